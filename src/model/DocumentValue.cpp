@@ -1,0 +1,152 @@
+#include "model/DocumentValue.h"
+
+#include <cmath>
+#include <limits>
+
+DocumentFields::DocumentFields(std::initializer_list<Entry> entries)
+{
+    for (const auto &entry : entries)
+        insert(entry.first, entry.second);
+}
+
+void DocumentFields::insert(const QString &key, DocumentValue value)
+{
+    for (auto &entry : m_entries) {
+        if (entry.first == key) {
+            entry.second = std::move(value);
+            return;
+        }
+    }
+    m_entries.append({key, std::move(value)});
+}
+
+void DocumentFields::remove(const QString &key)
+{
+    m_entries.removeIf([&](const Entry &entry) { return entry.first == key; });
+}
+
+const DocumentValue *DocumentFields::find(const QString &key) const
+{
+    for (const auto &entry : m_entries) {
+        if (entry.first == key)
+            return &entry.second;
+    }
+    return nullptr;
+}
+
+QStringList DocumentFields::keys() const
+{
+    QStringList result;
+    result.reserve(m_entries.size());
+    for (const auto &entry : m_entries)
+        result.append(entry.first);
+    return result;
+}
+
+bool DocumentFields::operator==(const DocumentFields &other) const
+{
+    if (m_entries.size() != other.m_entries.size())
+        return false;
+    for (const auto &entry : m_entries) {
+        const DocumentValue *value = other.find(entry.first);
+        if (!value || !(*value == entry.second))
+            return false;
+    }
+    return true;
+}
+
+std::optional<bool> DocumentValue::toBool() const
+{
+    if (const bool *value = std::get_if<bool>(&m_value))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<qint64> DocumentValue::toInteger() const
+{
+    if (const qint64 *value = std::get_if<qint64>(&m_value))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<double> DocumentValue::toDouble() const
+{
+    if (const double *value = std::get_if<double>(&m_value))
+        return *value;
+    return std::nullopt;
+}
+
+std::optional<double> DocumentValue::toNumber() const
+{
+    if (const qint64 *value = std::get_if<qint64>(&m_value))
+        return double(*value);
+    return toDouble();
+}
+
+const QString *DocumentValue::toString() const
+{
+    return std::get_if<QString>(&m_value);
+}
+
+const DocumentValue::Array *DocumentValue::toArray() const
+{
+    if (const auto *value = std::get_if<std::shared_ptr<const Array>>(&m_value))
+        return value->get();
+    return nullptr;
+}
+
+const DocumentFields *DocumentValue::toMap() const
+{
+    if (const auto *value = std::get_if<std::shared_ptr<const DocumentFields>>(&m_value))
+        return value->get();
+    return nullptr;
+}
+
+const DocumentTimestamp *DocumentValue::toTimestamp() const
+{
+    return std::get_if<DocumentTimestamp>(&m_value);
+}
+
+const DocumentGeoPoint *DocumentValue::toGeoPoint() const
+{
+    return std::get_if<DocumentGeoPoint>(&m_value);
+}
+
+const DocumentReference *DocumentValue::toReference() const
+{
+    return std::get_if<DocumentReference>(&m_value);
+}
+
+const DocumentBytes *DocumentValue::toBytes() const
+{
+    return std::get_if<DocumentBytes>(&m_value);
+}
+
+std::optional<qint64> DocumentValue::integerValue() const
+{
+    if (const qint64 *value = std::get_if<qint64>(&m_value))
+        return *value;
+    const double *value = std::get_if<double>(&m_value);
+    if (!value)
+        return std::nullopt;
+    if (std::isnan(*value))
+        return 0;
+    // 2^63 is exactly representable; anything at or beyond it saturates.
+    constexpr double limit = 9223372036854775808.0;
+    if (*value >= limit)
+        return std::numeric_limits<qint64>::max();
+    if (*value < -limit)
+        return std::numeric_limits<qint64>::min();
+    return qint64(std::trunc(*value));
+}
+
+bool DocumentValue::operator==(const DocumentValue &other) const
+{
+    if (m_value.index() != other.m_value.index())
+        return false;
+    if (const Array *array = toArray())
+        return *array == *other.toArray();
+    if (const DocumentFields *map = toMap())
+        return *map == *other.toMap();
+    return m_value == other.m_value;
+}
