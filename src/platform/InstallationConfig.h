@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+// A passphrase as the installation keeps it: a salted PBKDF2-HMAC-SHA256 digest,
+// never the passphrase itself. Texts are hashed in their NFC form, so two
+// canonically equivalent texts give the same digest.
+struct PassphraseDigest
+{
+    static constexpr int defaultIterations = 200000;
+    static constexpr int saltLength = 16;
+    static constexpr int hashLength = 32;
+
+    int iterations = defaultIterations;
+    QByteArray salt;
+    QByteArray hash;
+
+    // A digest of the passphrase with a fresh random salt.
+    static PassphraseDigest make(const QString &passphrase, int iterations = defaultIterations);
+    // The PBKDF2 key of the NFC form of the text for the given salt and iteration count.
+    static QByteArray derive(const QString &text, const QByteArray &salt, int iterations);
+
+    // Whether the text is canonically equivalent to the passphrase (constant-time comparison).
+    bool matches(const QString &candidate) const;
+
+    // The "unlockPassphrase" object of the configuration file.
+    QJsonObject toJson() const;
+
+    bool operator==(const PassphraseDigest &) const = default;
+};
+
+// The configuration that comes with an installation of ZEFA: which document
+// database to use and its settings, the log subsystem string, the update feed
+// and the digest of the unlock passphrase.
+//
+// It is read from the JSON file "zefa/zefa.json" in the standard configuration
+// locations (the user's first, then the system's, e.g. ~/.config/zefa/zefa.json and
+// /etc/xdg/zefa/zefa.json). Without such a file the built-in default applies: the
+// embedded database in the user's data location, no update feed and no unlock
+// passphrase.
+class InstallationConfig
+{
+public:
+    enum class Backend { Embedded, Firestore };
+
+    struct Database
+    {
+        Backend backend = Backend::Embedded;
+        // Embedded: the database file; empty means the default file in the user's data location.
+        QString path;
+        // Firestore: the project, the database within it and the web API key.
+        QString projectID;
+        QString databaseID = QStringLiteral("(default)");
+        QString apiKey;
+
+        bool operator==(const Database &) const = default;
+    };
+
+    struct LoadResult;
+
+    static const QString fileName;           // "zefa/zefa.json"
+    static const QString defaultLogSubsystem;
+
+    Database database;
+    QString logSubsystem = defaultLogSubsystem;
+    QUrl updateFeed;
+    std::optional<PassphraseDigest> unlockPassphrase;
+    // The file this configuration was read from; empty for the built-in default.
+    QString sourcePath;
+
+    // The application starts locked unless the kept passphrase matches the configured
+    // one; with no passphrase configured it is never locked.
+    bool isLockedWith(const QString &keptPassphrase) const;
+    bool isUnlockPassphrase(const QString &text) const;
+
+    // The configuration file to use, if any: the first one found in the standard locations.
+    static std::optional<QString> locate();
+    // Reads the located file, or gives the built-in default when there is none.
+    static LoadResult load();
+    static LoadResult loadFile(const QString &path);
+    // Parses the text of a configuration file; origin names it in error messages.
+    static LoadResult parse(const QByteArray &json, const QString &origin);
+
+    bool operator==(const InstallationConfig &) const = default;
+};
+
+// The outcome of reading a configuration: the configuration, or a message that
+// says which file is wrong and how.
+struct InstallationConfig::LoadResult
+{
+    std::optional<InstallationConfig> config;
+    QString error;
+};
