@@ -1,0 +1,494 @@
+#include "platform/SqliteDatabase.h"
+
+#include "platform/DocumentJson.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Marks a file as ours ("ZEFA"), so that another program's SQLite file is never touched.
+constexpr int kApplicationID = 0x5A454641;
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMilliseconds = 5000;
+constexpr int kDefaultPollMilliseconds = 250;
+
+// Resets a cached statement when it goes out of scope, whatever the outcome.
+class StatementUse
+{
+public:
+    explicit StatementUse(sqlite3_stmt *statement) : m_statement(statement) {}
+    ~StatementUse()
+    {
+        if (m_statement) {
+            sqlite3_reset(m_statement);
+            sqlite3_clear_bindings(m_statement);
+        }
+    }
+    StatementUse(const StatementUse &) = delete;
+    StatementUse &operator=(const StatementUse &) = delete;
+
+private:
+    sqlite3_stmt *m_statement;
+};
+
+int bindText(sqlite3_stmt *statement, int index, const QByteArray &text)
+{
+    return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+QByteArray columnBytes(sqlite3_stmt *statement, int column)
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
+    return QByteArray(data, sqlite3_column_bytes(statement, column));
+}
+
+} // namespace
+
+QString SqliteDatabase::defaultPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/zefa.sqlite");
+}
+
+SqliteDatabase::SqliteDatabase(const QString &path, QObject *parent)
+    : DocumentDatabase(parent), m_path(path), m_pollTimer(new QTimer(this))
+{
+    m_pollTimer->setInterval(kDefaultPollMilliseconds);
+    connect(m_pollTimer, &QTimer::timeout, this, &SqliteDatabase::pollForChanges);
+    open();
+}
+
+SqliteDatabase::~SqliteDatabase()
+{
+    for (sqlite3_stmt *statement : std::as_const(m_statements))
+        sqlite3_finalize(statement);
+    if (m_db)
+        sqlite3_close_v2(m_db);
+}
+
+template<typename Function>
+void SqliteDatabase::post(Function function)
+{
+    QMetaObject::invokeMethod(this, std::move(function), Qt::QueuedConnection);
+}
+
+void SqliteDatabase::open()
+{
+    const QFileInfo info(m_path);
+    QDir().mkpath(info.absolutePath());
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
+    const int code = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, flags, nullptr);
+    if (code != SQLITE_OK) {
+        const QString reason = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+        m_openError = DatabaseError{QStringLiteral("Cannot open the database file \u201C%1\u201D: %2").arg(m_path, reason)};
+    } else {
+        m_openError = initialise();
+    }
+    if (m_openError && m_db) {
+        for (sqlite3_stmt *statement : std::as_const(m_statements))
+            sqlite3_finalize(statement);
+        m_statements.clear();
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+std::optional<DatabaseError> SqliteDatabase::initialise()
+{
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMilliseconds);
+
+    auto unusable = [this](const QString &reason) {
+        return DatabaseError{QStringLiteral("The database file \u201C%1\u201D cannot be used and was left unchanged: %2")
+                                 .arg(m_path, reason)};
+    };
+    auto readInteger = [this](const char *sql, qint64 *value) {
+        sqlite3_stmt *query = statement(sql);
+        if (!query)
+            return sqlite3_extended_errcode(m_db);
+        StatementUse use(query);
+        const int code = sqlite3_step(query);
+        if (code != SQLITE_ROW)
+            return code;
+        *value = sqlite3_column_int64(query, 0);
+        return int(SQLITE_OK);
+    };
+
+    // Reading the schema is the first access to the file's content: it fails on a
+    // file that is not a database, before anything could be written to it.
+    qint64 objects = 0;
+    qint64 applicationID = 0;
+    qint64 schemaVersion = 0;
+    if (int code = readInteger("SELECT count(*) FROM sqlite_schema", &objects); code != SQLITE_OK)
+        return unusable(QString::fromUtf8(sqlite3_errstr(code)));
+    if (int code = readInteger("PRAGMA application_id", &applicationID); code != SQLITE_OK)
+        return unusable(QString::fromUtf8(sqlite3_errstr(code)));
+    if (int code = readInteger("PRAGMA user_version", &schemaVersion); code != SQLITE_OK)
+        return unusable(QString::fromUtf8(sqlite3_errstr(code)));
+
+    if (objects > 0 && applicationID != kApplicationID)
+        return unusable(QStringLiteral("it is not a ZEFA database"));
+    if (objects > 0 && schemaVersion > kSchemaVersion)
+        return unusable(QStringLiteral("it was written by a newer version of ZEFA"));
+
+    // WAL mode and full syncs: a committed write survives a crash or power loss.
+    // A read-only file keeps its mode; writes then fail on their own.
+    execute("PRAGMA journal_mode=WAL");
+    execute("PRAGMA synchronous=FULL");
+
+    if (objects == 0) {
+        if (auto error = execute("BEGIN IMMEDIATE"))
+            return unusable(error->description);
+        const char *setup[] = {
+            "CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, fields TEXT NOT NULL,"
+            " PRIMARY KEY (collection, id)) WITHOUT ROWID",
+            "CREATE TABLE IF NOT EXISTS collections (name TEXT PRIMARY KEY NOT NULL, version INTEGER NOT NULL)"
+            " WITHOUT ROWID",
+            "PRAGMA application_id=1514489409", // kApplicationID
+            "PRAGMA user_version=1",            // kSchemaVersion
+        };
+        static_assert(kApplicationID == 1514489409 && kSchemaVersion == 1);
+        for (const char *sql : setup) {
+            if (auto error = execute(sql)) {
+                execute("ROLLBACK");
+                return unusable(error->description);
+            }
+        }
+        if (auto error = execute("COMMIT")) {
+            execute("ROLLBACK");
+            return unusable(error->description);
+        }
+    }
+    return std::nullopt;
+}
+
+sqlite3_stmt *SqliteDatabase::statement(const char *sql)
+{
+    const QByteArray key = QByteArray::fromRawData(sql, qsizetype(qstrlen(sql)));
+    if (sqlite3_stmt *cached = m_statements.value(key))
+        return cached;
+    sqlite3_stmt *prepared = nullptr;
+    if (sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &prepared, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(prepared);
+        return nullptr;
+    }
+    m_statements.insert(QByteArray(sql), prepared);
+    return prepared;
+}
+
+DatabaseError SqliteDatabase::errorFor(int code) const
+{
+    Q_UNUSED(code)
+    return DatabaseError{QStringLiteral("%1 (database file \u201C%2\u201D)")
+                             .arg(QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)), m_path)};
+}
+
+std::optional<DatabaseError> SqliteDatabase::execute(const char *sql)
+{
+    const int code = sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK)
+        return errorFor(code);
+    return std::nullopt;
+}
+
+std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &collection, DatabaseError *error)
+{
+    if (m_openError) {
+        *error = *m_openError;
+        return std::nullopt;
+    }
+    sqlite3_stmt *query = statement("SELECT id, fields FROM documents WHERE collection = ?1 ORDER BY id");
+    if (!query) {
+        *error = errorFor(sqlite3_extended_errcode(m_db));
+        return std::nullopt;
+    }
+    StatementUse use(query);
+    bindText(query, 1, collection.toUtf8());
+    CollectionSnapshot snapshot;
+    int code;
+    while ((code = sqlite3_step(query)) == SQLITE_ROW) {
+        Document document;
+        document.id = QString::fromUtf8(columnBytes(query, 0));
+        QString reason;
+        auto fields = DocumentJson::decode(columnBytes(query, 1), &reason);
+        if (!fields) {
+            *error = DatabaseError{QStringLiteral("The stored document \u201C%1/%2\u201D cannot be read: %3")
+                                       .arg(collection, document.id, reason)};
+            return std::nullopt;
+        }
+        document.fields = std::move(*fields);
+        snapshot.documents.append(std::move(document));
+    }
+    if (code != SQLITE_DONE) {
+        *error = errorFor(code);
+        return std::nullopt;
+    }
+    return snapshot;
+}
+
+std::optional<DatabaseError> SqliteDatabase::write(const QString &collection, const QList<Document> &documents,
+                                                   const QString &deletedID)
+{
+    if (m_openError)
+        return m_openError;
+    if (auto error = execute("BEGIN IMMEDIATE"))
+        return error;
+    auto fail = [this](int code) {
+        DatabaseError error = errorFor(code);
+        execute("ROLLBACK");
+        return error;
+    };
+
+    const QByteArray collectionUtf8 = collection.toUtf8();
+    int changes = 0;
+    if (sqlite3_stmt *upsert = statement("INSERT INTO documents (collection, id, fields) VALUES (?1, ?2, ?3)"
+                                         " ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields")) {
+        for (const Document &document : documents) {
+            StatementUse use(upsert);
+            bindText(upsert, 1, collectionUtf8);
+            bindText(upsert, 2, document.id.toUtf8());
+            bindText(upsert, 3, DocumentJson::encode(document.fields));
+            if (int code = sqlite3_step(upsert); code != SQLITE_DONE)
+                return fail(code);
+            ++changes;
+        }
+    } else {
+        return fail(sqlite3_extended_errcode(m_db));
+    }
+
+    if (!deletedID.isNull()) {
+        sqlite3_stmt *remove = statement("DELETE FROM documents WHERE collection = ?1 AND id = ?2");
+        if (!remove)
+            return fail(sqlite3_extended_errcode(m_db));
+        StatementUse use(remove);
+        bindText(remove, 1, collectionUtf8);
+        bindText(remove, 2, deletedID.toUtf8());
+        if (int code = sqlite3_step(remove); code != SQLITE_DONE)
+            return fail(code);
+        changes += sqlite3_changes(m_db);
+    }
+
+    if (changes > 0) {
+        sqlite3_stmt *bump = statement("INSERT INTO collections (name, version) VALUES (?1, 1)"
+                                       " ON CONFLICT (name) DO UPDATE SET version = version + 1");
+        if (!bump)
+            return fail(sqlite3_extended_errcode(m_db));
+        StatementUse use(bump);
+        bindText(bump, 1, collectionUtf8);
+        if (int code = sqlite3_step(bump); code != SQLITE_DONE)
+            return fail(code);
+    }
+
+    if (int code = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK)
+        return fail(code);
+    if (changes > 0)
+        collectionChanged(collection);
+    return std::nullopt;
+}
+
+void SqliteDatabase::enableNetwork(Completion completion)
+{
+    // There is no network: the embedded file is always "online". Report an unusable
+    // file here too, so that it reaches the log.
+    post([this, completion = std::move(completion)] {
+        if (completion)
+            completion(m_openError);
+    });
+}
+
+void SqliteDatabase::getDocuments(const QString &collection, SnapshotCompletion completion)
+{
+    post([this, collection, completion = std::move(completion)] {
+        DatabaseError error;
+        auto snapshot = readCollection(collection, &error);
+        if (!completion)
+            return;
+        if (snapshot)
+            completion(std::move(snapshot), std::nullopt);
+        else
+            completion(std::nullopt, error);
+    });
+}
+
+ListenerRegistration SqliteDatabase::addSnapshotListener(const QString &collection, SnapshotListener listener)
+{
+    const ListenerRegistration registration = m_nextRegistration++;
+    m_listeners.emplace(registration, Listener{collection, std::move(listener)});
+    updatePolling();
+    post([this, registration, collection] {
+        auto found = m_listeners.find(registration);
+        if (found == m_listeners.end())
+            return;
+        DatabaseError error;
+        auto snapshot = readCollection(collection, &error);
+        SnapshotListener callback = found->second.callback;
+        if (!callback)
+            return;
+        if (snapshot)
+            callback(std::move(snapshot), std::nullopt);
+        else
+            callback(std::nullopt, error);
+    });
+    return registration;
+}
+
+void SqliteDatabase::removeListener(ListenerRegistration registration)
+{
+    m_listeners.erase(registration);
+    updatePolling();
+}
+
+void SqliteDatabase::setDocument(const QString &collection, const QString &documentID, const DocumentFields &fields,
+                                 Completion completion)
+{
+    auto error = write(collection, {Document{documentID, fields}}, QString());
+    post([completion = std::move(completion), error] {
+        if (completion)
+            completion(error);
+    });
+}
+
+void SqliteDatabase::deleteDocument(const QString &collection, const QString &documentID, Completion completion)
+{
+    auto error = write(collection, {}, documentID.isNull() ? QStringLiteral("") : documentID);
+    post([completion = std::move(completion), error] {
+        if (completion)
+            completion(error);
+    });
+}
+
+std::optional<DatabaseError> SqliteDatabase::writeDocuments(const QString &collection, const QList<Document> &documents)
+{
+    return write(collection, documents, QString());
+}
+
+std::optional<qint64> SqliteDatabase::documentCount(const QString &collection)
+{
+    if (m_openError)
+        return std::nullopt;
+    sqlite3_stmt *query = collection.isNull()
+        ? statement("SELECT count(*) FROM documents")
+        : statement("SELECT count(*) FROM documents WHERE collection = ?1");
+    if (!query)
+        return std::nullopt;
+    StatementUse use(query);
+    if (!collection.isNull())
+        bindText(query, 1, collection.toUtf8());
+    if (sqlite3_step(query) != SQLITE_ROW)
+        return std::nullopt;
+    return sqlite3_column_int64(query, 0);
+}
+
+void SqliteDatabase::setPollInterval(int milliseconds)
+{
+    m_pollTimer->setInterval(milliseconds);
+}
+
+QHash<QString, qint64> SqliteDatabase::collectionVersions()
+{
+    QHash<QString, qint64> versions;
+    sqlite3_stmt *query = statement("SELECT name, version FROM collections");
+    if (!query)
+        return versions;
+    StatementUse use(query);
+    while (sqlite3_step(query) == SQLITE_ROW)
+        versions.insert(QString::fromUtf8(columnBytes(query, 0)), sqlite3_column_int64(query, 1));
+    return versions;
+}
+
+void SqliteDatabase::collectionChanged(const QString &collection)
+{
+    m_changedCollections.insert(collection);
+    if (m_deliveryPosted)
+        return;
+    m_deliveryPosted = true;
+    post([this] { deliverChanges(); });
+}
+
+void SqliteDatabase::deliverChanges()
+{
+    m_deliveryPosted = false;
+    if (m_openError)
+        return;
+    // Collections changed by this client, and those whose version another client moved on.
+    QSet<QString> changed = std::exchange(m_changedCollections, {});
+    const QHash<QString, qint64> versions = collectionVersions();
+    for (auto it = versions.begin(); it != versions.end(); ++it) {
+        if (m_knownVersions.value(it.key(), 0) != it.value())
+            changed.insert(it.key());
+    }
+    for (auto it = m_knownVersions.begin(); it != m_knownVersions.end(); ++it) {
+        if (!versions.contains(it.key()))
+            changed.insert(it.key());
+    }
+    m_knownVersions = versions;
+
+    for (const QString &collection : std::as_const(changed)) {
+        QList<ListenerRegistration> registrations;
+        for (const auto &[registration, listener] : m_listeners) {
+            if (listener.collection == collection)
+                registrations.append(registration);
+        }
+        if (registrations.isEmpty())
+            continue;
+        DatabaseError error;
+        const auto snapshot = readCollection(collection, &error);
+        for (ListenerRegistration registration : std::as_const(registrations)) {
+            // A callback may remove any registration, its own included.
+            auto found = m_listeners.find(registration);
+            if (found == m_listeners.end())
+                continue;
+            SnapshotListener callback = found->second.callback;
+            if (!callback)
+                continue;
+            if (snapshot)
+                callback(snapshot, std::nullopt);
+            else
+                callback(std::nullopt, error);
+        }
+    }
+}
+
+void SqliteDatabase::pollForChanges()
+{
+    if (m_openError)
+        return;
+    sqlite3_stmt *query = statement("PRAGMA data_version");
+    if (!query)
+        return;
+    qint64 version = -1;
+    {
+        StatementUse use(query);
+        if (sqlite3_step(query) == SQLITE_ROW)
+            version = sqlite3_column_int64(query, 0);
+    }
+    if (version == m_dataVersion)
+        return;
+    m_dataVersion = version;
+    deliverChanges();
+}
+
+void SqliteDatabase::updatePolling()
+{
+    if (m_openError)
+        return;
+    if (m_listeners.empty()) {
+        m_pollTimer->stop();
+        return;
+    }
+    if (m_pollTimer->isActive())
+        return;
+    // Start from the file as it is now; a listener's first delivery reads it afresh.
+    sqlite3_stmt *query = statement("PRAGMA data_version");
+    if (query) {
+        StatementUse use(query);
+        if (sqlite3_step(query) == SQLITE_ROW)
+            m_dataVersion = sqlite3_column_int64(query, 0);
+    }
+    m_knownVersions = collectionVersions();
+    m_pollTimer->start();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/DocumentDatabase.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class QTimer;
+
+// The embedded document database: one SQLite file holding every collection, each
+// document's fields in the typed JSON form of DocumentJson. The file is opened in WAL
+// mode; every write is one transaction, durable once its completion reports success.
+//
+// Listeners see this client's writes at once and writes that another client (another
+// process, or another SqliteDatabase on the same file) made within one poll interval.
+//
+// A file that cannot be opened, is not a database, belongs to another program or is
+// damaged is never written to: every operation then fails with openError().
+class SqliteDatabase : public DocumentDatabase
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SqliteDatabase)
+public:
+    // The file in the user's data location (QStandardPaths::AppDataLocation).
+    static QString defaultPath();
+
+    explicit SqliteDatabase(const QString &path = defaultPath(), QObject *parent = nullptr);
+    ~SqliteDatabase() override;
+
+    QString path() const { return m_path; }
+    // Why the file could not be used, or nullopt when it is open.
+    std::optional<DatabaseError> openError() const { return m_openError; }
+    bool isOpen() const { return !m_openError.has_value(); }
+
+    void enableNetwork(Completion completion) override;
+    void getDocuments(const QString &collection, SnapshotCompletion completion) override;
+    ListenerRegistration addSnapshotListener(const QString &collection, SnapshotListener listener) override;
+    void removeListener(ListenerRegistration registration) override;
+    void setDocument(const QString &collection, const QString &documentID, const DocumentFields &fields,
+                     Completion completion) override;
+    void deleteDocument(const QString &collection, const QString &documentID, Completion completion) override;
+
+    // Synchronous helpers for tools that fill the file: writes all documents in one
+    // transaction (replacing documents of the same identifier) and counts documents,
+    // in one collection or in all of them. Live listeners see the change.
+    std::optional<DatabaseError> writeDocuments(const QString &collection, const QList<Document> &documents);
+    std::optional<qint64> documentCount(const QString &collection = {});
+
+    // How often the file is checked for other clients' writes while listeners exist.
+    void setPollInterval(int milliseconds);
+
+private:
+    struct Listener
+    {
+        QString collection;
+        SnapshotListener callback;
+    };
+
+    void open();
+    std::optional<DatabaseError> initialise();
+    sqlite3_stmt *statement(const char *sql);
+    DatabaseError errorFor(int code) const;
+    std::optional<DatabaseError> execute(const char *sql);
+    std::optional<CollectionSnapshot> readCollection(const QString &collection, DatabaseError *error);
+    std::optional<DatabaseError> write(const QString &collection, const QList<Document> &documents,
+                                       const QString &deletedID);
+    QHash<QString, qint64> collectionVersions();
+    void collectionChanged(const QString &collection);
+    void deliverChanges();
+    void pollForChanges();
+    void updatePolling();
+    template<typename Function>
+    void post(Function function);
+
+    QString m_path;
+    sqlite3 *m_db = nullptr;
+    std::optional<DatabaseError> m_openError;
+    QHash<QByteArray, sqlite3_stmt *> m_statements;
+    std::map<ListenerRegistration, Listener> m_listeners;
+    ListenerRegistration m_nextRegistration = 1;
+    QSet<QString> m_changedCollections;
+    bool m_deliveryPosted = false;
+    QHash<QString, qint64> m_knownVersions;
+    qint64 m_dataVersion = -1;
+    QTimer *m_pollTimer = nullptr;
+};
