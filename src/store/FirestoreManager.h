@@ -1,0 +1,196 @@
+#pragma once
+
+#include "model/Area.h"
+#include "model/IconCategory.h"
+#include "model/IconCategoryUsage.h"
+#include "model/Location.h"
+#include "model/POI.h"
+#include "model/RecordIndex.h"
+#include "model/Resort.h"
+#include "platform/DocumentDatabase.h"
+#include "store/ItemKind.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The one in-memory store of the program. It holds every record of the five
+// collections, fills them once through the load chain (resorts, locations, areas,
+// points of interest, each step after the previous one succeeded), keeps them current
+// through live listeners, answers look-ups and identifier checks, and is the only
+// object that reads or writes the document database.
+//
+// All members are used on the GUI thread. Each array has a change signal, emitted
+// only when a new array differs from the current one.
+class FirestoreManager : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FirestoreManager)
+public:
+    // The outcome of a save or delete: nullopt on success, else the error's text.
+    using Completion = std::function<void(std::optional<QString> error)>;
+    using Done = std::function<void()>;
+
+    // The shared store, created on first use on the embedded database (SqliteDatabase
+    // at its default path); its creation starts the load chain.
+    static FirestoreManager *shared();
+    // Makes shared() create its client with `factory` (another backend); call it
+    // before the first use of shared().
+    static void setSharedDatabaseFactory(std::function<DocumentDatabase *()> factory);
+
+    // A store on any client (tests, other backends). It does not take ownership of
+    // `database` unless the database has no parent, in which case it becomes its parent.
+    // Starts the load chain unless `startLoadChain` is false.
+    explicit FirestoreManager(DocumentDatabase *database, bool startLoadChain = true, QObject *parent = nullptr);
+    ~FirestoreManager() override;
+
+    DocumentDatabase *database() const { return m_store; }
+
+    // Arrays
+    const QList<Resort> &resorts() const { return m_resorts; }
+    const QList<Location> &locations() const { return m_locations; }
+    const QList<Area> &areas() const { return m_areas; }
+    const QList<Area> &areaGroups() const { return m_areaGroups; }
+    const QList<POI> &pois() const { return m_pois; }
+    const QList<IconCategory> &iconCategories() const { return m_iconCategories; }
+    void setResorts(const QList<Resort> &resorts);
+    void setLocations(const QList<Location> &locations);
+    void setAreas(const QList<Area> &areas);
+    void setAreaGroups(const QList<Area> &areaGroups);
+    void setPOIs(const QList<POI> &pois);
+    void setIconCategories(const QList<IconCategory> &iconCategories);
+
+    // Listener registrations held for each collection (nullopt before the first).
+    std::optional<ListenerRegistration> resortListener() const { return m_resortListener; }
+    std::optional<ListenerRegistration> locationListener() const { return m_locationListener; }
+    std::optional<ListenerRegistration> areaListener() const { return m_areaListener; }
+    std::optional<ListenerRegistration> poiListener() const { return m_poiListener; }
+    std::optional<ListenerRegistration> iconCategoryListener() const { return m_iconCategoryListener; }
+    // True once addListeners has registered the five listeners.
+    bool listenersActive() const { return m_listenersActive; }
+
+    // Optionally enables the client's network, then registers the five listeners and
+    // logs "Added database listeners". `done` runs after that.
+    void addListeners(bool enableNetwork, Done done = {});
+    // Enables the client's network and logs the outcome; when `thenFetch` is true and
+    // the enable succeeded, runs the load chain. `done` runs once the enable is answered.
+    void enableNetwork(bool thenFetch, Done done = {});
+
+    // Load chain steps. `done` runs when the step has finished (after its handler, or
+    // after its failure was printed); the next step starts separately.
+    void fetchResorts(bool fetchNext, Done done = {});
+    void fetchLocations(bool fetchNext, Done done = {});
+    void fetchAreas(bool fetchNext, Done done = {});
+    void fetchPOIs(Done done = {});
+
+    // Listener registration; each replaces (and removes) the earlier registration.
+    void addResortListener();
+    void addLocationListener();
+    void addAreaListener();
+    void addPOIListener();
+    void addIconCategoryListener();
+
+    // Snapshot handlers: read, sort and store the whole collection, log, post the load
+    // notification, then call `completion`.
+    void handleResortsSnapshot(const CollectionSnapshot &snapshot, const Done &completion = {});
+    void handleLocationsSnapshot(const CollectionSnapshot &snapshot, const Done &completion = {});
+    void handleAreasSnapshot(const CollectionSnapshot &snapshot, const Done &completion = {});
+    void handlePOIsSnapshot(const CollectionSnapshot &snapshot, const Done &completion = {});
+    void handleIconCategoriesSnapshot(const CollectionSnapshot &snapshot, const Done &completion = {});
+
+    // Look-ups and queries over the arrays in memory.
+    std::optional<Resort> findResort(const QString &id) const;
+    bool hasResort(const QString &id) const;
+    bool isResortEmpty(const Resort &resort) const;
+
+    std::optional<Location> findLocation(const QString &id) const;
+    bool hasLocation(const QString &id) const;
+    int numberOfAreas(const Location &location, bool excludingAreaGroups) const;
+    bool isLocationEmpty(const Location &location) const;
+
+    QList<Area> areasInGroup(const Area &group) const;
+    QList<Area> areasInGroup(const QString &groupID) const;
+    std::optional<Area> findArea(const QString &id) const;
+    bool hasArea(const QString &id) const;
+    bool isAreaEmpty(const Area &area) const;
+
+    bool hasPOI(const QString &id) const;
+
+    bool hasIconCategory(const QString &id) const;
+    bool isIconAvailable(const QString &icon, const QList<IconCategoryUsage> &usages) const;
+    // The catalog icon names that no icon category lists, sorted by name.
+    QStringList uncategorizedIcons() const;
+
+    ItemKind itemKind(const QString &id) const;
+    // Whether `candidate` may become the identifier of a record whose identifier was
+    // `previousID` (empty for a new record).
+    bool isIDAvailable(const QString &candidate, const QString &previousID) const;
+    // Whether the database can hold a document under this identifier: not empty, no
+    // "/", not "." or "..", not of the form __…__, at most 1,500 bytes in UTF-8.
+    static bool isValidDocumentID(const QString &id);
+
+    // Writes and deletes: one whole document each. A failure prints its line on the
+    // console; either way `completion` gets the outcome. The arrays change only when
+    // the collection's listener delivers.
+    void saveResort(const Resort &resort, Completion completion = {});
+    void saveLocation(const Location &location, Completion completion = {});
+    void saveArea(const Area &area, Completion completion = {});
+    void savePOI(const POI &poi, Completion completion = {});
+    void saveIconCategory(const IconCategory &iconCategory, Completion completion = {});
+    void deleteResort(const Resort &resort, Completion completion = {});
+    void deleteLocation(const Location &location, Completion completion = {});
+    void deleteArea(const Area &area, Completion completion = {});
+    void deletePOI(const POI &poi, Completion completion = {});
+    void deleteIconCategory(const IconCategory &iconCategory, Completion completion = {});
+
+Q_SIGNALS:
+    void resortsChanged();
+    void locationsChanged();
+    void areasChanged();
+    void areaGroupsChanged();
+    void poisChanged();
+    void iconCategoriesChanged();
+    void listenersActiveChanged(bool active);
+
+private:
+    void fetch(const QString &collection, const QString &word,
+               void (FirestoreManager::*handler)(const CollectionSnapshot &, const Done &), Done next, Done done);
+    void replaceListener(std::optional<ListenerRegistration> &field, const QString &collection,
+                         std::function<void(const CollectionSnapshot &)> onSnapshot);
+    void write(const QString &collection, const QString &documentID, const std::optional<DocumentFields> &fields,
+               const QString &failureMessage, Completion completion);
+    void rebuildIndexes();
+    bool isTaken(const QString &normalizedID) const;
+
+    DocumentDatabase *m_store = nullptr;
+
+    QList<Resort> m_resorts;
+    QList<Location> m_locations;
+    QList<Area> m_areas;
+    QList<Area> m_areaGroups;
+    QList<POI> m_pois;
+    QList<IconCategory> m_iconCategories;
+
+    std::optional<ListenerRegistration> m_resortListener;
+    std::optional<ListenerRegistration> m_locationListener;
+    std::optional<ListenerRegistration> m_areaListener;
+    std::optional<ListenerRegistration> m_poiListener;
+    std::optional<ListenerRegistration> m_iconCategoryListener;
+    bool m_listenersActive = false;
+
+    // Hashed views of the arrays, rebuilt whenever an array is replaced: the first
+    // record per identifier (for the readers and look-ups) and the identifiers of each
+    // collection in composed (NFC) form (for itemKind and isIDAvailable).
+    RecordIndex m_index;
+    QSet<QString> m_resortIDs;
+    QSet<QString> m_locationIDs;
+    QSet<QString> m_areaIDs;
+    QSet<QString> m_poiIDs;
+    QSet<QString> m_iconCategoryIDs;
+};
