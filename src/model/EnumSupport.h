@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// Shared pieces of the record enums. Each enum is a small class around an
+// unscoped `Value`, so cases read as `ResortType::beachResort`, switch works on
+// it directly, and the string value, titles and case list hang off the type.
+
+// The case whose string value equals `text` exactly (case-sensitive, no
+// trimming), or nullopt.
+template <typename E>
+std::optional<E> enumFromString(QStringView text)
+{
+    for (E value : E::allCases()) {
+        if (value.stringValue() == text)
+            return value;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/Area.h"
+#include "model/DocumentValue.h"
+#include "model/IconCategory.h"
+#include "model/Location.h"
+#include "model/POI.h"
+#include "model/RecordLookup.h"
+#include "model/Resort.h"
+
+#include <QString>
+
+// The document format of the five collections: readers that turn a stored
+// document into a record and writers that build the whole field map of a
+// record, in the fixed key order.
+//
+// Readers never fail and never skip a document: a missing field, a field of
+// another type, null or any nested value takes the record's default. References
+// are resolved through `lookup`; a reference that names no loaded record
+// becomes a placeholder that keeps the referenced id, so that writing the record
+// again stores the same reference.
+namespace RecordDocuments {
+
+QString resortsCollection();        // "resorts"
+QString locationsCollection();      // "locations"
+QString areasCollection();          // "areas"
+QString poisCollection();           // "pois"
+QString iconCategoriesCollection(); // "iconCategories"
+
+Resort resortFromDocument(const Document &document);
+DocumentFields writeResortDocument(const Resort &resort);
+
+Location locationFromDocument(const Document &document, const RecordLookup &lookup);
+DocumentFields writeLocationDocument(const Location &location);
+
+Area areaFromDocument(const Document &document, const RecordLookup &lookup);
+DocumentFields writeAreaDocument(const Area &area);
+
+POI poiFromDocument(const Document &document, const RecordLookup &lookup);
+DocumentFields writePOIDocument(const POI &poi);
+
+// Reads one element of a point of interest's "locations" array. A map whose
+// "location" and "area" name loaded records becomes a place appended to
+// `places`; anything else is appended unchanged to `unresolved`.
+void poiLocationFromMap(const DocumentValue &element, const RecordLookup &lookup, POILocationSet &places,
+                        QList<DocumentValue> &unresolved);
+
+IconCategory iconCategoryFromDocument(const Document &document);
+DocumentFields writeIconCategoryDocument(const IconCategory &iconCategory);
+
+} // namespace RecordDocuments

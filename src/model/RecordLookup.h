@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+struct Area;
+struct Location;
+struct Resort;
+
+// How the document readers resolve the references they meet: the first loaded
+// record (in the store's order) whose id equals the given string exactly, or
+// nullptr. The store answers from its arrays; each look-up is expected to be
+// O(1). The returned pointer is only used during the read.
+class RecordLookup
+{
+public:
+    virtual ~RecordLookup() = default;
+
+    virtual const Resort *findResort(const QString &id) const = 0;
+    virtual const Location *findLocation(const QString &id) const = 0;
+    virtual const Area *findArea(const QString &id) const = 0;
+};
