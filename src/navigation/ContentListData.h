@@ -1,0 +1,73 @@
+#pragma once
+
+#include "model/AssetColor.h"
+#include "model/ItemRepresentable.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One row of a content list: the record and the row's look (the content row's
+// inputs other than the window's selection model and focus flag).
+struct ContentRow
+{
+    ContentRow() = default;
+    explicit ContentRow(ItemRepresentable item, int index = 0)
+        : item(std::move(item))
+        , index(index)
+    {
+    }
+
+    ItemRepresentable item;
+    std::optional<QString> titlePrefix;
+    std::optional<QString> titleSuffix;
+    int index = 0; // the depth of the column the row stands in
+    bool hideDisclosureIndicator = false;
+    bool hiddenStatus = false;
+    bool showCount = false;
+    int count = 0;
+
+    bool operator==(const ContentRow &) const = default;
+};
+
+// The header of a section. A header that carries a record selects it when clicked.
+struct ContentHeader
+{
+    ContentHeader() = default;
+    explicit ContentHeader(QString text, bool selected = false,
+                           std::optional<ItemRepresentable> item = std::nullopt)
+        : text(std::move(text))
+        , selected(selected)
+        , item(std::move(item))
+    {
+    }
+
+    QString text;
+    bool selected = false;
+    std::optional<ItemRepresentable> item;
+
+    bool operator==(const ContentHeader &) const = default;
+};
+
+struct ContentSection
+{
+    std::optional<ContentHeader> header;
+    QList<ContentRow> rows;
+    // When set, every icon tile of the section is painted in this colour instead
+    // of its record's own.
+    std::optional<AssetColor> iconBackgroundOverride;
+
+    bool operator==(const ContentSection &) const = default;
+};
+
+// What one content column shows: its sections and, when its list has no members,
+// the description of its empty state.
+struct ContentListContents
+{
+    QList<ContentSection> sections;
+    std::optional<QString> emptyStateDescription;
+
+    qsizetype rowCount() const;
+    bool operator==(const ContentListContents &) const = default;
+};

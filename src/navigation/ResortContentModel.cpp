@@ -1,0 +1,288 @@
+#include "navigation/ResortContentModel.h"
+
+#include "navigation/POIListModel.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSet>
+
+namespace ResortContentModel {
+
+namespace {
+
+std::optional<QString> slotID(const Slots &slots, int index)
+{
+    if (!slots[index])
+        return std::nullopt;
+    return (*slots[index]).id;
+}
+
+// The first record of `records` with `id`, like the store's find operations.
+template <typename Record>
+const Record *findByID(const QList<Record> &records, const QString &id)
+{
+    for (const Record &record : records) {
+        if (record.id == id)
+            return &record;
+    }
+    return nullptr;
+}
+
+ContentRow makeRow(ItemRepresentable item, const std::optional<QString> &prefix,
+                   const std::optional<QString> &suffix, int index)
+{
+    ContentRow row(std::move(item), index);
+    row.titlePrefix = prefix;
+    row.titleSuffix = suffix;
+    return row;
+}
+
+// The areas among `candidates` that a point-of-interest place refers to (whole-record
+// equality), found in one pass over the places with a hash look-up per place.
+QSet<qsizetype> areasWithPlaces(const QList<const Area *> &candidates, const QList<POI> &pois)
+{
+    QMultiHash<QString, qsizetype> byID;
+    for (qsizetype i = 0; i < candidates.size(); ++i)
+        byID.insert(candidates.at(i)->id, i);
+    QSet<qsizetype> used;
+    if (byID.isEmpty())
+        return used;
+    for (const POI &poi : pois) {
+        for (const POILocation &place : poi.locations) {
+            for (auto it = byID.constFind(place.area.id);
+                 it != byID.cend() && it.key() == place.area.id; ++it) {
+                if (!used.contains(it.value()) && *candidates.at(it.value()) == place.area)
+                    used.insert(it.value());
+            }
+        }
+    }
+    return used;
+}
+
+QString areasSectionTitle()
+{
+    return QCoreApplication::translate("ResortContentList", "Areas");
+}
+
+} // namespace
+
+AssetColor locationColor(const Location &location)
+{
+    return location.color();
+}
+
+ContentListContents locationsColumn(const StoreArrays &store, const Resort &resort)
+{
+    // Locations that some area refers to by an equal copy.
+    QMultiHash<QString, const Location *> referenced;
+    for (const Area &area : store.areas)
+        referenced.insert(area.location.id, &area.location);
+    const auto isEmpty = [&referenced](const Location &location) {
+        for (auto it = referenced.constFind(location.id);
+             it != referenced.cend() && it.key() == location.id; ++it) {
+            if (*it.value() == location)
+                return false;
+        }
+        return true;
+    };
+
+    ContentListContents contents;
+    for (const LocationType type : LocationType::allCases()) {
+        ContentSection section;
+        for (const Location &location : store.locations) {
+            if (location.type != type || !(location.resort == resort))
+                continue;
+            ContentRow row = makeRow(toItem(location), location.titlePrefix, location.titleSuffix, 0);
+            row.hideDisclosureIndicator = isEmpty(location);
+            section.rows.append(std::move(row));
+        }
+        if (section.rows.isEmpty())
+            continue;
+        section.header = ContentHeader{type.pluralTitle()};
+        contents.sections.append(std::move(section));
+    }
+    return contents;
+}
+
+ContentListContents locationContentColumn(const StoreArrays &store, const Slots &slots,
+                                          AreaFilterType filterType)
+{
+    ContentListContents contents;
+    const std::optional<QString> locationID = slotID(slots, 0);
+    const Location *location = locationID ? findByID(store.locations, *locationID) : nullptr;
+    if (!location)
+        return contents;
+
+    if (filterType == AreaFilterType::categories) {
+        std::array<int, Category::allCases().size()> counts{};
+        for (const POI &poi : store.pois) {
+            if (poi.hasLocation(*location))
+                ++counts[std::size_t(Category::Value(poi.category))];
+        }
+        ContentSection section;
+        for (const Category category : Category::allCases()) {
+            ContentRow row = makeRow(toItem(category), std::nullopt, std::nullopt, 1);
+            row.showCount = true;
+            row.count = counts[std::size_t(Category::Value(category))];
+            section.rows.append(std::move(row));
+        }
+        section.iconBackgroundOverride = locationColor(*location);
+        contents.sections.append(std::move(section));
+        return contents;
+    }
+
+    // Area rows, with their hidden mark and chevron decided after one pass.
+    QSet<QString> allIDs;
+    QHash<QString, QList<qsizetype>> membersOfGroup; // groupID -> member positions
+    QMultiHash<QString, qsizetype> namingGroup;      // groupID -> every entry naming it
+    for (qsizetype i = 0; i < store.areas.size(); ++i) {
+        const Area &area = store.areas.at(i);
+        allIDs.insert(area.id);
+        namingGroup.insert(area.groupID, i);
+        if (!area.isGroup())
+            membersOfGroup[area.groupID].append(i);
+    }
+
+    struct PendingSection
+    {
+        const Area *group = nullptr;
+        QList<const Area *> areas;
+    };
+    QList<PendingSection> pending;
+    for (const Area &group : store.areaGroups) {
+        if (!(group.location == *location))
+            continue;
+        PendingSection section{&group, {}};
+        for (const qsizetype member : membersOfGroup.value(group.id))
+            section.areas.append(&store.areas.at(member));
+        pending.append(section);
+    }
+    PendingSection ungrouped;
+    for (const Area &area : store.areas) {
+        if (area.isGroup() || !(area.location == *location) || allIDs.contains(area.groupID))
+            continue;
+        ungrouped.areas.append(&area);
+    }
+
+    QList<const Area *> shown;
+    for (const PendingSection &section : std::as_const(pending)) {
+        shown.append(section.group);
+        shown += section.areas;
+    }
+    shown += ungrouped.areas;
+    const QSet<qsizetype> used = areasWithPlaces(shown, store.pois);
+    QHash<const Area *, bool> inUse;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        inUse[shown.at(i)] = inUse.value(shown.at(i)) || used.contains(i);
+
+    const auto hasMembers = [&](const Area &area) {
+        if (!area.isGroup())
+            return false;
+        for (auto it = namingGroup.constFind(area.id);
+             it != namingGroup.cend() && it.key() == area.id; ++it) {
+            if (!(store.areas.at(it.value()) == area))
+                return true;
+        }
+        return false;
+    };
+    const auto areaRow = [&](const Area &area) {
+        ContentRow row = makeRow(toItem(area), area.titlePrefix, area.titleSuffix, 1);
+        row.hideDisclosureIndicator = !inUse.value(&area) && !hasMembers(area);
+        row.hiddenStatus = area.type == AreaType::hiddenArea;
+        return row;
+    };
+
+    const std::optional<ItemRepresentable> &ownSlot = slots[1];
+    for (const PendingSection &pendingSection : std::as_const(pending)) {
+        ContentSection section;
+        ContentHeader header{pendingSection.group->title};
+        header.selected = ownSlot && *ownSlot == toItem(*pendingSection.group);
+        header.item = toItem(*pendingSection.group);
+        section.header = std::move(header);
+        for (const Area *area : pendingSection.areas)
+            section.rows.append(areaRow(*area));
+        contents.sections.append(std::move(section));
+    }
+    if (!ungrouped.areas.isEmpty()) {
+        ContentSection section;
+        section.header = ContentHeader{areasSectionTitle()};
+        for (const Area *area : std::as_const(ungrouped.areas))
+            section.rows.append(areaRow(*area));
+        contents.sections.append(std::move(section));
+    }
+    return contents;
+}
+
+ContentListContents poiColumn(const StoreArrays &store, const Slots &slots,
+                              const QString &searchText, POISortType sortType)
+{
+    ContentListContents contents;
+    std::optional<POIListModel::Parent> parent;
+    std::optional<AssetColor> override;
+    const std::optional<QString> areaID = slotID(slots, 1);
+    if (const Area *area = areaID ? findByID(store.areas, *areaID) : nullptr) {
+        parent = POIListModel::AreaParent{*area};
+        override = area->color();
+        contents.emptyStateDescription = QCoreApplication::translate(
+            "ResortContentList", "There are no points of interest in this area.");
+    } else {
+        const std::optional<QString> locationID = slotID(slots, 0);
+        const Location *location =
+            locationID ? findByID(store.locations, *locationID) : nullptr;
+        const std::optional<Category> category =
+            areaID ? Category::fromString(*areaID) : std::nullopt;
+        if (!location || !category)
+            return contents;
+        parent = POIListModel::CategoryParent{*location, *category};
+        if (sortType == POISortType::type)
+            override = locationColor(*location);
+        contents.emptyStateDescription = QCoreApplication::translate(
+            "ResortContentList", "There are no points of interest in this category.");
+    }
+
+    const POIListModel::Result result =
+        POIListModel::evaluate(*parent, store.pois, searchText, sortType);
+    if (!result.base.isEmpty())
+        contents.emptyStateDescription.reset();
+
+    const auto poiRow = [&store](qsizetype position) {
+        const POI &poi = store.pois.at(position);
+        ContentRow row = makeRow(toItem(poi), poi.titlePrefix, poi.titleSuffix, 2);
+        row.hideDisclosureIndicator = true;
+        return row;
+    };
+    if (result.grouped) {
+        for (const POIListModel::Section &group : result.sections) {
+            ContentSection section;
+            section.header = ContentHeader{group.header};
+            section.iconBackgroundOverride = override;
+            for (const qsizetype position : group.rows)
+                section.rows.append(poiRow(position));
+            contents.sections.append(std::move(section));
+        }
+    } else if (!result.rows.isEmpty()) {
+        ContentSection section;
+        section.iconBackgroundOverride = override;
+        for (const qsizetype position : result.rows)
+            section.rows.append(poiRow(position));
+        contents.sections.append(std::move(section));
+    }
+    return contents;
+}
+
+ContentListContents column(const StoreArrays &store, const Resort &resort, int depth,
+                           const Slots &slots, const ResortColumnState &state)
+{
+    switch (depth) {
+    case 0:
+        return locationsColumn(store, resort);
+    case 1:
+        return locationContentColumn(store, slots, state.areaFilterType);
+    case 2:
+        return poiColumn(store, slots, state.searchText, state.poiSortType);
+    default:
+        return {};
+    }
+}
+
+} // namespace ResortContentModel
