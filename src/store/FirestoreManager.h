@@ -5,7 +5,7 @@
 #include "model/IconCategoryUsage.h"
 #include "model/Location.h"
 #include "model/POI.h"
-#include "model/RecordIndex.h"
+#include "model/RecordLookup.h"
 #include "model/Resort.h"
 #include "platform/DocumentDatabase.h"
 #include "store/ItemKind.h"
@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -131,6 +132,9 @@ public:
     // Whether `candidate` may become the identifier of a record whose identifier was
     // `previousID` (empty for a new record).
     bool isIDAvailable(const QString &candidate, const QString &previousID) const;
+    // The store's order of points of interest: by the title key of their titles.
+    static bool poiTitleLess(const POI &a, const POI &b);
+
     // Whether the database can hold a document under this identifier: not empty, no
     // "/", not "." or "..", not of the form __…__, at most 1,500 bytes in UTF-8.
     static bool isValidDocumentID(const QString &id);
@@ -165,10 +169,8 @@ private:
                          std::function<void(const CollectionSnapshot &)> onSnapshot);
     void write(const QString &collection, const QString &documentID, const std::optional<DocumentFields> &fields,
                const QString &failureMessage, Completion completion);
-    void rebuildIndexes();
-    bool isTaken(const QString &normalizedID) const;
 
-    DocumentDatabase *m_store = nullptr;
+    QPointer<DocumentDatabase> m_store;
 
     QList<Resort> m_resorts;
     QList<Location> m_locations;
@@ -184,13 +186,37 @@ private:
     std::optional<ListenerRegistration> m_iconCategoryListener;
     bool m_listenersActive = false;
 
-    // Hashed views of the arrays, rebuilt whenever an array is replaced: the first
-    // record per identifier (for the readers and look-ups) and the identifiers of each
-    // collection in composed (NFC) form (for itemKind and isIDAvailable).
-    RecordIndex m_index;
-    QSet<QString> m_resortIDs;
-    QSet<QString> m_locationIDs;
-    QSet<QString> m_areaIDs;
-    QSet<QString> m_poiIDs;
-    QSet<QString> m_iconCategoryIDs;
+    // Hashed views of the arrays, rebuilt whenever an array is replaced: for each
+    // collection, the position of the first record per identifier, keyed by the
+    // identifier's composed (NFC) form, so canonically equivalent identifiers match.
+    class IdentifierIndex
+    {
+    public:
+        template<typename Record>
+        void rebuild(const QList<Record> &records);
+        // Position of the first record with this identifier, or -1.
+        qsizetype indexOf(const QString &id) const;
+        bool contains(const QString &id) const { return indexOf(id) >= 0; }
+
+    private:
+        QHash<QString, qsizetype> m_first;
+    };
+    class Lookup : public RecordLookup
+    {
+    public:
+        explicit Lookup(const FirestoreManager &store) : m_store(store) {}
+        const Resort *findResort(const QString &id) const override;
+        const Location *findLocation(const QString &id) const override;
+        const Area *findArea(const QString &id) const override;
+
+    private:
+        const FirestoreManager &m_store;
+    };
+
+    IdentifierIndex m_resortIndex;
+    IdentifierIndex m_locationIndex;
+    IdentifierIndex m_areaIndex;
+    IdentifierIndex m_poiIndex;
+    IdentifierIndex m_iconCategoryIndex;
+    Lookup m_lookup{*this};
 };

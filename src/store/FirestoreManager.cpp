@@ -1,0 +1,702 @@
+#include "store/FirestoreManager.h"
+
+#include "model/Category.h"
+#include "model/ImageAsset.h"
+#include "model/RecordDocuments.h"
+#include "model/RecordSorting.h"
+#include "model/SidebarItemType.h"
+#include "platform/SqliteDatabase.h"
+#include "store/ConsoleOutput.h"
+#include "store/NotificationCenter.h"
+#include "store/WDLogger.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace {
+
+// The composed (NFC) form of an identifier. Text made only of characters below
+// U+0300 has no combining marks and is already composed, which covers nearly every
+// identifier without the cost of normalising.
+QString composedIdentifier(const QString &id)
+{
+    for (QChar c : id) {
+        if (c.unicode() >= 0x300)
+            return id.normalized(QString::NormalizationForm_C);
+    }
+    return id;
+}
+
+bool sameIdentifier(const QString &a, const QString &b)
+{
+    return a == b || composedIdentifier(a) == composedIdentifier(b);
+}
+
+const QStringList &fixedReservedIdentifiers()
+{
+    static const QStringList values = {
+        QString(),
+        Area::noAreaGroupAssigned(),
+        Resort::placeholderTitle(),
+        Location::placeholderTitle(),
+        Area::placeholderTitle(),
+        POI::placeholderTitle(),
+    };
+    return values;
+}
+
+bool isCategoryValue(const QString &id)
+{
+    for (Category category : Category::allCases()) {
+        if (category.stringValue() == id)
+            return true;
+    }
+    return false;
+}
+
+bool isSidebarItemTypeValue(const QString &id)
+{
+    for (SidebarItemType type : SidebarItemType::allCases()) {
+        if (type.stringValue() == id)
+            return true;
+    }
+    return false;
+}
+
+std::function<DocumentDatabase *()> &sharedDatabaseFactory()
+{
+    static std::function<DocumentDatabase *()> factory;
+    return factory;
+}
+
+} // namespace
+
+// Identifier index
+
+template<typename Record>
+void FirestoreManager::IdentifierIndex::rebuild(const QList<Record> &records)
+{
+    m_first.clear();
+    m_first.reserve(records.size());
+    for (qsizetype i = records.size() - 1; i >= 0; --i)
+        m_first.insert(composedIdentifier(records.at(i).id), i); // the first one wins
+}
+
+qsizetype FirestoreManager::IdentifierIndex::indexOf(const QString &id) const
+{
+    return m_first.value(composedIdentifier(id), -1);
+}
+
+const Resort *FirestoreManager::Lookup::findResort(const QString &id) const
+{
+    const qsizetype index = m_store.m_resortIndex.indexOf(id);
+    return index < 0 ? nullptr : &m_store.m_resorts.at(index);
+}
+
+const Location *FirestoreManager::Lookup::findLocation(const QString &id) const
+{
+    const qsizetype index = m_store.m_locationIndex.indexOf(id);
+    return index < 0 ? nullptr : &m_store.m_locations.at(index);
+}
+
+const Area *FirestoreManager::Lookup::findArea(const QString &id) const
+{
+    const qsizetype index = m_store.m_areaIndex.indexOf(id);
+    return index < 0 ? nullptr : &m_store.m_areas.at(index);
+}
+
+// Lifecycle
+
+FirestoreManager *FirestoreManager::shared()
+{
+    static FirestoreManager *instance = [] {
+        auto &factory = sharedDatabaseFactory();
+        DocumentDatabase *database = factory ? factory() : new SqliteDatabase();
+        return new FirestoreManager(database);
+    }();
+    return instance;
+}
+
+void FirestoreManager::setSharedDatabaseFactory(std::function<DocumentDatabase *()> factory)
+{
+    sharedDatabaseFactory() = std::move(factory);
+}
+
+FirestoreManager::FirestoreManager(DocumentDatabase *database, bool startLoadChain, QObject *parent)
+    : QObject(parent), m_store(database)
+{
+    if (database && !database->parent())
+        database->setParent(this);
+    if (startLoadChain)
+        QMetaObject::invokeMethod(this, [this] { fetchResorts(true); }, Qt::QueuedConnection);
+}
+
+FirestoreManager::~FirestoreManager()
+{
+    if (!m_store)
+        return;
+    for (const auto &registration :
+         {m_resortListener, m_locationListener, m_areaListener, m_poiListener, m_iconCategoryListener}) {
+        if (registration)
+            m_store->removeListener(*registration);
+    }
+}
+
+// Arrays
+
+void FirestoreManager::setResorts(const QList<Resort> &resorts)
+{
+    const bool changed = resorts != m_resorts;
+    m_resorts = resorts;
+    m_resortIndex.rebuild(m_resorts);
+    if (changed)
+        Q_EMIT resortsChanged();
+}
+
+void FirestoreManager::setLocations(const QList<Location> &locations)
+{
+    const bool changed = locations != m_locations;
+    m_locations = locations;
+    m_locationIndex.rebuild(m_locations);
+    if (changed)
+        Q_EMIT locationsChanged();
+}
+
+void FirestoreManager::setAreas(const QList<Area> &areas)
+{
+    const bool changed = areas != m_areas;
+    m_areas = areas;
+    m_areaIndex.rebuild(m_areas);
+    if (changed)
+        Q_EMIT areasChanged();
+}
+
+void FirestoreManager::setAreaGroups(const QList<Area> &areaGroups)
+{
+    const bool changed = areaGroups != m_areaGroups;
+    m_areaGroups = areaGroups;
+    if (changed)
+        Q_EMIT areaGroupsChanged();
+}
+
+void FirestoreManager::setPOIs(const QList<POI> &pois)
+{
+    const bool changed = pois != m_pois;
+    m_pois = pois;
+    m_poiIndex.rebuild(m_pois);
+    if (changed)
+        Q_EMIT poisChanged();
+}
+
+void FirestoreManager::setIconCategories(const QList<IconCategory> &iconCategories)
+{
+    const bool changed = iconCategories != m_iconCategories;
+    m_iconCategories = iconCategories;
+    m_iconCategoryIndex.rebuild(m_iconCategories);
+    if (changed)
+        Q_EMIT iconCategoriesChanged();
+}
+
+// Network and listeners
+
+void FirestoreManager::addListeners(bool enableNetwork, Done done)
+{
+    auto addAll = [this, guard = QPointer(this), done = std::move(done)] {
+        if (!guard)
+            return;
+        addResortListener();
+        addLocationListener();
+        addAreaListener();
+        addPOIListener();
+        addIconCategoryListener();
+        if (!m_listenersActive) {
+            m_listenersActive = true;
+            Q_EMIT listenersActiveChanged(true);
+        }
+        qCInfo(WDLogger::main, "Added database listeners");
+        if (done)
+            done();
+    };
+    if (enableNetwork)
+        this->enableNetwork(false, std::move(addAll));
+    else
+        addAll();
+}
+
+void FirestoreManager::enableNetwork(bool thenFetch, Done done)
+{
+    if (!m_store)
+        return;
+    m_store->enableNetwork([this, guard = QPointer(this), thenFetch, done = std::move(done)](
+                               std::optional<DatabaseError> error) {
+        if (!guard)
+            return;
+        if (error) {
+            qCCritical(WDLogger::main, "An error occured when trying to enable the network for Firestore: %s",
+                       qUtf8Printable(error->description));
+        } else {
+            qCInfo(WDLogger::main, "Enabled network for Firestore");
+            if (thenFetch) {
+                fetchResorts(true, done);
+                return;
+            }
+        }
+        if (done)
+            done();
+    });
+}
+
+void FirestoreManager::replaceListener(std::optional<ListenerRegistration> &field, const QString &collection,
+                                       std::function<void(const CollectionSnapshot &)> onSnapshot)
+{
+    if (!m_store)
+        return;
+    const ListenerRegistration registration = m_store->addSnapshotListener(
+        collection, [guard = QPointer(this), onSnapshot = std::move(onSnapshot)](
+                        std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError>) {
+            // A delivery without a snapshot (an error) is dropped without a word.
+            if (guard && snapshot)
+                onSnapshot(*snapshot);
+        });
+    const auto previous = std::exchange(field, registration);
+    if (previous)
+        m_store->removeListener(*previous);
+}
+
+void FirestoreManager::addResortListener()
+{
+    replaceListener(m_resortListener, RecordDocuments::resortsCollection(), [this](const CollectionSnapshot &snapshot) {
+        handleResortsSnapshot(snapshot);
+        addLocationListener();
+    });
+}
+
+void FirestoreManager::addLocationListener()
+{
+    replaceListener(m_locationListener, RecordDocuments::locationsCollection(),
+                    [this](const CollectionSnapshot &snapshot) {
+                        handleLocationsSnapshot(snapshot);
+                        addAreaListener();
+                    });
+}
+
+void FirestoreManager::addAreaListener()
+{
+    replaceListener(m_areaListener, RecordDocuments::areasCollection(), [this](const CollectionSnapshot &snapshot) {
+        handleAreasSnapshot(snapshot);
+        addPOIListener();
+    });
+}
+
+void FirestoreManager::addPOIListener()
+{
+    replaceListener(m_poiListener, RecordDocuments::poisCollection(),
+                    [this](const CollectionSnapshot &snapshot) { handlePOIsSnapshot(snapshot); });
+}
+
+void FirestoreManager::addIconCategoryListener()
+{
+    replaceListener(m_iconCategoryListener, RecordDocuments::iconCategoriesCollection(),
+                    [this](const CollectionSnapshot &snapshot) { handleIconCategoriesSnapshot(snapshot); });
+}
+
+// Load chain
+
+void FirestoreManager::fetch(const QString &collection, const QString &word,
+                             void (FirestoreManager::*handler)(const CollectionSnapshot &, const Done &), Done next,
+                             Done done)
+{
+    if (!m_store)
+        return;
+    m_store->getDocuments(collection, [this, guard = QPointer(this), word, handler, next = std::move(next),
+                                       done = std::move(done)](std::optional<CollectionSnapshot> snapshot,
+                                                               std::optional<DatabaseError> error) {
+        if (!guard)
+            return;
+        if (snapshot) {
+            (this->*handler)(*snapshot, next);
+        } else {
+            ConsoleOutput::printLine(QStringLiteral("An error occured when trying to get the ") + word
+                                     + QStringLiteral(": ") + (error ? error->description : QString()));
+        }
+        if (done)
+            done();
+    });
+}
+
+void FirestoreManager::fetchResorts(bool fetchNext, Done done)
+{
+    Done next;
+    if (fetchNext) {
+        next = [this] { QMetaObject::invokeMethod(this, [this] { fetchLocations(true); }, Qt::QueuedConnection); };
+    }
+    fetch(RecordDocuments::resortsCollection(), QStringLiteral("resorts"), &FirestoreManager::handleResortsSnapshot,
+          std::move(next), std::move(done));
+}
+
+void FirestoreManager::fetchLocations(bool fetchNext, Done done)
+{
+    Done next;
+    if (fetchNext) {
+        next = [this] { QMetaObject::invokeMethod(this, [this] { fetchAreas(true); }, Qt::QueuedConnection); };
+    }
+    fetch(RecordDocuments::locationsCollection(), QStringLiteral("locations"),
+          &FirestoreManager::handleLocationsSnapshot, std::move(next), std::move(done));
+}
+
+void FirestoreManager::fetchAreas(bool fetchNext, Done done)
+{
+    Done next;
+    if (fetchNext) {
+        next = [this] { QMetaObject::invokeMethod(this, [this] { fetchPOIs(); }, Qt::QueuedConnection); };
+    }
+    fetch(RecordDocuments::areasCollection(), QStringLiteral("areas"), &FirestoreManager::handleAreasSnapshot,
+          std::move(next), std::move(done));
+}
+
+void FirestoreManager::fetchPOIs(Done done)
+{
+    fetch(RecordDocuments::poisCollection(), QStringLiteral("POIs"), &FirestoreManager::handlePOIsSnapshot, {},
+          std::move(done));
+}
+
+// Snapshot handlers
+
+void FirestoreManager::handleResortsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
+{
+    QList<Resort> resorts;
+    resorts.reserve(snapshot.documents.size());
+    for (const Document &document : snapshot.documents)
+        resorts.append(RecordDocuments::resortFromDocument(document));
+    sortResorts(resorts);
+    setResorts(resorts);
+    qCInfo(WDLogger::main, "Loaded resorts");
+    NotificationCenter::defaultCenter()->post(LoadNotification::didLoadResorts());
+    if (completion)
+        completion();
+}
+
+void FirestoreManager::handleLocationsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
+{
+    QList<Location> locations;
+    locations.reserve(snapshot.documents.size());
+    for (const Document &document : snapshot.documents)
+        locations.append(RecordDocuments::locationFromDocument(document, m_lookup));
+    sortLocations(locations);
+    setLocations(locations);
+    qCInfo(WDLogger::main, "Loaded locations");
+    NotificationCenter::defaultCenter()->post(LoadNotification::didLoadLocations());
+    if (completion)
+        completion();
+}
+
+void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
+{
+    QList<Area> areas;
+    areas.reserve(snapshot.documents.size());
+    for (const Document &document : snapshot.documents)
+        areas.append(RecordDocuments::areaFromDocument(document, m_lookup));
+
+    // Group repair: a group reference that names no area of this snapshot is dropped.
+    QSet<QString> ids;
+    ids.reserve(areas.size());
+    for (const Area &area : std::as_const(areas))
+        ids.insert(composedIdentifier(area.id));
+    const QString noGroup = Area::noAreaGroupAssigned();
+    for (Area &area : areas) {
+        if (area.groupID != noGroup && !ids.contains(composedIdentifier(area.groupID)))
+            area.groupID = noGroup;
+    }
+
+    sortAreas(areas);
+    setAreas(areas);
+    QList<Area> groups;
+    for (const Area &area : std::as_const(m_areas)) {
+        if (area.type == AreaType::areaGroup)
+            groups.append(area);
+    }
+    setAreaGroups(groups);
+    qCInfo(WDLogger::main, "Loaded areas");
+    NotificationCenter::defaultCenter()->post(LoadNotification::didLoadAreas());
+    if (completion)
+        completion();
+}
+
+void FirestoreManager::handlePOIsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
+{
+    QList<POI> pois;
+    pois.reserve(snapshot.documents.size());
+    for (const Document &document : snapshot.documents)
+        pois.append(RecordDocuments::poiFromDocument(document, m_lookup));
+    sortPOIs(pois);
+    setPOIs(pois);
+    qCInfo(WDLogger::main, "Loaded POIs");
+    NotificationCenter::defaultCenter()->post(LoadNotification::didLoadPOIs());
+    if (completion)
+        completion();
+}
+
+void FirestoreManager::handleIconCategoriesSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
+{
+    QList<IconCategory> iconCategories;
+    iconCategories.reserve(snapshot.documents.size());
+    for (const Document &document : snapshot.documents)
+        iconCategories.append(RecordDocuments::iconCategoryFromDocument(document));
+    sortIconCategories(iconCategories);
+    setIconCategories(iconCategories);
+    qCInfo(WDLogger::main, "Loaded icon categories");
+    NotificationCenter::defaultCenter()->post(LoadNotification::didLoadIconCategories());
+    if (completion)
+        completion();
+}
+
+bool FirestoreManager::poiTitleLess(const POI &a, const POI &b)
+{
+    return ::poiTitleLess(a, b);
+}
+
+// Queries
+
+std::optional<Resort> FirestoreManager::findResort(const QString &id) const
+{
+    if (const Resort *resort = m_lookup.findResort(id))
+        return *resort;
+    return std::nullopt;
+}
+
+bool FirestoreManager::hasResort(const QString &id) const
+{
+    return m_resortIndex.contains(id);
+}
+
+bool FirestoreManager::isResortEmpty(const Resort &resort) const
+{
+    return std::none_of(m_locations.begin(), m_locations.end(),
+                        [&resort](const Location &location) { return location.resort == resort; });
+}
+
+std::optional<Location> FirestoreManager::findLocation(const QString &id) const
+{
+    if (const Location *location = m_lookup.findLocation(id))
+        return *location;
+    return std::nullopt;
+}
+
+bool FirestoreManager::hasLocation(const QString &id) const
+{
+    return m_locationIndex.contains(id);
+}
+
+int FirestoreManager::numberOfAreas(const Location &location, bool excludingAreaGroups) const
+{
+    return int(std::count_if(m_areas.begin(), m_areas.end(), [&](const Area &area) {
+        return area.location == location && !(excludingAreaGroups && area.type == AreaType::areaGroup);
+    }));
+}
+
+bool FirestoreManager::isLocationEmpty(const Location &location) const
+{
+    return std::none_of(m_areas.begin(), m_areas.end(),
+                        [&location](const Area &area) { return area.location == location; });
+}
+
+QList<Area> FirestoreManager::areasInGroup(const Area &group) const
+{
+    return areasInGroup(group.id);
+}
+
+QList<Area> FirestoreManager::areasInGroup(const QString &groupID) const
+{
+    QList<Area> members;
+    for (const Area &area : m_areas) {
+        if (area.type != AreaType::areaGroup && sameIdentifier(area.groupID, groupID))
+            members.append(area);
+    }
+    return members;
+}
+
+std::optional<Area> FirestoreManager::findArea(const QString &id) const
+{
+    if (const Area *area = m_lookup.findArea(id))
+        return *area;
+    return std::nullopt;
+}
+
+bool FirestoreManager::hasArea(const QString &id) const
+{
+    return m_areaIndex.contains(id);
+}
+
+bool FirestoreManager::isAreaEmpty(const Area &area) const
+{
+    if (area.type == AreaType::areaGroup) {
+        const bool hasMembers = std::any_of(m_areas.begin(), m_areas.end(), [&area](const Area &other) {
+            return other != area && sameIdentifier(other.groupID, area.id);
+        });
+        if (hasMembers)
+            return false;
+    }
+    return std::none_of(m_pois.begin(), m_pois.end(), [&area](const POI &poi) { return poi.hasArea(area); });
+}
+
+bool FirestoreManager::hasPOI(const QString &id) const
+{
+    return m_poiIndex.contains(id);
+}
+
+bool FirestoreManager::hasIconCategory(const QString &id) const
+{
+    return m_iconCategoryIndex.contains(id);
+}
+
+bool FirestoreManager::isIconAvailable(const QString &icon, const QList<IconCategoryUsage> &usages) const
+{
+    for (IconCategoryUsage usage : usages) {
+        for (const IconCategory &category : m_iconCategories) {
+            if (category.usage.contains(usage) && category.icons.contains(icon))
+                return true;
+        }
+    }
+    return false;
+}
+
+QStringList FirestoreManager::uncategorizedIcons() const
+{
+    QSet<QString> categorized;
+    for (const IconCategory &category : m_iconCategories)
+        categorized.unite(category.icons);
+    QStringList icons;
+    const QString prefix = QStringLiteral("Icon/");
+    for (const QString &name : ImageAsset::allIcons()) {
+        if (name.startsWith(prefix) && !categorized.contains(name))
+            icons.append(name);
+    }
+    icons.removeDuplicates();
+    sortIconNames(icons);
+    return icons;
+}
+
+ItemKind FirestoreManager::itemKind(const QString &id) const
+{
+    if (hasResort(id))
+        return ItemKind::resort;
+    if (hasLocation(id))
+        return ItemKind::location;
+    if (hasArea(id))
+        return ItemKind::area;
+    if (isCategoryValue(id))
+        return ItemKind::category;
+    if (hasPOI(id))
+        return ItemKind::poi;
+    if (hasIconCategory(id))
+        return ItemKind::iconCategory;
+    return ItemKind::none;
+}
+
+bool FirestoreManager::isIDAvailable(const QString &candidate, const QString &previousID) const
+{
+    const QString composed = composedIdentifier(candidate);
+    if (fixedReservedIdentifiers().contains(composed) || !isValidDocumentID(candidate))
+        return false;
+    if (composed == composedIdentifier(previousID))
+        return true; // an unchanged identifier is only refused for a fixed value
+    return !(m_resortIndex.contains(composed) || m_locationIndex.contains(composed) || m_areaIndex.contains(composed)
+             || m_poiIndex.contains(composed) || m_iconCategoryIndex.contains(composed) || isCategoryValue(composed)
+             || isSidebarItemTypeValue(composed));
+}
+
+bool FirestoreManager::isValidDocumentID(const QString &id)
+{
+    if (id.isEmpty() || id.contains(u'/') || id == u"." || id == u"..")
+        return false;
+    if (id.size() >= 4 && id.startsWith(u"__") && id.endsWith(u"__"))
+        return false;
+    return id.toUtf8().size() <= 1500;
+}
+
+// Writes and deletes
+
+void FirestoreManager::write(const QString &collection, const QString &documentID,
+                             const std::optional<DocumentFields> &fields, const QString &failureMessage,
+                             Completion completion)
+{
+    auto finish = [failureMessage, completion = std::move(completion)](std::optional<DatabaseError> error) {
+        if (error)
+            ConsoleOutput::printLine(failureMessage + error->description);
+        if (completion)
+            completion(error ? std::optional<QString>(error->description) : std::nullopt);
+    };
+    if (!isValidDocumentID(documentID) || !m_store) {
+        const DatabaseError error{
+            m_store ? QStringLiteral("\u201C%1\u201D cannot be used as a document identifier").arg(documentID)
+                    : QStringLiteral("The database is not available")};
+        QMetaObject::invokeMethod(this, [finish, error] { finish(error); }, Qt::QueuedConnection);
+        return;
+    }
+    if (fields)
+        m_store->setDocument(collection, documentID, *fields, finish);
+    else
+        m_store->deleteDocument(collection, documentID, finish);
+}
+
+void FirestoreManager::saveResort(const Resort &resort, Completion completion)
+{
+    write(RecordDocuments::resortsCollection(), resort.id, RecordDocuments::writeResortDocument(resort),
+          QStringLiteral("Error setting resort data: "), std::move(completion));
+}
+
+void FirestoreManager::saveLocation(const Location &location, Completion completion)
+{
+    write(RecordDocuments::locationsCollection(), location.id, RecordDocuments::writeLocationDocument(location),
+          QStringLiteral("Error setting location data: "), std::move(completion));
+}
+
+void FirestoreManager::saveArea(const Area &area, Completion completion)
+{
+    write(RecordDocuments::areasCollection(), area.id, RecordDocuments::writeAreaDocument(area),
+          QStringLiteral("Error setting area data: "), std::move(completion));
+}
+
+void FirestoreManager::savePOI(const POI &poi, Completion completion)
+{
+    write(RecordDocuments::poisCollection(), poi.id, RecordDocuments::writePOIDocument(poi),
+          QStringLiteral("Error setting POI data: "), std::move(completion));
+}
+
+void FirestoreManager::saveIconCategory(const IconCategory &iconCategory, Completion completion)
+{
+    write(RecordDocuments::iconCategoriesCollection(), iconCategory.id,
+          RecordDocuments::writeIconCategoryDocument(iconCategory),
+          QStringLiteral("Error setting icon category data: "), std::move(completion));
+}
+
+void FirestoreManager::deleteResort(const Resort &resort, Completion completion)
+{
+    write(RecordDocuments::resortsCollection(), resort.id, std::nullopt, QStringLiteral("Error deleting resort: "),
+          std::move(completion));
+}
+
+void FirestoreManager::deleteLocation(const Location &location, Completion completion)
+{
+    write(RecordDocuments::locationsCollection(), location.id, std::nullopt,
+          QStringLiteral("Error deleting location: "), std::move(completion));
+}
+
+void FirestoreManager::deleteArea(const Area &area, Completion completion)
+{
+    write(RecordDocuments::areasCollection(), area.id, std::nullopt, QStringLiteral("Error deleting area: "),
+          std::move(completion));
+}
+
+void FirestoreManager::deletePOI(const POI &poi, Completion completion)
+{
+    write(RecordDocuments::poisCollection(), poi.id, std::nullopt, QStringLiteral("Error deleting POI: "),
+          std::move(completion));
+}
+
+void FirestoreManager::deleteIconCategory(const IconCategory &iconCategory, Completion completion)
+{
+    write(RecordDocuments::iconCategoriesCollection(), iconCategory.id, std::nullopt,
+          QStringLiteral("Error deleting icon category: "), std::move(completion));
+}

@@ -1,0 +1,7 @@
+#include "store/NotificationCenter.h"
+
+NotificationCenter *NotificationCenter::defaultCenter()
+{
+    static NotificationCenter *center = new NotificationCenter();
+    return center;
+}
