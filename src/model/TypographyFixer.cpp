@@ -32,23 +32,6 @@ bool isWhiteSpace(char32_t c)
     }
 }
 
-// General category P.
-bool isPunctuation(char32_t c)
-{
-    switch (QChar::category(c)) {
-    case QChar::Punctuation_Connector:
-    case QChar::Punctuation_Dash:
-    case QChar::Punctuation_Open:
-    case QChar::Punctuation_Close:
-    case QChar::Punctuation_InitialQuote:
-    case QChar::Punctuation_FinalQuote:
-    case QChar::Punctuation_Other:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The last scalar of a non-empty text.
 char32_t lastScalar(const QString &text)
 {
@@ -238,9 +221,9 @@ TypographyFixer::Token TypographyFixer::quoteOrDash(char32_t c)
             token = {Result::closingSingle, m_closingSingleQuote};
         else if (isWhiteSpace(*prev))
             token = {Result::openingSingle, m_openingSingleQuote};
-        else if (isPunctuation(*prev) && !isWhiteSpace(*next))
+        else if (QChar::isPunct(*prev) && !isWhiteSpace(*next))
             token = {Result::openingSingle, m_openingSingleQuote};
-        else if (!isWhiteSpace(*next) && !isPunctuation(*next))
+        else if (!isWhiteSpace(*next) && !QChar::isPunct(*next))
             token = {Result::apostrophe, apostrophe};
         else
             token = {Result::closingSingle, m_closingSingleQuote};
