@@ -1,0 +1,287 @@
+#include "navigation/ContentRow.h"
+
+#include "navigation/SelectionManager.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPalette>
+
+namespace ContentRow {
+
+Look contentRowLook(bool selected, bool primary, bool contentFocused)
+{
+    if (!selected)
+        return {};
+    const bool emphasised = primary && contentFocused;
+    return {emphasised ? Background::Accent : Background::Unemphasized, emphasised};
+}
+
+Look contentRowLook(const SelectionManager &selection, const ItemRepresentable &item, bool contentFocused)
+{
+    return contentRowLook(selection.isSelected(item), selection.isPrimary(item), contentFocused);
+}
+
+Look sidebarRowLook(bool selected, bool contentEmpty)
+{
+    if (!selected)
+        return {};
+    return {contentEmpty ? Background::Accent : Background::Unemphasized, contentEmpty};
+}
+
+Look sidebarRowLook(const SelectionManager &selection, const QString &id)
+{
+    return sidebarRowLook(selection.isSidebarSelected(id), selection.isContentEmpty());
+}
+
+bool isDark(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+QColor assetColor(const AssetColor &color, const QPalette &palette)
+{
+    return QColor::fromRgba(color.rgba(isDark(palette)));
+}
+
+QColor backgroundColor(Background background, const QPalette &palette)
+{
+    switch (background) {
+    case Background::None:
+        return {};
+    case Background::Accent:
+        return palette.color(QPalette::Active, QPalette::Highlight);
+    case Background::Unemphasized:
+        return isDark(palette) ? QColor(0x46, 0x46, 0x46) : QColor(0xdc, 0xdc, 0xdc);
+    }
+    return {};
+}
+
+namespace {
+
+QColor withAlpha(QColor color, double alpha)
+{
+    color.setAlphaF(float(color.alphaF() * alpha));
+    return color;
+}
+
+} // namespace
+
+QColor titleColor(const Look &look, const QPalette &palette)
+{
+    return look.emphasised ? QColor(Qt::white) : palette.color(QPalette::Text);
+}
+
+QColor captionColor(const Look &look, const QPalette &palette)
+{
+    return look.emphasised ? withAlpha(Qt::white, 0.8) : withAlpha(palette.color(QPalette::Text), 0.5);
+}
+
+QColor chevronColor(const Look &look, const QPalette &palette)
+{
+    return look.emphasised ? QColor(Qt::white) : withAlpha(palette.color(QPalette::Text), 0.26);
+}
+
+QColor hiddenMarkColor(const Look &look)
+{
+    return look.emphasised ? QColor(Qt::white) : QColor(0xff, 0x95, 0x00);
+}
+
+QFont titleFont(const QFont &base)
+{
+    QFont font = base;
+    font.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
+    font.setStyleHint(QFont::Serif);
+    font.setBold(true);
+    return font;
+}
+
+QFont captionFont(const QFont &base)
+{
+    QFont font = titleFont(base);
+    font.setPointSizeF(base.pointSizeF() * 0.78);
+    return font;
+}
+
+namespace {
+
+constexpr int spacing = 8;
+constexpr int trailingInset = 8;
+
+int tileSide()
+{
+    return qRound(iconSize * 1.125);
+}
+
+void paintTile(QPainter *painter, const QRect &rect, const QString &icon, const QColor &color)
+{
+    Q_UNUSED(icon)
+    const qreal radius = rect.width() * 0.225;
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(color);
+    painter->drawRoundedRect(QRectF(rect), radius, radius);
+}
+
+void paintChevron(QPainter *painter, const QRect &frame, const QColor &color)
+{
+    // A right-pointing chevron fitted into the frame, aligned to its trailing edge.
+    const qreal h = frame.height() * 0.34;
+    const qreal w = h * 0.55;
+    const QPointF tip(frame.right() - 4, frame.center().y());
+    QPainterPath path;
+    path.moveTo(tip.x() - w, tip.y() - h / 2);
+    path.lineTo(tip);
+    path.lineTo(tip.x() - w, tip.y() + h / 2);
+    painter->setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(path);
+}
+
+int badgeWidth(const QFontMetrics &metrics, int count)
+{
+    return std::max(metrics.height() + 8, metrics.horizontalAdvance(QString::number(count)) + 14);
+}
+
+void paintBadge(QPainter *painter, const QRect &rect, int count, const QPalette &palette, const QFont &font)
+{
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(withAlpha(palette.color(QPalette::Text), 0.1));
+    painter->drawRoundedRect(QRectF(rect), rect.height() / 2.0, rect.height() / 2.0);
+    painter->setPen(withAlpha(palette.color(QPalette::Text), 0.7));
+    painter->setFont(font);
+    painter->drawText(rect, Qt::AlignCenter, QString::number(count));
+}
+
+void paintHiddenMark(QPainter *painter, const QRect &frame, const QColor &color)
+{
+    // An eye with a stroke through it.
+    const QRectF eye = QRectF(frame).adjusted(0, frame.height() * 0.25, 0, -frame.height() * 0.25);
+    painter->setPen(QPen(color, 1.6));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawEllipse(eye);
+    painter->drawLine(QPointF(eye.left(), eye.bottom()), QPointF(eye.right(), eye.top()));
+}
+
+} // namespace
+
+void paint(QPainter *painter, const QRect &rect, const Data &data, const Look &look, Kind kind,
+           const QPalette &palette, const QFont &baseFont)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    if (look.background != Background::None)
+        painter->fillRect(rect, backgroundColor(look.background, palette));
+
+    const int side = tileSide();
+    QRect content = rect.adjusted(horizontalInset, 0, kind == Kind::Sidebar ? -horizontalInset : -trailingInset, 0);
+    const QRect tile(content.left(), content.center().y() - side / 2 + 1, side, side);
+    paintTile(painter, tile, data.icon, assetColor(data.tileColor, palette));
+    content.setLeft(tile.right() + 1 + spacing);
+
+    // Trailing group, laid out from the right edge.
+    if (kind == Kind::Content) {
+        int right = content.right();
+        if (data.hiddenStatus) {
+            const int h = qRound(64.0 / 3.0);
+            const QRect frame(right - 4 - h, content.center().y() - h / 2, h, h);
+            paintHiddenMark(painter, frame, hiddenMarkColor(look));
+            right = frame.left() - 4;
+        } else if (!data.hideDisclosureIndicator) {
+            const QRect frame(right - 16, content.center().y() - rowHeight / 2, 16, rowHeight);
+            paintChevron(painter, frame, chevronColor(look, palette));
+            right = frame.left();
+        }
+        if (data.showCount) {
+            QFont badgeFont = baseFont;
+            badgeFont.setPointSizeF(baseFont.pointSizeF() * 0.85);
+            const QFontMetrics metrics(badgeFont);
+            const int width = badgeWidth(metrics, data.count);
+            const int height = metrics.height() + 2;
+            const QRect badge(right - width, content.center().y() - height / 2, width, height);
+            paintBadge(painter, badge, data.count, palette, badgeFont);
+            right = badge.left();
+        }
+        content.setRight(right - spacing);
+    }
+
+    // Text block: prefix, title and suffix, each on one line, centred as a block.
+    const QFont title = titleFont(baseFont);
+    const QFont caption = captionFont(baseFont);
+    const QFontMetrics titleMetrics(title);
+    const QFontMetrics captionMetrics(caption);
+    const bool hasPrefix = data.titlePrefix && !data.titlePrefix->isEmpty();
+    const bool hasSuffix = data.titleSuffix && !data.titleSuffix->isEmpty();
+    int blockHeight = titleMetrics.height();
+    if (hasPrefix)
+        blockHeight += captionMetrics.height() - 1;
+    if (hasSuffix)
+        blockHeight += captionMetrics.height() - 1;
+    int y = rect.center().y() - blockHeight / 2 + 1;
+    auto line = [&](const QString &text, const QFont &font, const QFontMetrics &metrics, const QColor &color) {
+        painter->setFont(font);
+        painter->setPen(color);
+        const QRect lineRect(content.left(), y, content.width(), metrics.height());
+        painter->drawText(lineRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          metrics.elidedText(text, Qt::ElideRight, content.width()));
+        y += metrics.height() - 1;
+    };
+    if (hasPrefix)
+        line(*data.titlePrefix, caption, captionMetrics, captionColor(look, palette));
+    line(data.title, title, titleMetrics, titleColor(look, palette));
+    if (hasSuffix)
+        line(*data.titleSuffix, caption, captionMetrics, captionColor(look, palette));
+
+    painter->restore();
+}
+
+Data dataFromIndex(const QModelIndex &index)
+{
+    Data data;
+    const auto item = index.data(ItemRole).value<ItemRepresentable>();
+    data.icon = item.icon;
+    data.tileColor = item.color;
+    data.title = item.title;
+    const QString prefix = index.data(TitlePrefixRole).toString();
+    const QString suffix = index.data(TitleSuffixRole).toString();
+    if (!prefix.isEmpty())
+        data.titlePrefix = prefix;
+    if (!suffix.isEmpty())
+        data.titleSuffix = suffix;
+    data.showCount = index.data(ShowCountRole).toBool();
+    data.count = index.data(CountRole).toInt();
+    data.hideDisclosureIndicator = index.data(HideDisclosureIndicatorRole).toBool();
+    data.hiddenStatus = index.data(HiddenStatusRole).toBool();
+    return data;
+}
+
+} // namespace ContentRow
+
+ContentRowDelegate::ContentRowDelegate(const SelectionManager &selection, ContentRow::Kind kind, QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_selection(selection)
+    , m_kind(kind)
+{
+}
+
+ContentRowDelegate::~ContentRowDelegate() = default;
+
+ContentRow::Look ContentRowDelegate::lookFor(const QModelIndex &index) const
+{
+    const auto item = index.data(ContentRow::ItemRole).value<ItemRepresentable>();
+    if (m_kind == ContentRow::Kind::Sidebar)
+        return ContentRow::sidebarRowLook(m_selection, item.id);
+    return ContentRow::contentRowLook(m_selection, item, m_contentFocused);
+}
+
+void ContentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    ContentRow::paint(painter, option.rect, ContentRow::dataFromIndex(index), lookFor(index), m_kind, option.palette,
+                      option.font);
+}
+
+QSize ContentRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    Q_UNUSED(index)
+    return {option.rect.width() > 0 ? option.rect.width() : 200, ContentRow::rowHeight};
+}
