@@ -30,6 +30,8 @@ QString doubleText(double value)
         return QStringLiteral("NaN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (value == 0 && std::signbit(value))
+        return QStringLiteral("-0");
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
@@ -41,6 +43,8 @@ std::optional<double> parseDouble(const QString &text)
         return std::numeric_limits<double>::infinity();
     if (text == u"-Infinity")
         return -std::numeric_limits<double>::infinity();
+    if (text == u"-0")
+        return -0.0;
     bool ok = false;
     const double value = text.toDouble(&ok);
     if (!ok)
