@@ -1,0 +1,81 @@
+#include "icons/Utilities.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QMimeData>
+
+namespace Utilities {
+
+namespace {
+
+bool isPunctuation(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString normalizedIconSearchText(const QString &searchText)
+{
+    QString result;
+    result.reserve(searchText.size());
+    for (const char32_t c : searchText.toUcs4()) {
+        if (isPunctuation(c) || c == U' ' || c == U'\t')
+            continue;
+        result.append(QString::fromUcs4(&c, 1));
+    }
+    return result;
+}
+
+bool localizedCaseInsensitiveContains(const QString &text, const QString &part)
+{
+    if (part.isEmpty())
+        return false;
+    const QLocale locale;
+    return locale.toLower(text).contains(locale.toLower(part));
+}
+
+QStringList filterIcons(const QStringList &icons, const QString &searchText)
+{
+    if (icons.isEmpty())
+        return {};
+    if (searchText.isEmpty())
+        return icons;
+    const QString needle = QLocale().toLower(normalizedIconSearchText(searchText));
+    if (needle.isEmpty())
+        return {};
+    const QLocale locale;
+    QStringList found;
+    for (const QString &icon : icons) {
+        if (locale.toLower(shortIconName(icon)).contains(needle))
+            found.append(icon);
+    }
+    return found;
+}
+
+QString shortIconName(const QString &iconName)
+{
+    QString name = iconName;
+    return name.remove(QStringLiteral("Icon/"));
+}
+
+void copyIconName(const QString &iconName)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(shortIconName(iconName));
+}
+
+} // namespace Utilities

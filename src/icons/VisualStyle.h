@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/AssetColor.h"
+#include "model/Theme.h"
+
+#include <QColor>
+#include <QFont>
+
+class QLabel;
+class QWidget;
+
+// The colours and text styles shared by every view.
+namespace VisualStyle {
+
+// Whether the application's palette is a dark one (dark window background).
+bool isDarkAppearance();
+
+// The concrete colour of an asset colour in the current appearance.
+QColor color(const AssetColor &asset);
+QColor color(Theme::ItemColor itemColor);
+// "Theme/Interface".
+QColor interfaceColor();
+
+// The accent colour (selection rings, prominent badges).
+QColor accentColor();
+// Text styles: primary, secondary, tertiary foreground.
+QColor primaryColor();
+QColor secondaryColor();
+QColor tertiaryColor();
+
+// The serif title style of navigation rows: serif design, bold weight.
+QFont serifFontStyle(QFont font);
+void applySerifFontStyle(QWidget *widget);
+
+// A label for stored or typed text: never interpreted as rich text.
+QLabel *plainTextLabel(const QString &text, QWidget *parent = nullptr);
+
+} // namespace VisualStyle
