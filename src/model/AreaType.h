@@ -17,7 +17,12 @@ public:
     constexpr AreaType(Value value = area) : m_value(value) {}
     constexpr operator Value() const { return m_value; }
 
-    static constexpr std::array<AreaType, 3> allCases() { return {area, areaGroup, hiddenArea}; }
+    // All cases in case order.
+    static const std::array<AreaType, 3> &allCases()
+    {
+        static constexpr std::array<AreaType, 3> cases{area, areaGroup, hiddenArea};
+        return cases;
+    }
     static std::optional<AreaType> fromString(QStringView text) { return enumFromString<AreaType>(text); }
 
     QString stringValue() const; // the case name

@@ -21,7 +21,7 @@ constexpr Row rows[] = {
     {"animal", QT_TRANSLATE_NOOP("Category", "Animals"), "Icon/Paw"},
     {"activity", QT_TRANSLATE_NOOP("Category", "Activities"), "Icon/Star"},
 };
-static_assert(std::size(rows) == Category::allCases().size());
+static_assert(std::size(rows) == std::tuple_size_v<std::remove_cvref_t<decltype(Category::allCases())>>);
 
 } // namespace
 

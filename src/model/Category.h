@@ -21,9 +21,11 @@ public:
     constexpr Category(Value value = attraction) : m_value(value) {}
     constexpr operator Value() const { return m_value; }
 
-    static constexpr std::array<Category, 7> allCases()
+    // All cases in case order.
+    static const std::array<Category, 7> &allCases()
     {
-        return {attraction, transportation, dining, entertainment, shop, animal, activity};
+        static constexpr std::array<Category, 7> cases{attraction, transportation, dining, entertainment, shop, animal, activity};
+        return cases;
     }
     static std::optional<Category> fromString(QStringView text) { return enumFromString<Category>(text); }
 

@@ -27,7 +27,7 @@ constexpr Row rows[] = {
     {"tableService", QT_TRANSLATE_NOOP("CategoryType", "Table Service"), "Icon/Restaurant"},
     {"bar", QT_TRANSLATE_NOOP("CategoryType", "Bar"), "Icon/FoodAndWine"},
 };
-static_assert(std::size(rows) == CategoryType::allCases().size());
+static_assert(std::size(rows) == std::tuple_size_v<std::remove_cvref_t<decltype(CategoryType::allCases())>>);
 
 } // namespace
 

@@ -31,10 +31,11 @@ public:
     constexpr CategoryType(Value value = gentleRide) : m_value(value) {}
     constexpr operator Value() const { return m_value; }
 
-    static constexpr std::array<CategoryType, 13> allCases()
+    // All cases in case order.
+    static const std::array<CategoryType, 13> &allCases()
     {
-        return {gentleRide, thrillRide,   boatRide,     exhibit,      walkthrough,  show, livePerformance,
-                parade,     nightTimeSpectacular, snacksDrinks, quickService, tableService, bar};
+        static constexpr std::array<CategoryType, 13> cases{gentleRide, thrillRide, boatRide, exhibit, walkthrough, show, livePerformance, parade, nightTimeSpectacular, snacksDrinks, quickService, tableService, bar};
+        return cases;
     }
     static std::optional<CategoryType> fromString(QStringView text) { return enumFromString<CategoryType>(text); }
 

@@ -17,9 +17,11 @@ public:
     constexpr IconCategoryUsage(Value value = resorts) : m_value(value) {}
     constexpr operator Value() const { return m_value; }
 
-    static constexpr std::array<IconCategoryUsage, 5> allCases()
+    // All cases in case order.
+    static const std::array<IconCategoryUsage, 5> &allCases()
     {
-        return {resorts, locations, areas, pois, userInterface};
+        static constexpr std::array<IconCategoryUsage, 5> cases{resorts, locations, areas, pois, userInterface};
+        return cases;
     }
     static std::optional<IconCategoryUsage> fromString(QStringView text)
     {

@@ -18,7 +18,12 @@ public:
     constexpr LocationType(Value value = park) : m_value(value) {}
     constexpr operator Value() const { return m_value; }
 
-    static constexpr std::array<LocationType, 3> allCases() { return {park, district, hotel}; }
+    // All cases in case order.
+    static const std::array<LocationType, 3> &allCases()
+    {
+        static constexpr std::array<LocationType, 3> cases{park, district, hotel};
+        return cases;
+    }
     static std::optional<LocationType> fromString(QStringView text) { return enumFromString<LocationType>(text); }
 
     // "Park", "District", "Hotel": the stored form, also shown verbatim by the

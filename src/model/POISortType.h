@@ -18,7 +18,12 @@ public:
     constexpr POISortType(Value value = title) : m_value(value) {}
     constexpr operator Value() const { return m_value; }
 
-    static constexpr std::array<POISortType, 3> allCases() { return {title, category, type}; }
+    // All cases in case order.
+    static const std::array<POISortType, 3> &allCases()
+    {
+        static constexpr std::array<POISortType, 3> cases{title, category, type};
+        return cases;
+    }
     static std::optional<POISortType> fromString(QStringView text) { return enumFromString<POISortType>(text); }
 
     QString stringValue() const; // "Title", "Category", "Category Type"

@@ -17,7 +17,12 @@ public:
     constexpr POIStatus(Value value = available) : m_value(value) {}
     constexpr operator Value() const { return m_value; }
 
-    static constexpr std::array<POIStatus, 3> allCases() { return {available, retired, seasonal}; }
+    // All cases in case order.
+    static const std::array<POIStatus, 3> &allCases()
+    {
+        static constexpr std::array<POIStatus, 3> cases{available, retired, seasonal};
+        return cases;
+    }
     static std::optional<POIStatus> fromString(QStringView text) { return enumFromString<POIStatus>(text); }
 
     QString stringValue() const; // the case name

@@ -17,7 +17,12 @@ public:
     constexpr ResortType(Value value = themeParkResort) : m_value(value) {}
     constexpr operator Value() const { return m_value; }
 
-    static constexpr std::array<ResortType, 3> allCases() { return {themeParkResort, beachResort, cruiseLine}; }
+    // All cases in case order.
+    static const std::array<ResortType, 3> &allCases()
+    {
+        static constexpr std::array<ResortType, 3> cases{themeParkResort, beachResort, cruiseLine};
+        return cases;
+    }
     static std::optional<ResortType> fromString(QStringView text) { return enumFromString<ResortType>(text); }
 
     QString stringValue() const; // the case name

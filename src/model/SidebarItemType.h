@@ -19,9 +19,11 @@ public:
     constexpr SidebarItemType(Value value = resorts) : m_value(value) {}
     constexpr operator Value() const { return m_value; }
 
-    static constexpr std::array<SidebarItemType, 8> allCases()
+    // All cases in case order.
+    static const std::array<SidebarItemType, 8> &allCases()
     {
-        return {resorts, categories, guides, sparks, characters, seasons, icons, themes};
+        static constexpr std::array<SidebarItemType, 8> cases{resorts, categories, guides, sparks, characters, seasons, icons, themes};
+        return cases;
     }
     static std::optional<SidebarItemType> fromString(QStringView text)
     {

@@ -27,7 +27,7 @@ constexpr Row rows[] = {
     {"pink", QT_TRANSLATE_NOOP("Theme::ItemColor", "Pink")},
     {"brown", QT_TRANSLATE_NOOP("Theme::ItemColor", "Brown")},
 };
-static_assert(std::size(rows) == ItemColor::allCases().size());
+static_assert(std::size(rows) == std::tuple_size_v<std::remove_cvref_t<decltype(ItemColor::allCases())>>);
 
 } // namespace
 

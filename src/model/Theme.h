@@ -20,9 +20,11 @@ public:
     constexpr ItemColor(Value value = red) : m_value(value) {}
     constexpr operator Value() const { return m_value; }
 
-    static constexpr std::array<ItemColor, 12> allCases()
+    // All cases in case order.
+    static const std::array<ItemColor, 12> &allCases()
     {
-        return {red, orange, yellow, lime, green, teal, aqua, blue, violet, purple, pink, brown};
+        static constexpr std::array<ItemColor, 12> cases{red, orange, yellow, lime, green, teal, aqua, blue, violet, purple, pink, brown};
+        return cases;
     }
     static std::optional<ItemColor> fromString(QStringView text) { return enumFromString<ItemColor>(text); }
 
