@@ -38,11 +38,24 @@ void stableSortByKey(QList<Record> &records, KeyOf keyOf, Less less = {})
     if (position == count)
         return; // already in order: leave the list (and its sharing) alone
 
-    QList<Record> sorted;
-    sorted.reserve(count);
-    for (const auto &entry : keyed)
-        sorted.append(std::move(records[entry.second]));
-    records = std::move(sorted);
+    // Apply the permutation in place, cycle by cycle: each record is moved once
+    // (plus one temporary per cycle), without a second list of large records.
+    std::vector<bool> placed(size_t(count), false);
+    for (qsizetype start = position; start < count; ++start) {
+        if (placed[size_t(start)] || keyed[size_t(start)].second == start)
+            continue;
+        Record held = std::move(records[start]);
+        qsizetype target = start;
+        for (;;) {
+            placed[size_t(target)] = true;
+            const qsizetype source = keyed[size_t(target)].second;
+            if (source == start)
+                break;
+            records[target] = std::move(records[source]);
+            target = source;
+        }
+        records[target] = std::move(held);
+    }
 }
 
 bool scalarLess(const QString &a, const QString &b)

@@ -3,6 +3,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -41,35 +42,67 @@ char32_t codePointOrder(char16_t unit)
     return unit >= 0xE000 ? char32_t(unit) - 0x800 : char32_t(unit) + 0x2000;
 }
 
-} // namespace
-
-QString sortKey(const QString &title)
+// The number of leading code units that sortKey() drops: the article and its space.
+qsizetype articleLength(const QString &title)
 {
     static const QLatin1StringView articles[] = {
         QLatin1StringView("the "), QLatin1StringView("a "), QLatin1StringView("an ")};
     for (QLatin1StringView article : articles) {
         if (startsWithArticle(title, article))
-            return title.mid(article.size());
+            return article.size();
     }
-    return title;
+    return 0;
+}
+
+bool isPunctuation(char16_t unit)
+{
+    // ASCII from a table built once; everything else by general category.
+    static const auto ascii = [] {
+        std::array<bool, 128> table{};
+        for (char16_t c = 0; c < 128; ++c)
+            table[c] = QChar::isPunct(char32_t(c));
+        return table;
+    }();
+    return unit < 128 ? ascii[unit] : QChar::isPunct(char32_t(unit));
+}
+
+} // namespace
+
+QString sortKey(const QString &title)
+{
+    const qsizetype length = articleLength(title);
+    return length == 0 ? title : title.mid(length);
 }
 
 QString titleKey(const QString &title)
 {
-    const QString key = sortKey(title);
+    // One pass over the title after its article, dropping punctuation; a title
+    // with neither is used as it stands.
+    const qsizetype start = articleLength(title);
+    const qsizetype size = title.size();
     QString kept;
-    kept.reserve(key.size());
-    const qsizetype size = key.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const QChar unit = key.at(i);
-        if (unit.isHighSurrogate() && i + 1 < size && key.at(i + 1).isLowSurrogate()) {
-            if (!QChar::isPunct(QChar::surrogateToUcs4(unit, key.at(i + 1)))) {
+    qsizetype i = start;
+    for (; i < size; ++i) {
+        const QChar unit = title.at(i);
+        if (unit.isSurrogate() || isPunctuation(unit.unicode()))
+            break;
+    }
+    if (i == size) {
+        kept = start == 0 ? title : title.mid(start);
+    } else {
+        kept.reserve(size - start);
+        kept.append(QStringView(title).sliced(start, i - start));
+        for (; i < size; ++i) {
+            const QChar unit = title.at(i);
+            if (unit.isHighSurrogate() && i + 1 < size && title.at(i + 1).isLowSurrogate()) {
+                if (!QChar::isPunct(QChar::surrogateToUcs4(unit, title.at(i + 1)))) {
+                    kept += unit;
+                    kept += title.at(i + 1);
+                }
+                ++i;
+            } else if (!isPunctuation(unit.unicode())) {
                 kept += unit;
-                kept += key.at(i + 1);
             }
-            ++i;
-        } else if (!unit.isPunct()) {
-            kept += unit;
         }
     }
     return plainOrderForm(kept);
