@@ -1,0 +1,653 @@
+#include "StoreTestSupport.h"
+
+#include "model/ImageAsset.h"
+#include "store/CommandManager.h"
+#include "store/FirestoreManager.h"
+
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace StoreTest;
+
+namespace {
+
+const QString kResorts = QStringLiteral("resorts");
+const QString kLocations = QStringLiteral("locations");
+const QString kAreas = QStringLiteral("areas");
+const QString kPOIs = QStringLiteral("pois");
+const QString kIconCategories = QStringLiteral("iconCategories");
+
+// Requests without the registration numbers, which differ from run to run.
+QStringList requestVerbs(const InMemoryDatabase &database)
+{
+    QStringList requests = database.requests();
+    requests.replaceInStrings(QRegularExpression(QStringLiteral("^remove \\d+$")), QStringLiteral("remove"));
+    return requests;
+}
+
+QStringList onlyLogs(const QStringList &events)
+{
+    QStringList logs;
+    for (const QString &event : events) {
+        if (event.startsWith(u"log: "))
+            logs.append(event.mid(5));
+    }
+    return logs;
+}
+
+// Feeds the database's current content straight to the handlers, in load order.
+void loadDirectly(FirestoreManager &store, const InMemoryDatabase &database)
+{
+    store.handleResortsSnapshot({database.documents(kResorts)});
+    store.handleLocationsSnapshot({database.documents(kLocations)});
+    store.handleAreasSnapshot({database.documents(kAreas)});
+    store.handlePOIsSnapshot({database.documents(kPOIs)});
+    store.handleIconCategoriesSnapshot({database.documents(kIconCategories)});
+}
+
+// An area of a group-repair case, written "id:type:groupID"; "-" is no group.
+Area areaFromSpec(const QString &spec)
+{
+    const QStringList parts = spec.split(u':');
+    const AreaType type = *AreaType::fromString(parts.at(1));
+    const QString groupID = parts.at(2) == u"-" ? Area::noAreaGroupAssigned() : parts.at(2);
+    static const Location home = location(QStringLiteral("l1"), resort(QStringLiteral("r1")));
+    return area(parts.at(0), home, type, groupID);
+}
+
+} // namespace
+
+class TestFirestoreManager : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Keep the store's log out of the test output; Capture reads it where it matters.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+            if (qstrcmp(context.category, "main") != 0)
+                fprintf(stderr, "%s\n", qPrintable(message));
+        });
+    }
+
+    // Load chain
+
+    void loadChainReadsCollectionsInOrder()
+    {
+        auto *database = new InMemoryDatabase;
+        fillSmallDataSet(*database);
+        database->clearRequests();
+        Capture capture;
+
+        FirestoreManager store(database);
+        QVERIFY(database->requests().isEmpty()); // the chain starts after the constructor returns
+        QTRY_COMPARE(store.pois().size(), 1);
+        settle();
+
+        QCOMPARE(database->requests(), (QStringList{"get resorts", "get locations", "get areas", "get pois"}));
+        QCOMPARE(capture.events,
+                 (QStringList{"log: Loaded resorts", "post: didLoadResorts", "log: Loaded locations",
+                              "post: didLoadLocations", "log: Loaded areas", "post: didLoadAreas", "log: Loaded POIs",
+                              "post: didLoadPOIs"}));
+        QVERIFY(capture.printed.isEmpty());
+        // Each step read its references against the records loaded before it.
+        QCOMPARE(store.locations().first().resort, store.resorts().first());
+        QCOMPARE(store.areas().first().location, store.locations().first());
+        QCOMPARE(store.pois().first().locations.first().area, store.areas().first());
+        QVERIFY(store.iconCategories().isEmpty()); // icon categories come only through their listener
+        QVERIFY(!store.listenersActive());
+    }
+
+    void loadChainStopsAtAFailedStep_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("resorts") << kResorts << "An error occured when trying to get the resorts: offline"
+                                 << QStringList{"get resorts"};
+        QTest::newRow("locations") << kLocations << "An error occured when trying to get the locations: offline"
+                                   << QStringList{"get resorts", "get locations"};
+        QTest::newRow("areas") << kAreas << "An error occured when trying to get the areas: offline"
+                               << QStringList{"get resorts", "get locations", "get areas"};
+        QTest::newRow("pois") << kPOIs << "An error occured when trying to get the POIs: offline"
+                              << QStringList{"get resorts", "get locations", "get areas", "get pois"};
+    }
+    void loadChainStopsAtAFailedStep()
+    {
+        QFETCH(QString, failing);
+        QFETCH(QString, line);
+        QFETCH(QStringList, requests);
+        auto *database = new InMemoryDatabase;
+        fillSmallDataSet(*database);
+        database->clearRequests();
+        database->setFailure(InMemoryDatabase::Operation::GetDocuments, DatabaseError{QStringLiteral("offline")},
+                             failing);
+        Capture capture;
+
+        FirestoreManager store(database);
+        QTRY_COMPARE(capture.printed, QStringList{line});
+        settle();
+
+        QCOMPARE(database->requests(), requests);
+        QCOMPARE(capture.printed, QStringList{line});
+        const qsizetype loadedSteps = requests.size() - 1;
+        QCOMPARE(store.resorts().size(), loadedSteps > 0 ? 1 : 0);
+        QCOMPARE(store.locations().size(), loadedSteps > 1 ? 1 : 0);
+        QCOMPARE(store.areas().size(), loadedSteps > 2 ? 1 : 0);
+        QVERIFY(store.pois().isEmpty());
+        QCOMPARE(capture.notifications.size(), loadedSteps);
+    }
+
+    // Listeners
+
+    void addListenersTwiceLeavesFiveLiveRegistrations()
+    {
+        auto *database = new InMemoryDatabase;
+        fillSmallDataSet(*database);
+        Capture capture;
+        FirestoreManager store(database, false);
+        QSignalSpy active(&store, &FirestoreManager::listenersActiveChanged);
+
+        bool done = false;
+        store.addListeners(true, [&] { done = true; });
+        QVERIFY(!store.listenersActive()); // still waiting for the network
+        QTRY_VERIFY(done);
+        QVERIFY(store.listenersActive());
+        store.addListeners(true);
+        settle();
+
+        QCOMPARE(database->liveListenerCount(), 5);
+        for (const QString &collection : {kResorts, kLocations, kAreas, kPOIs, kIconCategories})
+            QCOMPARE(database->liveListenerCount(collection), 1);
+        QCOMPARE(database->registrationCount() - database->removalCount(), 5);
+        QCOMPARE(active.count(), 1);
+        QCOMPARE(capture.logged.count(QStringLiteral("info: Enabled network for Firestore")), 2);
+        QCOMPARE(capture.logged.count(QStringLiteral("info: Added database listeners")), 2);
+        QCOMPARE(store.resorts().size(), 1);
+        QCOMPARE(store.pois().size(), 1);
+        QCOMPARE(store.iconCategories().size(), 1);
+        QVERIFY(capture.printed.isEmpty());
+    }
+
+    void failedNetworkEnableStillAddsListeners()
+    {
+        auto *database = new InMemoryDatabase;
+        database->setFailure(InMemoryDatabase::Operation::EnableNetwork, DatabaseError{QStringLiteral("no route")});
+        Capture capture;
+        FirestoreManager store(database, false);
+        bool done = false;
+        store.addListeners(true, [&] { done = true; });
+        QTRY_VERIFY(done);
+
+        QCOMPARE(capture.logged.mid(0, 2),
+                 (QStringList{"error: An error occured when trying to enable the network for Firestore: no route",
+                              "info: Added database listeners"}));
+        QCOMPARE(database->liveListenerCount(), 5);
+        QVERIFY(capture.printed.isEmpty());
+    }
+
+    void parentSnapshotCascadesToDependents_data()
+    {
+        QTest::addColumn<bool>("changeResort");
+        QTest::newRow("changed resort") << true;
+        QTest::newRow("unchanged resorts") << false;
+    }
+    void parentSnapshotCascadesToDependents()
+    {
+        QFETCH(bool, changeResort);
+        auto *database = new InMemoryDatabase;
+        fillSmallDataSet(*database);
+        FirestoreManager store(database, false);
+        store.addListeners(false);
+        settle();
+        database->clearRequests();
+        Capture capture;
+
+        if (changeResort)
+            put(*database, resort(QStringLiteral("r1"), 2000, QStringLiteral("Renamed")));
+        else
+            database->touchCollection(kResorts);
+        settle();
+
+        QCOMPARE(requestVerbs(*database),
+                 (QStringList{"listen locations", "remove", "listen areas", "remove", "listen pois", "remove"}));
+        QCOMPARE(onlyLogs(capture.events),
+                 (QStringList{"Loaded resorts", "Loaded locations", "Loaded areas", "Loaded POIs"}));
+        QCOMPARE(database->liveListenerCount(), 5);
+        // The dependents were read again against the new parent.
+        const QString title = changeResort ? QStringLiteral("Renamed") : QStringLiteral("Resort");
+        QCOMPARE(store.locations().first().resort.title, title);
+        QCOMPARE(store.areas().first().resort.title, title);
+        QCOMPARE(store.pois().first().resort.title, title);
+        QCOMPARE(store.pois().first().locations.first().location.resort.title, title);
+    }
+
+    void listenerErrorChangesNothing_data()
+    {
+        QTest::addColumn<QString>("collection");
+        for (const QString &collection : {kResorts, kLocations, kAreas, kPOIs, kIconCategories})
+            QTest::newRow(qPrintable(collection)) << collection;
+    }
+    void listenerErrorChangesNothing()
+    {
+        QFETCH(QString, collection);
+        auto *database = new InMemoryDatabase;
+        fillSmallDataSet(*database);
+        FirestoreManager store(database, false);
+        store.addListeners(false);
+        settle();
+        const auto resorts = store.resorts();
+        const auto locations = store.locations();
+        const auto areas = store.areas();
+        const auto pois = store.pois();
+        const auto iconCategories = store.iconCategories();
+        database->clearRequests();
+        Capture capture;
+        QSignalSpy poisChanged(&store, &FirestoreManager::poisChanged);
+
+        database->sendListenerError(collection, DatabaseError{QStringLiteral("permission denied")});
+        settle();
+
+        QVERIFY(database->requests().isEmpty()); // no cascade
+        QVERIFY(capture.events.isEmpty());
+        QCOMPARE(poisChanged.count(), 0);
+        QCOMPARE(store.resorts(), resorts);
+        QCOMPARE(store.locations(), locations);
+        QCOMPARE(store.areas(), areas);
+        QCOMPARE(store.pois(), pois);
+        QCOMPARE(store.iconCategories(), iconCategories);
+    }
+
+    void equalSnapshotNotifiesNoObserver()
+    {
+        auto *database = new InMemoryDatabase;
+        fillSmallDataSet(*database);
+        FirestoreManager store(database, false);
+        store.addListeners(false);
+        settle();
+        QSignalSpy resortsChanged(&store, &FirestoreManager::resortsChanged);
+        QSignalSpy locationsChanged(&store, &FirestoreManager::locationsChanged);
+        QSignalSpy areasChanged(&store, &FirestoreManager::areasChanged);
+        QSignalSpy areaGroupsChanged(&store, &FirestoreManager::areaGroupsChanged);
+        QSignalSpy iconCategoriesChanged(&store, &FirestoreManager::iconCategoriesChanged);
+        Capture capture;
+
+        database->touchCollection(kIconCategories);
+        database->touchCollection(kResorts); // cascades through locations and areas
+        settle();
+        QCOMPARE(resortsChanged.count(), 0);
+        QCOMPARE(locationsChanged.count(), 0);
+        QCOMPARE(areasChanged.count(), 0);
+        QCOMPARE(areaGroupsChanged.count(), 0);
+        QCOMPARE(iconCategoriesChanged.count(), 0);
+        // Logging and posting still happen.
+        QCOMPARE(capture.notifications,
+                 (QStringList{"didLoadIconCategories", "didLoadResorts", "didLoadLocations", "didLoadAreas",
+                              "didLoadPOIs"}));
+        QCOMPARE(onlyLogs(capture.events).size(), 5);
+
+        put(*database, iconCategory(QStringLiteral("ic1"), {QStringLiteral("Icon/Star")}, {}));
+        settle();
+        QCOMPARE(iconCategoriesChanged.count(), 1);
+        QCOMPARE(store.iconCategories().first().icons, QSet<QString>{QStringLiteral("Icon/Star")});
+    }
+
+    // Group repair and area groups
+
+    void groupRepair_data()
+    {
+        QTest::addColumn<QStringList>("areas");
+        QTest::addColumn<QString>("groupOfA");
+        const QString none = Area::noAreaGroupAssigned();
+        QTest::newRow("group present") << QStringList{"A:area:g1", "g1:areaGroup:-"} << "g1";
+        QTest::newRow("named area is a plain area") << QStringList{"A:area:g1", "g1:area:-"} << "g1";
+        QTest::newRow("named area is hidden") << QStringList{"A:hiddenArea:h1", "h1:hiddenArea:-"} << "h1";
+        QTest::newRow("own identifier") << QStringList{"A:area:A"} << "A";
+        QTest::newRow("no such area") << QStringList{"A:area:gone", "g1:areaGroup:-"} << none;
+        QTest::newRow("case differs") << QStringList{"A:area:G1", "g1:areaGroup:-"} << none;
+        QTest::newRow("canonically equivalent") << QStringList{"A:area:Cafe\u0301", "Caf\u00e9:areaGroup:-"}
+                                                << "Cafe\u0301";
+        QTest::newRow("sentinel stays") << QStringList{"A:area:-"} << none;
+    }
+    void groupRepair()
+    {
+        QFETCH(QStringList, areas);
+        QFETCH(QString, groupOfA);
+        auto *database = new InMemoryDatabase;
+        for (const QString &spec : areas)
+            put(*database, areaFromSpec(spec));
+        const auto stored = database->document(kAreas, QStringLiteral("A"));
+        FirestoreManager store(database, false);
+
+        store.handleAreasSnapshot({database->documents(kAreas)});
+        QCOMPARE(store.findArea(QStringLiteral("A"))->groupID, groupOfA);
+        QCOMPARE(database->document(kAreas, QStringLiteral("A")), stored); // nothing written back
+    }
+
+    void areaGroupsFollowTypeAndAreaOrder()
+    {
+        auto *database = new InMemoryDatabase;
+        const Location home = location(QStringLiteral("l1"), resort(QStringLiteral("r1")));
+        const Area plain = area(QStringLiteral("plain"), home, AreaType::area, Area::noAreaGroupAssigned(), 1);
+        Area unflaggedGroup = area(QStringLiteral("g2"), home, AreaType::areaGroup, Area::noAreaGroupAssigned(), 3);
+        unflaggedGroup.isAreaGroup = false;
+        put(*database, unflaggedGroup);
+        put(*database, plain);
+        put(*database, area(QStringLiteral("g1"), home, AreaType::areaGroup, Area::noAreaGroupAssigned(), 2));
+        put(*database, area(QStringLiteral("h"), home, AreaType::hiddenArea, QStringLiteral("g1"), 2));
+        FirestoreManager store(database, false);
+        QSignalSpy areaGroupsChanged(&store, &FirestoreManager::areaGroupsChanged);
+
+        store.handleAreasSnapshot({database->documents(kAreas)});
+        QStringList areaIDs;
+        for (const Area &area : store.areas())
+            areaIDs.append(area.id);
+        QStringList groupIDs;
+        for (const Area &group : store.areaGroups())
+            groupIDs.append(group.id);
+        QCOMPARE(areaIDs, (QStringList{"plain", "g1", "h", "g2"})); // by order, stable
+        QCOMPARE(groupIDs, (QStringList{"g1", "g2"}));
+        QCOMPARE(areaGroupsChanged.count(), 1);
+    }
+
+    // Writes and deletes
+
+    void writesReportTheirOutcome_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("isDelete");
+        QTest::addColumn<QString>("collection");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("save resort") << "resort" << false << kResorts << "Error setting resort data: ";
+        QTest::newRow("save location") << "location" << false << kLocations << "Error setting location data: ";
+        QTest::newRow("save area") << "area" << false << kAreas << "Error setting area data: ";
+        QTest::newRow("save POI") << "poi" << false << kPOIs << "Error setting POI data: ";
+        QTest::newRow("save icon category") << "iconCategory" << false << kIconCategories
+                                            << "Error setting icon category data: ";
+        QTest::newRow("delete resort") << "resort" << true << kResorts << "Error deleting resort: ";
+        QTest::newRow("delete location") << "location" << true << kLocations << "Error deleting location: ";
+        QTest::newRow("delete area") << "area" << true << kAreas << "Error deleting area: ";
+        QTest::newRow("delete POI") << "poi" << true << kPOIs << "Error deleting POI: ";
+        QTest::newRow("delete icon category") << "iconCategory" << true << kIconCategories
+                                              << "Error deleting icon category: ";
+    }
+    void writesReportTheirOutcome()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, isDelete);
+        QFETCH(QString, collection);
+        QFETCH(QString, message);
+
+        for (bool fail : {false, true}) {
+            auto *database = new InMemoryDatabase;
+            FirestoreManager store(database, false);
+            const Resort r = resort(QStringLiteral("x1"));
+            const Location l = location(QStringLiteral("x1"), r);
+            const Area a = area(QStringLiteral("x1"), l);
+            const POI p = poi(QStringLiteral("x1"), QStringLiteral("Ride"), r, {a});
+            const IconCategory c = iconCategory(QStringLiteral("x1"), {}, {});
+            database->putDocument(collection, QStringLiteral("x1"), {{QStringLiteral("old"), true}});
+            if (fail) {
+                database->setFailure(isDelete ? InMemoryDatabase::Operation::DeleteDocument
+                                              : InMemoryDatabase::Operation::SetDocument,
+                                     DatabaseError{QStringLiteral("quota exceeded")}, collection);
+            }
+            const auto before = database->document(collection, QStringLiteral("x1"));
+            Capture capture;
+
+            std::optional<std::optional<QString>> outcome;
+            auto completion = [&](std::optional<QString> error) { outcome = error; };
+            if (kind == u"resort")
+                isDelete ? store.deleteResort(r, completion) : store.saveResort(r, completion);
+            else if (kind == u"location")
+                isDelete ? store.deleteLocation(l, completion) : store.saveLocation(l, completion);
+            else if (kind == u"area")
+                isDelete ? store.deleteArea(a, completion) : store.saveArea(a, completion);
+            else if (kind == u"poi")
+                isDelete ? store.deletePOI(p, completion) : store.savePOI(p, completion);
+            else
+                isDelete ? store.deleteIconCategory(c, completion) : store.saveIconCategory(c, completion);
+            QVERIFY(!outcome); // answered later, as the client answers
+            QTRY_VERIFY(outcome);
+
+            const auto after = database->document(collection, QStringLiteral("x1"));
+            if (fail) {
+                QCOMPARE(*outcome, std::optional<QString>(QStringLiteral("quota exceeded")));
+                QCOMPARE(capture.printed, QStringList{message + QStringLiteral("quota exceeded")});
+                QCOMPARE(after, before);
+            } else {
+                QCOMPARE(*outcome, std::optional<QString>());
+                QVERIFY(capture.printed.isEmpty());
+                QCOMPARE(after.has_value(), !isDelete);
+                if (after)
+                    QVERIFY(!after->contains(QStringLiteral("old"))); // replaced whole, not merged
+            }
+            // The arrays change only through a listener.
+            QVERIFY(store.resorts().isEmpty() && store.pois().isEmpty() && store.iconCategories().isEmpty());
+            QVERIFY(capture.logged.isEmpty());
+        }
+    }
+
+    void unusableIdentifierIsNeverSent_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("slash") << "parks/epcot";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("dot dot") << "..";
+        QTest::newRow("reserved form") << "__name__";
+        QTest::newRow("too long") << QString(1501, u'a');
+    }
+    void unusableIdentifierIsNeverSent()
+    {
+        QFETCH(QString, id);
+        auto *database = new InMemoryDatabase;
+        FirestoreManager store(database, false);
+        Capture capture;
+        std::optional<QString> saveError;
+        std::optional<QString> deleteError;
+        store.saveResort(resort(id), [&](std::optional<QString> error) { saveError = error; });
+        store.deletePOI(poi(id, QStringLiteral("Ride"), resort(QStringLiteral("r"))),
+                        [&](std::optional<QString> error) { deleteError = error; });
+        QTRY_VERIFY(saveError && deleteError);
+        QVERIFY(database->requests().isEmpty());
+        QCOMPARE(capture.printed.size(), 2);
+        QCOMPARE(capture.printed.at(0), QStringLiteral("Error setting resort data: ") + *saveError);
+        QCOMPARE(capture.printed.at(1), QStringLiteral("Error deleting POI: ") + *deleteError);
+    }
+
+    // Identifier checks and look-ups
+
+    void isIDAvailable_data()
+    {
+        QTest::addColumn<QString>("candidate");
+        QTest::addColumn<QString>("previousID");
+        QTest::addColumn<bool>("available");
+
+        QTest::newRow("free") << "new-park" << "" << true;
+        for (const char *fixed : {"", "NoAreaGroupAssigned", "Unknown Resort", "Unknown Location", "Unknown Area",
+                                  "Unknown Point of Interest"}) {
+            QTest::addRow("fixed '%s', new", fixed) << fixed << "" << false;
+            QTest::addRow("fixed '%s', unchanged", fixed) << fixed << fixed << false;
+        }
+        QTest::newRow("category, new") << "dining" << "" << false;
+        QTest::newRow("category, unchanged") << "dining" << "dining" << true;
+        QTest::newRow("category, other case") << "Attraction" << "" << true;
+        QTest::newRow("sidebar kind, new") << "Icons" << "" << false;
+        QTest::newRow("sidebar kind, unchanged") << "Icons" << "Icons" << true;
+        QTest::newRow("sidebar kind, other case") << "icons" << "" << true;
+        for (const char *taken : {"r1", "l1", "g1", "h1", "a1", "p1", "ic1"}) {
+            QTest::addRow("record %s, new", taken) << taken << "" << false;
+            QTest::addRow("record %s, other record", taken) << taken << "r1x" << false;
+            QTest::addRow("record %s, unchanged", taken) << taken << taken << true;
+        }
+        QTest::newRow("composed vs decomposed, new") << "Cafe\u0301" << "" << false;
+        QTest::newRow("composed vs decomposed, unchanged") << "Cafe\u0301" << "Caf\u00e9" << true;
+        QTest::newRow("slash") << "a/b" << "" << false;
+        QTest::newRow("slash, unchanged") << "a/b" << "a/b" << false;
+        QTest::newRow("dot") << "." << "" << false;
+        QTest::newRow("dot dot") << ".." << "" << false;
+        QTest::newRow("dunder") << "__x__" << "" << false;
+        QTest::newRow("four underscores") << "____" << "" << false;
+        QTest::newRow("three underscores") << "___" << "" << true;
+        QTest::newRow("leading dunder only") << "__x" << "" << true;
+        QTest::newRow("dots inside") << "a.b..c" << "" << true;
+        QTest::newRow("1500 bytes") << QString(1500, u'a') << "" << true;
+        QTest::newRow("1502 bytes in 751 characters") << QString(751, QChar(0xe9)) << "" << false;
+    }
+    void isIDAvailable()
+    {
+        QFETCH(QString, candidate);
+        QFETCH(QString, previousID);
+        QFETCH(bool, available);
+        auto *database = new InMemoryDatabase;
+        fillSmallDataSet(*database);
+        const Location l1 = location(QStringLiteral("l1"), resort(QStringLiteral("r1")));
+        put(*database, area(QStringLiteral("g1"), l1, AreaType::areaGroup));
+        put(*database, area(QStringLiteral("h1"), l1, AreaType::hiddenArea, QStringLiteral("g1")));
+        put(*database, resort(QStringLiteral("Caf\u00e9")));
+        FirestoreManager store(database, false);
+        loadDirectly(store, *database);
+
+        QCOMPARE(store.isIDAvailable(candidate, previousID), available);
+    }
+
+    void itemKind_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<ItemKind>("kind");
+        QTest::newRow("resort") << "r1" << ItemKind::resort;
+        QTest::newRow("location") << "l1" << ItemKind::location;
+        QTest::newRow("area group") << "g1" << ItemKind::area;
+        QTest::newRow("point of interest") << "p1" << ItemKind::poi;
+        QTest::newRow("icon category") << "ic1" << ItemKind::iconCategory;
+        QTest::newRow("category") << "dining" << ItemKind::category;
+        QTest::newRow("location named like a category") << "shop" << ItemKind::location;
+        QTest::newRow("point of interest named like a category") << "animal" << ItemKind::category;
+        QTest::newRow("resort and point of interest share it") << "twin" << ItemKind::resort;
+        QTest::newRow("decomposed form of a resort") << "Cafe\u0301" << ItemKind::resort;
+        QTest::newRow("unknown") << "nothing" << ItemKind::none;
+        QTest::newRow("empty") << "" << ItemKind::none;
+    }
+    void itemKind()
+    {
+        QFETCH(QString, id);
+        QFETCH(ItemKind, kind);
+        auto *database = new InMemoryDatabase;
+        fillSmallDataSet(*database);
+        const Resort r1 = resort(QStringLiteral("r1"));
+        put(*database, area(QStringLiteral("g1"), location(QStringLiteral("l1"), r1), AreaType::areaGroup));
+        put(*database, location(QStringLiteral("shop"), r1));
+        put(*database, poi(QStringLiteral("animal"), QStringLiteral("Zoo"), r1));
+        put(*database, resort(QStringLiteral("twin")));
+        put(*database, poi(QStringLiteral("twin"), QStringLiteral("Twin"), r1));
+        put(*database, resort(QStringLiteral("Caf\u00e9")));
+        FirestoreManager store(database, false);
+        loadDirectly(store, *database);
+
+        QCOMPARE(store.itemKind(id), kind);
+    }
+
+    void queriesOverTheArrays()
+    {
+        auto *database = new InMemoryDatabase;
+        const Resort r1 = resort(QStringLiteral("r1"));
+        const Location l1 = location(QStringLiteral("l1"), r1);
+        const Location l2 = location(QStringLiteral("l2"), r1);
+        const Area group = area(QStringLiteral("g"), l1, AreaType::areaGroup);
+        const Area inGroup = area(QStringLiteral("a"), l1, AreaType::area, QStringLiteral("g"));
+        const Area hidden = area(QStringLiteral("h"), l1, AreaType::hiddenArea, QStringLiteral("g"));
+        const Area subgroup = area(QStringLiteral("sub"), l1, AreaType::areaGroup, QStringLiteral("g"));
+        const Area lonely = area(QStringLiteral("lonely"), l1);
+        for (const Area &record : {group, inGroup, hidden, subgroup, lonely})
+            put(*database, record);
+        put(*database, r1);
+        put(*database, l1);
+        put(*database, l2);
+        put(*database, poi(QStringLiteral("p"), QStringLiteral("Ride"), r1, {inGroup}));
+        put(*database, iconCategory(QStringLiteral("c1"), {"Icon/Park", "Icon/Star"}, {IconCategoryUsage::pois}));
+        put(*database, iconCategory(QStringLiteral("c2"), {"Icon/Paw"}, {}));
+        FirestoreManager store(database, false);
+        loadDirectly(store, *database);
+        const Area storedGroup = *store.findArea(QStringLiteral("g"));
+
+        QCOMPARE(store.findArea(QStringLiteral("h"))->type, AreaType::hiddenArea);
+        QVERIFY(!store.findResort(QStringLiteral("missing")));
+        QCOMPARE(store.numberOfAreas(*store.findLocation(QStringLiteral("l1")), true), 3);
+        QCOMPARE(store.numberOfAreas(*store.findLocation(QStringLiteral("l1")), false), 5);
+        QVERIFY(store.isLocationEmpty(*store.findLocation(QStringLiteral("l2"))));
+        QStringList members;
+        for (const Area &member : store.areasInGroup(storedGroup))
+            members.append(member.id);
+        members.sort();
+        QCOMPARE(members, (QStringList{"a", "h"}));
+        QVERIFY(!store.isAreaEmpty(storedGroup));
+        QVERIFY(store.isAreaEmpty(*store.findArea(QStringLiteral("sub"))));
+        QVERIFY(!store.isAreaEmpty(*store.findArea(QStringLiteral("a")))); // a place stands in it
+        QVERIFY(store.isAreaEmpty(*store.findArea(QStringLiteral("lonely"))));
+
+        // Children match their parent by the whole record: a renamed resort looks empty
+        // until its locations are read again.
+        QVERIFY(!store.isResortEmpty(store.resorts().first()));
+        Resort renamed = store.resorts().first();
+        renamed.title = QStringLiteral("Renamed");
+        QVERIFY(store.isResortEmpty(renamed));
+
+        QVERIFY(store.isIconAvailable(QStringLiteral("Icon/Star"), {IconCategoryUsage::resorts, IconCategoryUsage::pois}));
+        QVERIFY(!store.isIconAvailable(QStringLiteral("Icon/Star"), {}));
+        QVERIFY(!store.isIconAvailable(QStringLiteral("Icon/Paw"), {IconCategoryUsage::pois}));
+        const QStringList uncategorized = store.uncategorizedIcons();
+        QCOMPARE(uncategorized.size(), ImageAsset::allIcons().size() - 3);
+        QVERIFY(!uncategorized.contains(QStringLiteral("Icon/Paw")));
+        QVERIFY(std::is_sorted(uncategorized.begin(), uncategorized.end()));
+    }
+
+    // Shared instance and command channel
+
+    void sharedInstanceIsCreatedOnce()
+    {
+        InMemoryDatabase *created = nullptr;
+        int factoryCalls = 0;
+        FirestoreManager::setSharedDatabaseFactory([&]() -> DocumentDatabase * {
+            ++factoryCalls;
+            created = new InMemoryDatabase;
+            return created;
+        });
+        FirestoreManager *first = FirestoreManager::shared();
+        QCOMPARE(FirestoreManager::shared(), first);
+        settle();
+        QCOMPARE(factoryCalls, 1);
+        QCOMPARE(first->database(), created);
+        QCOMPARE(created->requests().count(QStringLiteral("get resorts")), 1);
+    }
+
+    void commandChannelPassesValuesThrough()
+    {
+        CommandManager commands;
+        commands.sendSaveItem(); // nobody listens: lost
+        commands.sendItemCanBeSaved(true);
+        int saves = 0;
+        int otherSaves = 0;
+        QList<bool> states;
+        auto first = connect(&commands, &CommandManager::saveItem, [&] { ++saves; });
+        connect(&commands, &CommandManager::saveItem, [&] { ++otherSaves; });
+        connect(&commands, &CommandManager::itemCanBeSaved, [&](bool value) { states.append(value); });
+        QCOMPARE(saves, 0);
+        QVERIFY(states.isEmpty());
+        commands.sendSaveItem();
+        commands.sendItemCanBeSaved(false);
+        commands.sendItemCanBeSaved(true);
+        QCOMPARE(saves, 1);
+        QCOMPARE(otherSaves, 1);
+        QCOMPARE(states, (QList<bool>{false, true}));
+        disconnect(first);
+        commands.sendSaveItem();
+        QCOMPARE(saves, 1);
+        QCOMPARE(otherSaves, 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFirestoreManager)
+#include "tst_firestoremanager.moc"
