@@ -57,21 +57,28 @@ QList<POI> generatedPOIs(qsizetype count)
     return pois;
 }
 
-// The store's sort: one title key per record, then a stable sort of the keys.
-void BM_SortPOIs(benchmark::State &state)
+// Sorts a fresh unsorted copy of a generated snapshot per iteration.
+template <typename Sort>
+void sortSnapshot(benchmark::State &state, Sort sort)
 {
     const QList<POI> snapshot = generatedPOIs(state.range(0));
     QList<POI> pois;
     for (auto _ : state) {
-        state.PauseTiming(); // a fresh unsorted copy; the old one is freed here too
+        state.PauseTiming(); // the copy, and freeing the previous one, are not timed
         pois = snapshot;
         pois.detach();
         state.ResumeTiming();
-        sortPOIs(pois);
+        sort(pois);
         benchmark::DoNotOptimize(pois.constData());
     }
     state.SetComplexityN(state.range(0));
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The store's sort: one title key per record, then a stable sort of the keys.
+void BM_SortPOIs(benchmark::State &state)
+{
+    sortSnapshot(state, [](QList<POI> &pois) { sortPOIs(pois); });
 }
 BENCHMARK(BM_SortPOIs)->RangeMultiplier(10)->Range(1'000, 100'000)->Unit(benchmark::kMillisecond)
     ->Complexity(benchmark::oNLogN);
@@ -79,17 +86,7 @@ BENCHMARK(BM_SortPOIs)->RangeMultiplier(10)->Range(1'000, 100'000)->Unit(benchma
 // For comparison: computing both title keys in every comparison.
 void BM_SortPOIsKeyPerComparison(benchmark::State &state)
 {
-    const QList<POI> snapshot = generatedPOIs(state.range(0));
-    QList<POI> pois;
-    for (auto _ : state) {
-        state.PauseTiming(); // a fresh unsorted copy; the old one is freed here too
-        pois = snapshot;
-        pois.detach();
-        state.ResumeTiming();
-        std::stable_sort(pois.begin(), pois.end(), poiTitleLess);
-        benchmark::DoNotOptimize(pois.constData());
-    }
-    state.SetComplexityN(state.range(0));
+    sortSnapshot(state, [](QList<POI> &pois) { std::stable_sort(pois.begin(), pois.end(), poiTitleLess); });
 }
 BENCHMARK(BM_SortPOIsKeyPerComparison)->RangeMultiplier(10)->Range(1'000, 100'000)
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
