@@ -39,14 +39,6 @@ QString normalizedIconSearchText(const QString &searchText)
     return result;
 }
 
-bool localizedCaseInsensitiveContains(const QString &text, const QString &part)
-{
-    if (part.isEmpty())
-        return false;
-    const QLocale locale;
-    return locale.toLower(text).contains(locale.toLower(part));
-}
-
 QStringList filterIcons(const QStringList &icons, const QString &searchText)
 {
     if (icons.isEmpty())

@@ -23,7 +23,4 @@ QString shortIconName(const QString &iconName);
 // Clears the clipboard and puts the icon's short name on it as plain text.
 void copyIconName(const QString &iconName);
 
-// Whether `text` contains `part`, case-insensitively by the current locale's rules.
-bool localizedCaseInsensitiveContains(const QString &text, const QString &part);
-
 } // namespace Utilities
