@@ -9,9 +9,9 @@ namespace CategoriesContentModel {
 
 namespace {
 
-ContentRow poiRow(const POI &poi)
+ContentListRow poiRow(const POI &poi)
 {
-    ContentRow row(toItem(poi), 1);
+    ContentListRow row(toItem(poi), 1);
     row.titlePrefix = poi.titlePrefix;
     row.titleSuffix = poi.titleSuffix;
     row.hideDisclosureIndicator = true;
@@ -30,13 +30,13 @@ bool matches(const POI &poi, const TitleSearch::Query &query)
 
 ContentListContents categoriesColumn(const QList<POI> &pois)
 {
-    std::array<int, Category::allCases().size()> counts{};
+    std::array<int, categoryCount> counts{};
     for (const POI &poi : pois)
         ++counts[std::size_t(Category::Value(poi.category))];
 
-    ContentSection section;
+    ContentListSection section;
     for (const Category category : Category::allCases()) {
-        ContentRow row(toItem(category), 0);
+        ContentListRow row(toItem(category), 0);
         row.showCount = true;
         row.count = counts[std::size_t(Category::Value(category))];
         section.rows.append(std::move(row));
@@ -67,14 +67,14 @@ ContentListContents poisColumn(const QList<POI> &pois, const Slots &slots,
     if (sortType == POISortType::type) {
         for (const POIListModel::Section &group :
              POIListModel::sectionsByCategoryType(*category, pois, matching)) {
-            ContentSection section;
-            section.header = ContentHeader{group.header};
+            ContentListSection section;
+            section.header = ContentListHeader{group.header};
             for (const qsizetype position : group.rows)
                 section.rows.append(poiRow(pois.at(position)));
             contents.sections.append(std::move(section));
         }
     } else if (!matching.isEmpty()) {
-        ContentSection section;
+        ContentListSection section;
         for (const qsizetype position : std::as_const(matching))
             section.rows.append(poiRow(pois.at(position)));
         contents.sections.append(std::move(section));
@@ -100,9 +100,9 @@ ContentListContents iconCategoriesColumn(const QList<IconCategory> &iconCategori
     ContentListContents contents;
     if (iconCategories.isEmpty())
         return contents;
-    ContentSection section;
+    ContentListSection section;
     for (const IconCategory &category : iconCategories)
-        section.rows.append(ContentRow(toItem(category), 0));
+        section.rows.append(ContentListRow(toItem(category), 0));
     contents.sections.append(std::move(section));
     return contents;
 }

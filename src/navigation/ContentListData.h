@@ -10,10 +10,10 @@
 
 // One row of a content list: the record and the row's look (the content row's
 // inputs other than the window's selection model and focus flag).
-struct ContentRow
+struct ContentListRow
 {
-    ContentRow() = default;
-    explicit ContentRow(ItemRepresentable item, int index = 0)
+    ContentListRow() = default;
+    explicit ContentListRow(ItemRepresentable item, int index = 0)
         : item(std::move(item))
         , index(index)
     {
@@ -28,14 +28,14 @@ struct ContentRow
     bool showCount = false;
     int count = 0;
 
-    bool operator==(const ContentRow &) const = default;
+    bool operator==(const ContentListRow &) const = default;
 };
 
 // The header of a section. A header that carries a record selects it when clicked.
-struct ContentHeader
+struct ContentListHeader
 {
-    ContentHeader() = default;
-    explicit ContentHeader(QString text, bool selected = false,
+    ContentListHeader() = default;
+    explicit ContentListHeader(QString text, bool selected = false,
                            std::optional<ItemRepresentable> item = std::nullopt)
         : text(std::move(text))
         , selected(selected)
@@ -47,25 +47,25 @@ struct ContentHeader
     bool selected = false;
     std::optional<ItemRepresentable> item;
 
-    bool operator==(const ContentHeader &) const = default;
+    bool operator==(const ContentListHeader &) const = default;
 };
 
-struct ContentSection
+struct ContentListSection
 {
-    std::optional<ContentHeader> header;
-    QList<ContentRow> rows;
+    std::optional<ContentListHeader> header;
+    QList<ContentListRow> rows;
     // When set, every icon tile of the section is painted in this colour instead
     // of its record's own.
     std::optional<AssetColor> iconBackgroundOverride;
 
-    bool operator==(const ContentSection &) const = default;
+    bool operator==(const ContentListSection &) const = default;
 };
 
 // What one content column shows: its sections and, when its list has no members,
 // the description of its empty state.
 struct ContentListContents
 {
-    QList<ContentSection> sections;
+    QList<ContentListSection> sections;
     std::optional<QString> emptyStateDescription;
 
     qsizetype rowCount() const;

@@ -33,7 +33,7 @@ bool matchesQuery(const POI &poi, const TitleSearch::Query &query)
 bool hasTypes(Category category)
 {
     static const auto table = [] {
-        std::array<bool, Category::allCases().size()> result{};
+        std::array<bool, categoryCount> result{};
         for (const Category each : Category::allCases())
             result[std::size_t(Category::Value(each))] = !each.allowedTypes().isEmpty();
         return result;
@@ -75,8 +75,8 @@ bool matches(const POI &poi, const QString &query)
 
 QList<Section> sectionsByCategory(const QList<POI> &pois, const QList<qsizetype> &matching)
 {
-    constexpr auto categories = Category::allCases();
-    std::array<QList<qsizetype>, categories.size()> buckets;
+    const auto &categories = Category::allCases();
+    std::array<QList<qsizetype>, categoryCount> buckets;
     for (const qsizetype row : matching)
         buckets[std::size_t(Category::Value(pois.at(row).category))].append(row);
     QList<Section> sections;

@@ -9,7 +9,13 @@
 #include <QList>
 #include <QString>
 
+#include <tuple>
+#include <type_traits>
 #include <variant>
+
+// The number of point-of-interest categories.
+inline constexpr std::size_t categoryCount =
+    std::tuple_size_v<std::remove_cvref_t<decltype(Category::allCases())>>;
 
 // The list of points of interest shown in a resort's third column and in the
 // Categories column: which points of interest belong to it, which of them match the

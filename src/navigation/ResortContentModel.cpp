@@ -28,10 +28,10 @@ const Record *findByID(const QList<Record> &records, const QString &id)
     return nullptr;
 }
 
-ContentRow makeRow(ItemRepresentable item, const std::optional<QString> &prefix,
+ContentListRow makeRow(ItemRepresentable item, const std::optional<QString> &prefix,
                    const std::optional<QString> &suffix, int index)
 {
-    ContentRow row(std::move(item), index);
+    ContentListRow row(std::move(item), index);
     row.titlePrefix = prefix;
     row.titleSuffix = suffix;
     return row;
@@ -88,17 +88,17 @@ ContentListContents locationsColumn(const StoreArrays &store, const Resort &reso
 
     ContentListContents contents;
     for (const LocationType type : LocationType::allCases()) {
-        ContentSection section;
+        ContentListSection section;
         for (const Location &location : store.locations) {
             if (location.type != type || !(location.resort == resort))
                 continue;
-            ContentRow row = makeRow(toItem(location), location.titlePrefix, location.titleSuffix, 0);
+            ContentListRow row = makeRow(toItem(location), location.titlePrefix, location.titleSuffix, 0);
             row.hideDisclosureIndicator = isEmpty(location);
             section.rows.append(std::move(row));
         }
         if (section.rows.isEmpty())
             continue;
-        section.header = ContentHeader{type.pluralTitle()};
+        section.header = ContentListHeader{type.pluralTitle()};
         contents.sections.append(std::move(section));
     }
     return contents;
@@ -114,14 +114,14 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
         return contents;
 
     if (filterType == AreaFilterType::categories) {
-        std::array<int, Category::allCases().size()> counts{};
+        std::array<int, categoryCount> counts{};
         for (const POI &poi : store.pois) {
             if (poi.hasLocation(*location))
                 ++counts[std::size_t(Category::Value(poi.category))];
         }
-        ContentSection section;
+        ContentListSection section;
         for (const Category category : Category::allCases()) {
-            ContentRow row = makeRow(toItem(category), std::nullopt, std::nullopt, 1);
+            ContentListRow row = makeRow(toItem(category), std::nullopt, std::nullopt, 1);
             row.showCount = true;
             row.count = counts[std::size_t(Category::Value(category))];
             section.rows.append(std::move(row));
@@ -186,7 +186,7 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
         return false;
     };
     const auto areaRow = [&](const Area &area) {
-        ContentRow row = makeRow(toItem(area), area.titlePrefix, area.titleSuffix, 1);
+        ContentListRow row = makeRow(toItem(area), area.titlePrefix, area.titleSuffix, 1);
         row.hideDisclosureIndicator = !inUse.value(&area) && !hasMembers(area);
         row.hiddenStatus = area.type == AreaType::hiddenArea;
         return row;
@@ -194,8 +194,8 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
 
     const std::optional<ItemRepresentable> &ownSlot = slots[1];
     for (const PendingSection &pendingSection : std::as_const(pending)) {
-        ContentSection section;
-        ContentHeader header{pendingSection.group->title};
+        ContentListSection section;
+        ContentListHeader header{pendingSection.group->title};
         header.selected = ownSlot && *ownSlot == toItem(*pendingSection.group);
         header.item = toItem(*pendingSection.group);
         section.header = std::move(header);
@@ -204,8 +204,8 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
         contents.sections.append(std::move(section));
     }
     if (!ungrouped.areas.isEmpty()) {
-        ContentSection section;
-        section.header = ContentHeader{areasSectionTitle()};
+        ContentListSection section;
+        section.header = ContentListHeader{areasSectionTitle()};
         for (const Area *area : std::as_const(ungrouped.areas))
             section.rows.append(areaRow(*area));
         contents.sections.append(std::move(section));
@@ -247,21 +247,21 @@ ContentListContents poiColumn(const StoreArrays &store, const Slots &slots,
 
     const auto poiRow = [&store](qsizetype position) {
         const POI &poi = store.pois.at(position);
-        ContentRow row = makeRow(toItem(poi), poi.titlePrefix, poi.titleSuffix, 2);
+        ContentListRow row = makeRow(toItem(poi), poi.titlePrefix, poi.titleSuffix, 2);
         row.hideDisclosureIndicator = true;
         return row;
     };
     if (result.grouped) {
         for (const POIListModel::Section &group : result.sections) {
-            ContentSection section;
-            section.header = ContentHeader{group.header};
+            ContentListSection section;
+            section.header = ContentListHeader{group.header};
             section.iconBackgroundOverride = override;
             for (const qsizetype position : group.rows)
                 section.rows.append(poiRow(position));
             contents.sections.append(std::move(section));
         }
     } else if (!result.rows.isEmpty()) {
-        ContentSection section;
+        ContentListSection section;
         section.iconBackgroundOverride = override;
         for (const qsizetype position : result.rows)
             section.rows.append(poiRow(position));

@@ -1,0 +1,71 @@
+#include "navigation/CategoriesContentList.h"
+
+#include "navigation/CategoriesContentModel.h"
+#include "navigation/ContentListView.h"
+#include "navigation/POIFilterBar.h"
+#include "navigation/ResortColumnState.h"
+#include "navigation/SelectionManager.h"
+#include "store/FirestoreManager.h"
+
+#include <QVBoxLayout>
+
+CategoriesContentList::CategoriesContentList(FirestoreManager &store, SelectionManager &selection,
+                                             int depth, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_selection(selection)
+    , m_depth(depth)
+    , m_primaryID(selection.primaryContent() ? selection.primaryContent()->id : QString())
+    , m_list(new ContentListView(selection, depth, this))
+{
+    setObjectName(QStringLiteral("categoriesColumn%1").arg(depth));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (depth == 1) {
+        m_poiFilterBar = new POIFilterBar(m_searchText, POISortMenuContext::category, m_poiSortType, this);
+        layout->addWidget(m_poiFilterBar);
+        connect(m_poiFilterBar, &POIFilterBar::searchTextChanged, this, [this](const QString &text) {
+            m_searchText = text;
+            refresh();
+        });
+        connect(m_poiFilterBar, &POIFilterBar::sortTypeChanged, this, [this](POISortType sortType) {
+            m_poiSortType = sortType;
+            refresh();
+        });
+    }
+    layout->addWidget(m_list, 1);
+
+    connect(m_list, &ContentListView::contentFocusRequested, this,
+            &CategoriesContentList::contentFocusRequested);
+    connect(&m_selection, &SelectionManager::selectionChanged, this,
+            &CategoriesContentList::selectionChanged);
+    connect(&m_store, &FirestoreManager::poisChanged, this, &CategoriesContentList::refresh);
+    refresh();
+}
+
+void CategoriesContentList::setContentFocused(bool focused)
+{
+    m_list->setContentFocused(focused);
+}
+
+void CategoriesContentList::selectionChanged()
+{
+    // The filter bar follows the kind of the deepest selection once it changes.
+    const QString id = m_selection.primaryContent() ? m_selection.primaryContent()->id : QString();
+    if (id != m_primaryID) {
+        m_primaryID = id;
+        m_showFilterBar = categoriesFilterBarAfter(m_store.itemKind(id), m_showFilterBar);
+        if (m_poiFilterBar)
+            m_poiFilterBar->setVisible(m_showFilterBar);
+    }
+    if (m_depth == 1 && m_selection.content()[0] != m_category)
+        refresh();
+}
+
+void CategoriesContentList::refresh()
+{
+    m_category = m_selection.content()[0];
+    m_list->setContents(CategoriesContentModel::column(m_store.pois(), m_depth, m_selection.content(),
+                                                       m_searchText, m_poiSortType));
+}

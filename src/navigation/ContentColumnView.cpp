@@ -1,0 +1,133 @@
+#include "navigation/ContentColumnView.h"
+
+#include "navigation/CategoriesContentList.h"
+#include "navigation/IconCategoriesContentList.h"
+#include "navigation/ResortContentList.h"
+#include "navigation/SelectionManager.h"
+#include "store/FirestoreManager.h"
+
+#include <QSplitter>
+#include <QVBoxLayout>
+
+ContentColumnView::Layout ContentColumnView::layoutFor(const std::optional<SidebarItem> &sidebar,
+                                                       bool resortFound)
+{
+    if (!sidebar)
+        return Layout::None;
+    switch (sidebar->type) {
+    case SidebarItemType::resorts:
+        return resortFound ? Layout::Resort : Layout::None;
+    case SidebarItemType::categories:
+        return Layout::Categories;
+    case SidebarItemType::icons:
+        return Layout::Icons;
+    default:
+        return Layout::Spacer;
+    }
+}
+
+ContentColumnView::ContentColumnView(FirestoreManager &store, SelectionManager &selection,
+                                     int minColumnWidth, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_selection(selection)
+    , m_minColumnWidth(minColumnWidth)
+    , m_splitter(new QSplitter(Qt::Horizontal, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_splitter->setChildrenCollapsible(false);
+    layout->addWidget(m_splitter);
+    connect(&m_selection, &SelectionManager::selectionChanged, this, &ContentColumnView::updateColumns);
+    connect(&m_store, &FirestoreManager::resortsChanged, this, &ContentColumnView::updateColumns);
+    updateColumns();
+}
+
+void ContentColumnView::setContentFocused(bool focused)
+{
+    if (m_contentFocused == focused)
+        return;
+    m_contentFocused = focused;
+    for (QWidget *column : std::as_const(m_columns)) {
+        if (auto *list = qobject_cast<ResortContentList *>(column))
+            list->setContentFocused(focused);
+        else if (auto *categories = qobject_cast<CategoriesContentList *>(column))
+            categories->setContentFocused(focused);
+        else if (auto *icons = qobject_cast<IconCategoriesContentList *>(column))
+            icons->setContentFocused(focused);
+    }
+    Q_EMIT contentFocusedChanged(focused);
+}
+
+void ContentColumnView::updateColumns()
+{
+    const std::optional<SidebarItem> &sidebar = m_selection.sidebar();
+    std::optional<Resort> resort;
+    if (sidebar && sidebar->type == SidebarItemType::resorts)
+        resort = m_store.findResort(sidebar->id);
+    const Layout layout = layoutFor(sidebar, resort.has_value());
+    if (layout != m_layout)
+        rebuild(layout);
+    // The resort columns stay, with their state, and show the resort now selected.
+    if (layout == Layout::Resort) {
+        for (QWidget *column : std::as_const(m_columns))
+            static_cast<ResortContentList *>(column)->setResort(*resort);
+    }
+}
+
+void ContentColumnView::rebuild(Layout layout)
+{
+    m_layout = layout;
+    qDeleteAll(m_columns);
+    m_columns.clear();
+
+    const auto wire = [this](auto *list) {
+        list->setContentFocused(m_contentFocused);
+        connect(list, &std::remove_pointer_t<decltype(list)>::contentFocusRequested, this,
+                [this] { setContentFocused(true); });
+    };
+    switch (layout) {
+    case Layout::None:
+        break;
+    case Layout::Resort: {
+        const Resort resort = *m_store.findResort(m_selection.sidebar()->id);
+        for (int depth = 0; depth < 3; ++depth) {
+            auto *list = new ResortContentList(m_store, m_selection, resort, depth);
+            wire(list);
+            addColumn(list);
+        }
+        break;
+    }
+    case Layout::Categories:
+        for (int depth = 0; depth < 2; ++depth) {
+            auto *list = new CategoriesContentList(m_store, m_selection, depth);
+            wire(list);
+            addColumn(list);
+        }
+        break;
+    case Layout::Icons: {
+        auto *list = new IconCategoriesContentList(m_store, m_selection);
+        wire(list);
+        addColumn(list);
+        // The icon-category grid of the category in slot 0 goes here.
+        auto *grid = new QWidget;
+        grid->setObjectName(QStringLiteral("iconCategoryGrid"));
+        addColumn(grid);
+        break;
+    }
+    case Layout::Spacer: {
+        auto *spacer = new QWidget;
+        spacer->setObjectName(QStringLiteral("contentSpacer"));
+        addColumn(spacer);
+        break;
+    }
+    }
+}
+
+void ContentColumnView::addColumn(QWidget *column)
+{
+    column->setMinimumWidth(m_minColumnWidth);
+    m_splitter->addWidget(column);
+    m_splitter->setStretchFactor(m_splitter->count() - 1, 1);
+    m_columns.append(column);
+}

@@ -1,0 +1,108 @@
+#include "navigation/ContentListView.h"
+
+#include "navigation/ContentSectionHeader.h"
+#include "navigation/SelectionManager.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+ContentListDelegate::ContentListDelegate(const SelectionManager &selection, QObject *parent)
+    : ContentRowDelegate(selection, ContentRow::Kind::Content, parent)
+{
+}
+
+void ContentListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
+{
+    const auto kind = index.data(ContentListModel::RowKindRole).value<ContentListModel::RowKind>();
+    if (kind == ContentListModel::RowKind::Header) {
+        ContentSectionHeader::paint(painter, option.rect, index.data(Qt::DisplayRole).toString(),
+                                    index.data(ContentListModel::HeaderSelectedRole).toBool(),
+                                    option.palette, option.font);
+        return;
+    }
+    ContentRowDelegate::paint(painter, option, index);
+    // Rows are separated by a divider over the top edge of each row.
+    painter->save();
+    QColor divider = option.palette.color(QPalette::WindowText);
+    divider.setAlphaF(0.1f);
+    painter->setPen(QPen(divider, 0));
+    painter->drawLine(option.rect.topLeft(), option.rect.topRight());
+    painter->restore();
+}
+
+QSize ContentListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const auto kind = index.data(ContentListModel::RowKindRole).value<ContentListModel::RowKind>();
+    if (kind == ContentListModel::RowKind::Header)
+        return {option.rect.width() > 0 ? option.rect.width() : 200,
+                ContentSectionHeader::height(option.font)};
+    return ContentRowDelegate::sizeHint(option, index);
+}
+
+ContentListView::ContentListView(SelectionManager &selection, int depth, QWidget *parent)
+    : QListView(parent)
+    , m_selection(selection)
+    , m_depth(depth)
+    , m_model(new ContentListModel(this))
+    , m_delegate(new ContentListDelegate(selection, this))
+{
+    setModel(m_model);
+    setItemDelegate(m_delegate);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    viewport()->setAutoFillBackground(true);
+    // Rows redraw their selection colours whenever the selection changes.
+    connect(&m_selection, &SelectionManager::selectionChanged, viewport(),
+            qOverload<>(&QWidget::update));
+}
+
+void ContentListView::setContents(ContentListContents contents)
+{
+    m_model->setContents(std::move(contents));
+}
+
+void ContentListView::setContentFocused(bool focused)
+{
+    if (m_delegate->contentFocused() == focused)
+        return;
+    m_delegate->setContentFocused(focused);
+    viewport()->update();
+}
+
+void ContentListView::activateRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const auto [section, position] = m_model->location(row);
+    const ContentListSection &entry = m_model->contents().sections.at(section);
+    if (position < 0) {
+        if (!entry.header->item)
+            return;
+        m_selection.select(*entry.header->item, m_depth);
+    } else {
+        const ContentListRow &content = entry.rows.at(position);
+        m_selection.select(content.item, content.index);
+    }
+    Q_EMIT contentFocusRequested();
+}
+
+void ContentListView::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedRow = event->button() == Qt::LeftButton ? indexAt(event->position().toPoint()).row() : -1;
+    QListView::mousePressEvent(event);
+}
+
+void ContentListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const int row = indexAt(event->position().toPoint()).row();
+    if (row >= 0 && row == m_pressedRow)
+        activateRow(row);
+    m_pressedRow = -1;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "navigation/ContentListModel.h"
+#include "navigation/ContentRow.h"
+
+#include <QListView>
+
+class SelectionManager;
+
+// Paints a content list: section headers as ContentSectionHeader bands, rows with
+// the shared row look and a hairline divider along their top edge.
+class ContentListDelegate : public ContentRowDelegate
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ContentListDelegate)
+
+public:
+    explicit ContentListDelegate(const SelectionManager &selection, QObject *parent = nullptr);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+// The list of one content column. A click on a row selects its record at the
+// row's column depth in the window's selection model and asks for the content
+// focus; a click on a header that carries a record does the same for that record.
+class ContentListView : public QListView
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ContentListView)
+
+public:
+    ContentListView(SelectionManager &selection, int depth, QWidget *parent = nullptr);
+
+    ContentListModel *contentModel() const { return m_model; }
+    ContentListDelegate *contentDelegate() const { return m_delegate; }
+
+    void setContents(ContentListContents contents);
+    void setContentFocused(bool focused);
+
+    // What a click on the row does.
+    void activateRow(int row);
+
+Q_SIGNALS:
+    // A row or header was clicked: the content columns should take the focus.
+    void contentFocusRequested();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    SelectionManager &m_selection;
+    int m_depth = 0;
+    ContentListModel *m_model = nullptr;
+    ContentListDelegate *m_delegate = nullptr;
+    int m_pressedRow = -1;
+};

@@ -1,0 +1,41 @@
+#include "navigation/IconCategoriesContentList.h"
+
+#include "navigation/CategoriesContentModel.h"
+#include "navigation/ContentListView.h"
+#include "navigation/EmptyStateView.h"
+#include "store/FirestoreManager.h"
+
+#include <QStackedLayout>
+
+IconCategoriesContentList::IconCategoriesContentList(FirestoreManager &store,
+                                                     SelectionManager &selection, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_list(new ContentListView(selection, 0, this))
+    , m_emptyState(new EmptyStateView(tr("No Icon Categories"), QString(), this))
+    , m_stack(new QStackedLayout(this))
+{
+    setObjectName(QStringLiteral("iconCategoriesColumn"));
+    // The empty state's button has no action of its own: the toolbar's "Create
+    // Item" menu creates icon categories.
+    m_emptyState->addAction(tr("New Category"), QStringLiteral("Icon/CircleAdd"));
+    m_stack->addWidget(m_list);
+    m_stack->addWidget(m_emptyState);
+    connect(m_list, &ContentListView::contentFocusRequested, this,
+            &IconCategoriesContentList::contentFocusRequested);
+    connect(&m_store, &FirestoreManager::iconCategoriesChanged, this,
+            &IconCategoriesContentList::refresh);
+    refresh();
+}
+
+void IconCategoriesContentList::setContentFocused(bool focused)
+{
+    m_list->setContentFocused(focused);
+}
+
+void IconCategoriesContentList::refresh()
+{
+    m_list->setContents(CategoriesContentModel::iconCategoriesColumn(m_store.iconCategories()));
+    m_stack->setCurrentWidget(m_store.iconCategories().isEmpty() ? static_cast<QWidget *>(m_emptyState)
+                                                                 : m_list);
+}

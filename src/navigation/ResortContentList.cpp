@@ -1,0 +1,140 @@
+#include "navigation/ResortContentList.h"
+
+#include "navigation/AreaFilterBar.h"
+#include "navigation/ContentListView.h"
+#include "navigation/EmptyStateView.h"
+#include "navigation/POIFilterBar.h"
+#include "navigation/SelectionManager.h"
+#include "store/FirestoreManager.h"
+
+#include <QVBoxLayout>
+
+namespace {
+
+QString primaryID(const SelectionManager &selection)
+{
+    return selection.primaryContent() ? selection.primaryContent()->id : QString();
+}
+
+} // namespace
+
+ResortContentList::ResortContentList(FirestoreManager &store, SelectionManager &selection,
+                                     const Resort &resort, int depth, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_selection(selection)
+    , m_resort(resort)
+    , m_depth(depth)
+    , m_primaryID(primaryID(selection))
+    , m_list(new ContentListView(selection, depth, this))
+{
+    setObjectName(QStringLiteral("resortColumn%1").arg(depth));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    if (depth == 1) {
+        m_areaFilterBar = new AreaFilterBar(m_state.areaFilterType, this);
+        layout->addWidget(m_areaFilterBar);
+        connect(m_areaFilterBar, &AreaFilterBar::filterTypeChanged, this,
+                [this](AreaFilterType filterType) {
+                    m_state.areaFilterType = filterType;
+                    refresh();
+                });
+    } else if (depth == 2) {
+        m_poiFilterBar = new POIFilterBar(m_state.searchText, m_state.poiSortMenuContext,
+                                          m_state.poiSortType, this);
+        layout->addWidget(m_poiFilterBar);
+        connect(m_poiFilterBar, &POIFilterBar::searchTextChanged, this,
+                [this](const QString &searchText) {
+                    m_state.searchText = searchText;
+                    refresh();
+                });
+        connect(m_poiFilterBar, &POIFilterBar::sortTypeChanged, this, [this](POISortType sortType) {
+            m_state.poiSortType = sortType;
+            refresh();
+        });
+        m_emptyState = new EmptyStateView(tr("No Points of Interest"),
+                                          QStringLiteral("Icon/CircleQuestion"), this);
+        m_emptyState->setMinimumHeight(200);
+        m_emptyState->hide();
+        layout->addWidget(m_emptyState);
+    }
+    layout->addWidget(m_list, 1);
+    applyStateToBars();
+
+    connect(m_list, &ContentListView::contentFocusRequested, this,
+            &ResortContentList::contentFocusRequested);
+    connect(&m_selection, &SelectionManager::selectionChanged, this,
+            &ResortContentList::selectionChanged);
+    if (depth == 0) {
+        connect(&m_store, &FirestoreManager::locationsChanged, this, &ResortContentList::refresh);
+        connect(&m_store, &FirestoreManager::areasChanged, this, &ResortContentList::refresh);
+    } else {
+        for (const auto signal : {&FirestoreManager::locationsChanged, &FirestoreManager::areasChanged,
+                                  &FirestoreManager::areaGroupsChanged, &FirestoreManager::poisChanged})
+            connect(&m_store, signal, this, &ResortContentList::refresh);
+    }
+    refresh();
+}
+
+void ResortContentList::setResort(const Resort &resort)
+{
+    if (resort == m_resort)
+        return;
+    m_resort = resort;
+    if (m_depth == 0)
+        refresh();
+}
+
+void ResortContentList::setContentFocused(bool focused)
+{
+    m_list->setContentFocused(focused);
+}
+
+void ResortContentList::selectionChanged()
+{
+    // The change hook runs when the identifier of the deepest selection changes.
+    const QString id = primaryID(m_selection);
+    const ResortColumnState before = m_state;
+    if (id != m_primaryID) {
+        m_primaryID = id;
+        m_state.applyPrimaryKind(m_store.itemKind(id));
+        applyStateToBars();
+    }
+    // The deeper columns follow the first two slots.
+    const std::array<SelectionManager::Slot, 2> parents{m_selection.content()[0],
+                                                         m_selection.content()[1]};
+    if (m_depth > 0 && (parents != m_parents || !(before == m_state)))
+        refresh();
+}
+
+void ResortContentList::applyStateToBars()
+{
+    if (m_areaFilterBar) {
+        m_areaFilterBar->setFilterType(m_state.areaFilterType);
+        m_areaFilterBar->setVisible(m_state.showFilterBar);
+    }
+    if (m_poiFilterBar) {
+        // The sort choice first, so that the menu's own context correction finds
+        // nothing left to change.
+        m_poiFilterBar->setSortType(m_state.poiSortType);
+        m_poiFilterBar->setContext(m_state.poiSortMenuContext);
+        m_poiFilterBar->setSearchText(m_state.searchText);
+        m_poiFilterBar->setVisible(m_state.showFilterBar);
+    }
+}
+
+void ResortContentList::refresh()
+{
+    m_parents = {m_selection.content()[0], m_selection.content()[1]};
+    const ResortContentModel::StoreArrays arrays{m_store.locations(), m_store.areas(),
+                                                 m_store.areaGroups(), m_store.pois()};
+    ContentListContents contents =
+        ResortContentModel::column(arrays, m_resort, m_depth, m_selection.content(), m_state);
+    if (m_emptyState) {
+        m_emptyState->setDescription(contents.emptyStateDescription.value_or(QString()));
+        m_emptyState->setVisible(contents.emptyStateDescription.has_value());
+    }
+    m_list->setContents(std::move(contents));
+}

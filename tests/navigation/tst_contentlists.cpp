@@ -1,0 +1,632 @@
+// The rules of the content lists, without widgets: title search, the
+// point-of-interest list (membership and grouping), the resort columns, the
+// Categories and Icons columns, the filter bars' change hook and the sort menu.
+
+#include "BrowseFixture.h"
+
+#include "navigation/AreaFilterType.h"
+#include "navigation/CategoriesContentModel.h"
+#include "navigation/POIListModel.h"
+#include "navigation/POISortMenuContext.h"
+#include "navigation/ResortColumnState.h"
+#include "navigation/ResortContentModel.h"
+#include "navigation/TitleSearch.h"
+
+#include "model/ItemRepresentable.h"
+
+#include <QTest>
+
+using namespace BrowseFixture;
+
+Q_DECLARE_METATYPE(Category)
+Q_DECLARE_METATYPE(POISortType)
+Q_DECLARE_METATYPE(POISortMenuContext)
+Q_DECLARE_METATYPE(ItemKind)
+
+namespace {
+
+// One line per header ("# Parks", "#* Group" when selected) and per row (its id,
+// with " >" for a chevron, " hidden", " (n)" for a count).
+QStringList describe(const ContentListContents &contents)
+{
+    QStringList lines;
+    for (const ContentListSection &section : contents.sections) {
+        if (section.header)
+            lines.append((section.header->selected ? u"#* "_qs : u"# "_qs) + section.header->text);
+        for (const ContentListRow &row : section.rows) {
+            QString line = row.item.id;
+            if (row.showCount)
+                line += u" (" + QString::number(row.count) + u')';
+            if (row.hiddenStatus)
+                line += u" hidden"_qs;
+            else if (!row.hideDisclosureIndicator)
+                line += u" >"_qs;
+            lines.append(line);
+        }
+    }
+    return lines;
+}
+
+QStringList describe(const POIListModel::Result &result, const QList<POI> &pois)
+{
+    QStringList lines;
+    const auto id = [&pois](qsizetype row) { return pois.at(row).id; };
+    if (!result.grouped) {
+        for (const qsizetype row : result.rows)
+            lines.append(id(row));
+        return lines;
+    }
+    for (const POIListModel::Section &section : result.sections) {
+        lines.append(u"# " + section.header);
+        for (const qsizetype row : section.rows)
+            lines.append(id(row));
+    }
+    return lines;
+}
+
+ResortContentModel::Slots slots(std::optional<ItemRepresentable> first,
+                                std::optional<ItemRepresentable> second = std::nullopt,
+                                std::optional<ItemRepresentable> third = std::nullopt)
+{
+    return {std::move(first), std::move(second), std::move(third)};
+}
+
+} // namespace
+
+class ContentListsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void titleSearch_data();
+    void titleSearch();
+    void membership();
+    void grouping_data();
+    void grouping();
+    void locationSections();
+    void areaSections();
+    void areaSectionHeaderSelection();
+    void locationCategories();
+    void poiColumnEmptyStatesAndColours_data();
+    void poiColumnEmptyStatesAndColours();
+    void categoriesColumns();
+    void iconCategoriesColumn();
+    void changeHook_data();
+    void changeHook();
+    void categoriesFilterBar_data();
+    void categoriesFilterBar();
+    void sortMenuRemapping_data();
+    void sortMenuRemapping();
+    void areaFilterTypeStrings_data();
+    void areaFilterTypeStrings();
+};
+
+void ContentListsTest::titleSearch_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("matches");
+
+    // An empty prefix or suffix stands for an absent one.
+    QTest::newRow("empty query keeps all") << "" << "" << "Anything" << "" << true;
+    QTest::newRow("capitals match mixed case") << "SPACE MOUNT" << "" << "Space Mountain" << "" << true;
+    QTest::newRow("typographic apostrophe in title") << "its tough" << "" << u"It\u2019s Tough"_qs << "" << true;
+    QTest::newRow("typographic apostrophe in query") << u"It\u2019s"_qs << "" << "It's Tough" << "" << true;
+    QTest::newRow("hyphen in query, space in title") << "roller-coaster" << "" << "Roller Coaster" << "" << false;
+    QTest::newRow("hyphen in title, none in query") << "rollercoaster" << "" << "Roller-Coaster" << "" << true;
+    QTest::newRow("spans prefix and title") << "magic mountain" << "Magic" << "Mountain" << "" << false;
+    QTest::newRow("spans title and suffix") << "tough ride" << "" << "Tough" << "Ride" << false;
+    QTest::newRow("punctuation only") << "!?." << "" << "Wow!?." << "" << false;
+    QTest::newRow("single space") << " " << "" << "Space Mountain" << "" << true;
+    QTest::newRow("single space, no space anywhere") << " " << "" << "Spaceship" << "" << false;
+    QTest::newRow("suffix alone matches") << "tomorrow" << "" << "Space" << "Tomorrowland" << true;
+    QTest::newRow("prefix alone matches") << "disney" << "Disney's" << "Hotel" << "" << true;
+    QTest::newRow("accented query, plain title") << u"caf\u00e9"_qs << "" << "Cafe Rose" << "" << false;
+    QTest::newRow("plain query, accented title") << "cafe" << "" << u"Caf\u00e9 Rose"_qs << "" << false;
+    QTest::newRow("composed query, decomposed title") << u"caf\u00e9"_qs << "" << u"Cafe\u0301 Rose"_qs << "" << true;
+    QTest::newRow("decomposed query, composed title") << u"cafe\u0301"_qs << "" << u"Caf\u00e9 Rose"_qs << "" << true;
+    QTest::newRow("plain query, decomposed accent") << "cafe" << "" << u"Cafe\u0301"_qs << "" << false;
+    QTest::newRow("non-ASCII capitals") << u"\u00c9CLAIR"_qs << "" << u"\u00e9clair Bar"_qs << "" << true;
+    QTest::newRow("symbols stay") << "$5" << "" << "$5 Snacks" << "" << true;
+    QTest::newRow("dollar is not punctuation") << "5 snacks" << "" << "$5 Snacks" << "" << true;
+}
+
+void ContentListsTest::titleSearch()
+{
+    QFETCH(QString, query);
+    QFETCH(QString, prefix);
+    QFETCH(QString, title);
+    QFETCH(QString, suffix);
+    QFETCH(bool, matches);
+
+    const Area place = area(u"A"_qs, location(u"L"_qs, resort(u"R"_qs)));
+    const POI record = titled(poi(u"P"_qs, Category::attraction, CategoryType::gentleRide, {place}),
+                              title,
+                              prefix.isEmpty() ? std::nullopt : std::optional(prefix),
+                              suffix.isEmpty() ? std::nullopt : std::optional(suffix));
+    QCOMPARE(POIListModel::matches(record, query), matches);
+}
+
+void ContentListsTest::membership()
+{
+    const Resort r = resort(u"R"_qs);
+    const Location park = location(u"Park"_qs, r);
+    const Location hotel = location(u"Hotel"_qs, r, LocationType::hotel);
+    const Area a = area(u"A"_qs, park);
+    const Area b = area(u"B"_qs, park);
+    const Area h = area(u"H"_qs, hotel);
+    Area staleA = a;
+    staleA.title = u"Old title of A"_qs;
+
+    const QList<POI> pois = {
+        poi(u"twice in A"_qs, Category::attraction, CategoryType::show, {a, b}),
+        poi(u"in B"_qs, Category::attraction, CategoryType::show, {b}),
+        poi(u"stale copy of A"_qs, Category::attraction, CategoryType::show, {staleA}),
+        poi(u"A and hotel"_qs, Category::dining, CategoryType::bar, {h, a}),
+        poi(u"no places"_qs, Category::attraction, std::nullopt, {}),
+        poi(u"shop in park"_qs, Category::shop, std::nullopt, {b}),
+    };
+    // Two places in one area list the point of interest once.
+    POI twice = pois.first();
+    POILocation again;
+    again.location = park;
+    again.area = a;
+    twice.locations.append(again);
+    QList<POI> withTwice = pois;
+    withTwice[0] = twice;
+
+    const auto ids = [&withTwice](const QList<qsizetype> &rows) {
+        QStringList result;
+        for (const qsizetype row : rows)
+            result.append(withTwice.at(row).id);
+        return result;
+    };
+    QCOMPARE(ids(POIListModel::members(POIListModel::AreaParent{a}, withTwice)),
+             QStringList({u"twice in A"_qs, u"A and hotel"_qs}));
+    // The stale area copy still names the park itself.
+    QCOMPARE(ids(POIListModel::members(POIListModel::CategoryParent{park, Category::attraction}, withTwice)),
+             QStringList({u"twice in A"_qs, u"in B"_qs, u"stale copy of A"_qs}));
+    QCOMPARE(ids(POIListModel::members(POIListModel::CategoryParent{hotel, Category::dining}, withTwice)),
+             QStringList({u"A and hotel"_qs}));
+    QCOMPARE(ids(POIListModel::members(POIListModel::CategoryParent{park, Category::dining}, withTwice)),
+             QStringList({u"A and hotel"_qs}));
+    QCOMPARE(ids(POIListModel::members(POIListModel::CategoryParent{hotel, Category::shop}, withTwice)),
+             QStringList());
+    // Once the store re-reads the stale point of interest, its copy matches.
+    QCOMPARE(ids(POIListModel::members(POIListModel::AreaParent{staleA}, withTwice)),
+             QStringList({u"stale copy of A"_qs}));
+}
+
+void ContentListsTest::grouping_data()
+{
+    QTest::addColumn<bool>("areaContext");
+    QTest::addColumn<Category>("category");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<POISortType>("sortType");
+    QTest::addColumn<QStringList>("expected");
+
+    // The fixture's points of interest, in store order:
+    // shop1, ride (attraction gentleRide), bar, shop2, quick (dining quickService),
+    // untypedDining, wrongType (dining typed gentleRide), snacks (dining snacksDrinks).
+    QTest::newRow("area by category: category order")
+        << true << Category(Category::attraction) << "" << POISortType(POISortType::category)
+        << QStringList{"# Attractions", "ride", "# Dining", "bar", "quick", "untypedDining",
+                       "wrongType", "snacks", "# Shops", "shop1", "shop2"};
+    QTest::newRow("area by title: flat in store order")
+        << true << Category(Category::attraction) << "" << POISortType(POISortType::title)
+        << QStringList{"shop1", "ride", "bar", "shop2", "quick", "untypedDining", "wrongType", "snacks"};
+    QTest::newRow("area by type: flat")
+        << true << Category(Category::attraction) << "" << POISortType(POISortType::type)
+        << QStringList{"shop1", "ride", "bar", "shop2", "quick", "untypedDining", "wrongType", "snacks"};
+    QTest::newRow("area by category with a query")
+        << true << Category(Category::attraction) << "SHOP" << POISortType(POISortType::category)
+        << QStringList{"# Shops", "shop1", "shop2"};
+    QTest::newRow("dining by type: type order, untyped and wrong type left out")
+        << false << Category(Category::dining) << "" << POISortType(POISortType::type)
+        << QStringList{"# Snacks & Drinks", "snacks", "# Quick Service", "quick", "# Bar", "bar"};
+    QTest::newRow("dining by title: flat with every member")
+        << false << Category(Category::dining) << "" << POISortType(POISortType::title)
+        << QStringList{"bar", "quick", "untypedDining", "wrongType", "snacks"};
+    QTest::newRow("dining by category: flat")
+        << false << Category(Category::dining) << "" << POISortType(POISortType::category)
+        << QStringList{"bar", "quick", "untypedDining", "wrongType", "snacks"};
+    QTest::newRow("shops by type: No Category Type")
+        << false << Category(Category::shop) << "" << POISortType(POISortType::type)
+        << QStringList{"# No Category Type", "shop1", "shop2"};
+    QTest::newRow("query matching nothing: no rows")
+        << false << Category(Category::shop) << "zzz" << POISortType(POISortType::type) << QStringList{};
+    QTest::newRow("empty category: no rows")
+        << false << Category(Category::animal) << "" << POISortType(POISortType::type) << QStringList{};
+}
+
+void ContentListsTest::grouping()
+{
+    QFETCH(bool, areaContext);
+    QFETCH(Category, category);
+    QFETCH(QString, query);
+    QFETCH(POISortType, sortType);
+    QFETCH(QStringList, expected);
+
+    const Location park = location(u"Park"_qs, resort(u"R"_qs));
+    const Area a = area(u"A"_qs, park);
+    const QList<POI> pois = {
+        poi(u"shop1"_qs, Category::shop, std::nullopt, {a}),
+        poi(u"ride"_qs, Category::attraction, CategoryType::gentleRide, {a}),
+        poi(u"bar"_qs, Category::dining, CategoryType::bar, {a}),
+        poi(u"shop2"_qs, Category::shop, CategoryType::bar, {a}),
+        poi(u"quick"_qs, Category::dining, CategoryType::quickService, {a}),
+        poi(u"untypedDining"_qs, Category::dining, std::nullopt, {a}),
+        poi(u"wrongType"_qs, Category::dining, CategoryType::gentleRide, {a}),
+        poi(u"snacks"_qs, Category::dining, CategoryType::snacksDrinks, {a}),
+    };
+    const POIListModel::Parent parent = areaContext
+        ? POIListModel::Parent(POIListModel::AreaParent{a})
+        : POIListModel::Parent(POIListModel::CategoryParent{park, category});
+    const POIListModel::Result result = POIListModel::evaluate(parent, pois, query, sortType);
+    QCOMPARE(describe(result, pois), expected);
+    QCOMPARE(result.shownRows().size(), qsizetype(expected.size()) - result.sections.size());
+}
+
+void ContentListsTest::locationSections()
+{
+    const Resort r = resort(u"R"_qs);
+    Resort changedCopy = r;
+    changedCopy.title = u"Renamed"_qs;
+    const Location hotel = location(u"Hotel1"_qs, r, LocationType::hotel);
+    const Location park2 = location(u"Park2"_qs, r);
+    const Location park1 = location(u"Park1"_qs, r);
+    const Location stale = location(u"Stale"_qs, changedCopy);
+    const Location elsewhere = location(u"Elsewhere"_qs, resort(u"Other"_qs));
+
+    ResortContentModel::StoreArrays store;
+    store.locations = {hotel, park2, stale, park1, elsewhere};
+    store.areas = {area(u"A"_qs, park1)};
+
+    QCOMPARE(describe(ResortContentModel::locationsColumn(store, r)),
+             QStringList({"# Parks", "Park2", "Park1 >", "# Hotels", "Hotel1"}));
+    QCOMPARE(describe(ResortContentModel::locationsColumn(store, resort(u"Empty"_qs))), QStringList());
+
+    // Location rows carry the location's prefix and suffix and column index 0.
+    store.locations[1].titlePrefix = u"Disney's"_qs;
+    const ContentListContents contents = ResortContentModel::locationsColumn(store, r);
+    QCOMPARE(contents.sections.first().rows.first().titlePrefix, std::optional(u"Disney's"_qs));
+    QCOMPARE(contents.sections.first().rows.first().index, 0);
+    QVERIFY(!contents.sections.first().iconBackgroundOverride);
+}
+
+void ContentListsTest::areaSections()
+{
+    const Resort r = resort(u"R"_qs);
+    const Location park = location(u"Park"_qs, r);
+    const Location other = location(u"Other"_qs, r);
+    const Area land = area(u"Land"_qs, park, AreaType::areaGroup);
+    const Area emptyGroup = area(u"EmptyGroup"_qs, park, AreaType::areaGroup);
+    const Area otherGroup = area(u"OtherGroup"_qs, other, AreaType::areaGroup);
+    const Area plain = area(u"Plain"_qs, park);
+
+    ResortContentModel::StoreArrays store;
+    store.areas = {
+        land,
+        area(u"Member"_qs, park, AreaType::area, u"Land"_qs),
+        area(u"HiddenMember"_qs, park, AreaType::hiddenArea, u"Land"_qs),
+        emptyGroup,
+        plain,
+        area(u"Loose"_qs, park),
+        area(u"UnknownGroup"_qs, park, AreaType::area, u"Deleted group"_qs),
+        area(u"InPlainArea"_qs, park, AreaType::area, u"Plain"_qs),
+        area(u"InOtherGroup"_qs, park, AreaType::area, u"OtherGroup"_qs),
+        otherGroup,
+        area(u"ElsewhereLoose"_qs, other),
+    };
+    for (const Area &entry : std::as_const(store.areas)) {
+        if (entry.isGroup())
+            store.areaGroups.append(entry);
+    }
+    store.locations = {park, other};
+    store.pois = {poi(u"P"_qs, Category::shop, std::nullopt, {store.areas.at(1), plain})};
+
+    const ResortContentModel::Slots selected = slots(toItem(park));
+    QCOMPARE(describe(ResortContentModel::locationContentColumn(store, selected, AreaFilterType::areas)),
+             QStringList({"# Land", "Member >", "HiddenMember hidden", "# EmptyGroup", "# Areas",
+                          "Plain >", "Loose", "UnknownGroup"}));
+
+    // Nothing outside groups: no section "Areas".
+    const QStringList kept = {u"Land"_qs, u"Member"_qs, u"HiddenMember"_qs, u"EmptyGroup"_qs,
+                              u"InOtherGroup"_qs, u"OtherGroup"_qs};
+    store.areas.removeIf([&kept](const Area &entry) { return !kept.contains(entry.id); });
+    QCOMPARE(describe(ResortContentModel::locationContentColumn(store, selected, AreaFilterType::areas)),
+             QStringList({"# Land", "Member >", "HiddenMember hidden", "# EmptyGroup"}));
+
+    // Slot 0 empty, or naming no location: nothing at all.
+    QVERIFY(ResortContentModel::locationContentColumn(store, slots(std::nullopt), AreaFilterType::areas).sections.isEmpty());
+    QVERIFY(ResortContentModel::locationContentColumn(store, slots(toItem(land)), AreaFilterType::areas).sections.isEmpty());
+}
+
+void ContentListsTest::areaSectionHeaderSelection()
+{
+    const Location park = location(u"Park"_qs, resort(u"R"_qs));
+    const Area land = area(u"Land"_qs, park, AreaType::areaGroup);
+    ResortContentModel::StoreArrays store;
+    store.locations = {park};
+    store.areas = {land, area(u"Member"_qs, park, AreaType::area, u"Land"_qs)};
+    store.areaGroups = {land};
+
+    // A group's header carries the group for its click and shows selected while
+    // the column's own slot holds it.
+    ContentListContents contents =
+        ResortContentModel::locationContentColumn(store, slots(toItem(park), toItem(land)), AreaFilterType::areas);
+    QVERIFY(contents.sections.first().header->selected);
+    QCOMPARE(contents.sections.first().header->item, std::optional(toItem(land)));
+    QCOMPARE(describe(contents), QStringList({"#* Land", "Member"}));
+
+    contents = ResortContentModel::locationContentColumn(store, slots(toItem(park), toItem(store.areas.at(1))),
+                                                         AreaFilterType::areas);
+    QVERIFY(!contents.sections.first().header->selected);
+    // The group still has a member, so its own row would keep a chevron: the
+    // group selected at depth 1 lists the points of interest placed in the group.
+    const ContentListContents pois =
+        ResortContentModel::poiColumn(store, slots(toItem(park), toItem(land)), {}, POISortType::category);
+    QCOMPARE(pois.emptyStateDescription, std::optional(u"There are no points of interest in this area."_qs));
+}
+
+void ContentListsTest::locationCategories()
+{
+    const Resort r = resort(u"R"_qs, Theme::ItemColor::teal);
+    const Location park = location(u"Park"_qs, r);
+    const Location coloured = location(u"Coloured"_qs, r, LocationType::park, Theme::ItemColor::pink);
+    const Area a = area(u"A"_qs, park);
+    const Area c = area(u"C"_qs, coloured);
+    ResortContentModel::StoreArrays store;
+    store.locations = {park, coloured};
+    store.pois = {
+        poi(u"ride"_qs, Category::attraction, CategoryType::gentleRide, {a}),
+        poi(u"ride2"_qs, Category::attraction, CategoryType::thrillRide, {a, c}),
+        poi(u"shop"_qs, Category::shop, std::nullopt, {c}),
+    };
+
+    ContentListContents contents =
+        ResortContentModel::locationContentColumn(store, slots(toItem(park)), AreaFilterType::categories);
+    QCOMPARE(describe(contents),
+             QStringList({"attraction (2) >", "transportation (0) >", "dining (0) >", "entertainment (0) >",
+                          "shop (0) >", "animal (0) >", "activity (0) >"}));
+    QVERIFY(!contents.sections.first().header);
+    // The tiles take the location's colour, here inherited from its resort.
+    QCOMPARE(contents.sections.first().iconBackgroundOverride, std::optional(Theme::ItemColor(Theme::ItemColor::teal).color()));
+
+    contents = ResortContentModel::locationContentColumn(store, slots(toItem(coloured)), AreaFilterType::categories);
+    QCOMPARE(contents.sections.first().rows.at(0).count, 1);
+    QCOMPARE(contents.sections.first().rows.at(4).count, 1);
+    QCOMPARE(contents.sections.first().iconBackgroundOverride, std::optional(Theme::ItemColor(Theme::ItemColor::pink).color()));
+    QCOMPARE(contents.sections.first().rows.first().item.title, u"Attractions"_qs);
+}
+
+void ContentListsTest::poiColumnEmptyStatesAndColours_data()
+{
+    QTest::addColumn<QString>("slot1");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<POISortType>("sortType");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("emptyState");
+    QTest::addColumn<QString>("override"); // empty: no override
+
+    const QString areaEmpty = u"There are no points of interest in this area."_qs;
+    const QString categoryEmpty = u"There are no points of interest in this category."_qs;
+    QTest::newRow("area grouped, own colour") << "Red" << "" << POISortType(POISortType::category)
+        << QStringList{"# Attractions", "ride"} << "" << "Theme/Item/Red";
+    QTest::newRow("area flat, own colour") << "Red" << "" << POISortType(POISortType::title)
+        << QStringList{"ride"} << "" << "Theme/Item/Red";
+    QTest::newRow("area without colour: interface colour") << "Plain" << "" << POISortType(POISortType::title)
+        << QStringList{"shop"} << "" << "Theme/Interface";
+    QTest::newRow("empty area") << "Empty" << "" << POISortType(POISortType::category)
+        << QStringList{} << areaEmpty << "Theme/Interface";
+    QTest::newRow("query matching nothing: no empty state") << "Red" << "zzz" << POISortType(POISortType::category)
+        << QStringList{} << "" << "Theme/Item/Red";
+    QTest::newRow("category grouped: location colour") << "attraction" << "" << POISortType(POISortType::type)
+        << QStringList{"# Gentle Ride", "ride"} << "" << "Theme/Item/Blue";
+    QTest::newRow("category flat: own colours") << "attraction" << "" << POISortType(POISortType::title)
+        << QStringList{"ride"} << "" << "";
+    QTest::newRow("empty category") << "animal" << "" << POISortType(POISortType::type)
+        << QStringList{} << categoryEmpty << "Theme/Item/Blue";
+    QTest::newRow("neither area nor category") << "Park" << "" << POISortType(POISortType::type)
+        << QStringList{} << "" << "";
+}
+
+void ContentListsTest::poiColumnEmptyStatesAndColours()
+{
+    QFETCH(QString, slot1);
+    QFETCH(QString, query);
+    QFETCH(POISortType, sortType);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, emptyState);
+    QFETCH(QString, override);
+
+    const Location park = location(u"Park"_qs, resort(u"R"_qs, Theme::ItemColor::blue));
+    const Area red = area(u"Red"_qs, park, AreaType::area, Area::noAreaGroupAssigned(), Theme::ItemColor::red);
+    const Area plain = area(u"Plain"_qs, park);
+    const Area empty = area(u"Empty"_qs, park);
+    ResortContentModel::StoreArrays store;
+    store.locations = {park};
+    store.areas = {red, plain, empty};
+    store.pois = {poi(u"ride"_qs, Category::attraction, CategoryType::gentleRide, {red}),
+                  poi(u"shop"_qs, Category::shop, std::nullopt, {plain})};
+
+    ItemRepresentable second{slot1, slot1, {}, {}};
+    const ContentListContents contents =
+        ResortContentModel::poiColumn(store, slots(toItem(park), second), query, sortType);
+    QCOMPARE(describe(contents), expected);
+    QCOMPARE(contents.emptyStateDescription.value_or(QString()), emptyState);
+    for (const ContentListSection &section : contents.sections) {
+        QCOMPARE(section.iconBackgroundOverride ? section.iconBackgroundOverride->name() : QString(), override);
+        for (const ContentListRow &row : section.rows) {
+            QCOMPARE(row.index, 2);
+            QVERIFY(row.hideDisclosureIndicator);
+            QVERIFY(!row.showCount);
+        }
+    }
+}
+
+void ContentListsTest::categoriesColumns()
+{
+    const Area a = area(u"A"_qs, location(u"Park"_qs, resort(u"R"_qs)));
+    const Area b = area(u"B"_qs, location(u"Far"_qs, resort(u"Elsewhere"_qs)));
+    const QList<POI> pois = {
+        titled(poi(u"tough"_qs, Category::attraction, CategoryType::thrillRide, {a}), u"It\u2019s Tough"_qs),
+        poi(u"gentle"_qs, Category::attraction, CategoryType::gentleRide, {b}),
+        poi(u"untyped"_qs, Category::attraction, std::nullopt, {b}),
+        poi(u"train"_qs, Category::transportation, std::nullopt, {}),
+    };
+
+    QCOMPARE(describe(CategoriesContentModel::categoriesColumn(pois)),
+             QStringList({"attraction (3) >", "transportation (1) >", "dining (0) >", "entertainment (0) >",
+                          "shop (0) >", "animal (0) >", "activity (0) >"}));
+
+    const auto column = [&pois](const QString &slot0, const QString &query, POISortType sortType) {
+        CategoriesContentModel::Slots selected;
+        if (!slot0.isEmpty())
+            selected[0] = ItemRepresentable{slot0, slot0, {}, {}};
+        return describe(CategoriesContentModel::poisColumn(pois, selected, query, sortType));
+    };
+    QCOMPARE(column(u"attraction"_qs, {}, POISortType::type),
+             QStringList({"# Gentle Ride", "gentle", "# Thrill Ride", "tough"}));
+    QCOMPARE(column(u"attraction"_qs, {}, POISortType::title), QStringList({"tough", "gentle", "untyped"}));
+    QCOMPARE(column(u"attraction"_qs, u"its"_qs, POISortType::title), QStringList({"tough"}));
+    QCOMPARE(column(u"transportation"_qs, {}, POISortType::type), QStringList({"# No Category Type", "train"}));
+    QCOMPARE(column(u"dining"_qs, {}, POISortType::type), QStringList());
+    QCOMPARE(column(u"Attraction"_qs, {}, POISortType::type), QStringList());
+    QCOMPARE(column({}, {}, POISortType::type), QStringList());
+}
+
+void ContentListsTest::iconCategoriesColumn()
+{
+    QVERIFY(CategoriesContentModel::iconCategoriesColumn({}).sections.isEmpty());
+    const ContentListContents contents =
+        CategoriesContentModel::iconCategoriesColumn({iconCategory(u"Parks"_qs), iconCategory(u"Food"_qs, 1)});
+    QCOMPARE(describe(contents), QStringList({"Parks >", "Food >"}));
+    QCOMPARE(contents.sections.first().rows.first().item.icon, u"Icon/Icons"_qs);
+}
+
+void ContentListsTest::changeHook_data()
+{
+    QTest::addColumn<POISortMenuContext>("context");
+    QTest::addColumn<POISortType>("sortType");
+    QTest::addColumn<ItemKind>("kind");
+    QTest::addColumn<bool>("showFilterBar");
+    QTest::addColumn<POISortMenuContext>("expectedContext");
+    QTest::addColumn<POISortType>("expectedSortType");
+
+    const POISortMenuContext area = POISortMenuContext::area;
+    const POISortMenuContext category = POISortMenuContext::category;
+    const POISortType byTitle = POISortType::title;
+    const POISortType byCategory = POISortType::category;
+    const POISortType byType = POISortType::type;
+    QTest::newRow("location shows the bars") << area << byCategory << ItemKind::location << true << area << byCategory;
+    QTest::newRow("location keeps category context") << category << byType << ItemKind::location << true << category << byType;
+    QTest::newRow("area from category context") << category << byType << ItemKind::area << true << area << byCategory;
+    QTest::newRow("area keeps title") << category << byTitle << ItemKind::area << true << area << byTitle;
+    QTest::newRow("category from area context") << area << byCategory << ItemKind::category << true << category << byType;
+    QTest::newRow("category keeps title") << area << byTitle << ItemKind::category << true << category << byTitle;
+    QTest::newRow("resort hides") << area << byCategory << ItemKind::resort << false << area << byCategory;
+    QTest::newRow("nothing hides") << category << byType << ItemKind::none << false << category << byType;
+    QTest::newRow("icon category hides") << area << byCategory << ItemKind::iconCategory << false << area << byCategory;
+}
+
+void ContentListsTest::changeHook()
+{
+    QFETCH(POISortMenuContext, context);
+    QFETCH(POISortType, sortType);
+    QFETCH(ItemKind, kind);
+    QFETCH(bool, showFilterBar);
+    QFETCH(POISortMenuContext, expectedContext);
+    QFETCH(POISortType, expectedSortType);
+
+    ResortColumnState state;
+    QVERIFY(!state.showFilterBar);
+    state.poiSortMenuContext = context;
+    state.poiSortType = sortType;
+    state.searchText = u"kept"_qs;
+    state.areaFilterType = AreaFilterType::categories;
+    state.applyPrimaryKind(kind);
+    QCOMPARE(state.showFilterBar, showFilterBar);
+    QCOMPARE(state.poiSortMenuContext, expectedContext);
+    QCOMPARE(state.poiSortType, expectedSortType);
+    QCOMPARE(state.searchText, u"kept"_qs);
+    QCOMPARE(state.areaFilterType, AreaFilterType(AreaFilterType::categories));
+
+    // A point of interest changes nothing, whatever came before.
+    const ResortColumnState before = state;
+    state.applyPrimaryKind(ItemKind::poi);
+    QVERIFY(state == before);
+}
+
+void ContentListsTest::categoriesFilterBar_data()
+{
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<ItemKind>("kind");
+    QTest::addColumn<bool>("after");
+
+    QTest::newRow("category shows") << false << ItemKind::category << true;
+    QTest::newRow("poi keeps shown") << true << ItemKind::poi << true;
+    QTest::newRow("poi keeps hidden") << false << ItemKind::poi << false;
+    QTest::newRow("nothing hides") << true << ItemKind::none << false;
+    QTest::newRow("resort hides") << true << ItemKind::resort << false;
+}
+
+void ContentListsTest::categoriesFilterBar()
+{
+    QFETCH(bool, before);
+    QFETCH(ItemKind, kind);
+    QFETCH(bool, after);
+    QCOMPARE(categoriesFilterBarAfter(kind, before), after);
+}
+
+void ContentListsTest::sortMenuRemapping_data()
+{
+    QTest::addColumn<POISortMenuContext>("context");
+    QTest::addColumn<POISortType>("sortType");
+    QTest::addColumn<POISortType>("expected");
+
+    QTest::newRow("to category: Category becomes Category Type")
+        << POISortMenuContext::category << POISortType(POISortType::category) << POISortType(POISortType::type);
+    QTest::newRow("to category: Title stays")
+        << POISortMenuContext::category << POISortType(POISortType::title) << POISortType(POISortType::title);
+    QTest::newRow("to area: Category Type becomes Category")
+        << POISortMenuContext::area << POISortType(POISortType::type) << POISortType(POISortType::category);
+    QTest::newRow("to area: Title stays")
+        << POISortMenuContext::area << POISortType(POISortType::title) << POISortType(POISortType::title);
+}
+
+void ContentListsTest::sortMenuRemapping()
+{
+    QFETCH(POISortMenuContext, context);
+    QFETCH(POISortType, sortType);
+    QFETCH(POISortType, expected);
+    QCOMPARE(POISortMenuContexts::remapped(context, sortType), expected);
+    QVERIFY(POISortMenuContexts::choices(context).contains(expected));
+    QCOMPARE(POISortMenuContexts::choices(context).size(), 2);
+}
+
+void ContentListsTest::areaFilterTypeStrings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected"); // -1: no value
+
+    QTest::newRow("areas") << "areas" << int(AreaFilterType::areas);
+    QTest::newRow("categories") << "categories" << int(AreaFilterType::categories);
+    QTest::newRow("capitalised") << "Areas" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void ContentListsTest::areaFilterTypeStrings()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    const std::optional<AreaFilterType> type = AreaFilterType::fromString(text);
+    QCOMPARE(type ? int(AreaFilterType::Value(*type)) : -1, expected);
+    if (type)
+        QCOMPARE(type->id(), text);
+}
+
+QTEST_GUILESS_MAIN(ContentListsTest)
+#include "tst_contentlists.moc"
