@@ -1,0 +1,401 @@
+#include "SeedData.h"
+
+#include "model/Area.h"
+#include "model/IconCategory.h"
+#include "model/ImageAsset.h"
+#include "model/Location.h"
+#include "model/POI.h"
+#include "model/RecordDocuments.h"
+#include "model/Resort.h"
+#include "platform/SqliteDatabase.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// Picks from a list by index, wrapping around; every choice of the generator is a
+// function of the record's number, so a size always gives the same data.
+template<typename List>
+const auto &pick(const List &list, qsizetype index)
+{
+    return list[size_t(index % qsizetype(std::size(list)))];
+}
+
+const std::array<const char *, 12> kResortPlaces = {
+    "Harbor Bay", "Sunridge", "Cedar Falls", "Coral Cove", "Maple Hollow", "Silver Lake",
+    "Pinecrest", "Starfall Bay", "Willow Creek", "Lantern Point", "Amber Valley", "Northwind"};
+const std::array<const char *, 10> kParkNames = {
+    "Adventure Park", "Kingdom of Wonders", "Discovery Gardens", "Studio Lot", "Ocean World",
+    "Wild Frontier", "Future Harbor", "Legend Park", "Water Park", "Enchanted Forest"};
+const std::array<const char *, 4> kDistrictNames = {"Boardwalk", "Marketplace", "Promenade", "Springs"};
+const std::array<const char *, 8> kHotelNames = {
+    "Grand Lodge", "Beach Club", "Garden Inn", "Royal Hotel", "Palm Resort Hotel", "Mountain Lodge",
+    "Lakeside Cabins", "Riverside Suites"};
+const std::array<const char *, 16> kAreaNames = {
+    "Main Street", "Pirate Cove", "Frontier Town", "Fairy Tale Village", "Space Port", "Jungle Landing",
+    "Toy Town", "Dino Valley", "Castle Court", "Harbor Front", "Polar Point", "Desert Oasis", "Lagoon",
+    "Lantern Square", "Sky Gardens", "Old Mill Row"};
+const std::array<const char *, 16> kAdjectives = {
+    "Grand", "Whispering", "Golden", "Hidden", "Wild", "Starlight", "Crystal", "Sunset",
+    "Enchanted", "Thunder", "Misty", "Royal", "Lucky", "Silver", "Jungle", "Polar"};
+const std::array<const char *, 12> kAttractionNouns = {
+    "Coaster", "Carousel", "Flyers", "Railway", "Expedition", "Rapids", "Tower", "Voyage", "Spinners",
+    "Mine Train", "Mansion", "Safari"};
+const std::array<const char *, 8> kDiningNouns = {
+    "Café", "Grill", "Kitchen", "Bakery", "Tavern", "Noodle Bar", "Ice Cream Parlor", "Diner"};
+const std::array<const char *, 6> kShowNouns = {"Revue", "Parade", "Spectacular", "Jamboree", "Theater", "Lights"};
+const std::array<const char *, 6> kShopNouns = {"Emporium", "Outfitters", "Trading Post", "Gift Shop", "Mercantile",
+                                                "Boutique"};
+const std::array<const char *, 5> kTransportNouns = {"Ferry", "Monorail Station", "Steam Train", "Skyway",
+                                                     "Tram Stop"};
+const std::array<const char *, 5> kAnimalNouns = {"Aviary", "Reef", "Gorilla Trail", "Lagoon Encounter",
+                                                  "Petting Farm"};
+const std::array<const char *, 5> kActivityNouns = {"Mini Golf", "Treehouse", "Splash Pad", "Climbing Wall",
+                                                    "Archery Range"};
+const std::array<const char *, 12> kAreaIcons = {
+    "Icon/Park", "Icon/Carousel", "Icon/Fountain", "Icon/Flower", "Icon/Globe", "Icon/Chateau",
+    "Icon/Canoe", "Icon/Star", "Icon/Heart", "Icon/Golf", "Icon/Camera", "Icon/Fireworks"};
+// Weighted like a real guide: more attractions and dining than animals.
+const std::array<Category::Value, 12> kCategoryMix = {
+    Category::attraction, Category::dining, Category::attraction, Category::shop,
+    Category::entertainment, Category::dining, Category::attraction, Category::transportation,
+    Category::dining, Category::animal, Category::shop, Category::activity};
+
+QString text(const char *value)
+{
+    return QString::fromUtf8(value);
+}
+
+QString poiTitle(Category category, qsizetype number)
+{
+    const QString adjective = text(pick(kAdjectives, number));
+    const qsizetype variant = number / qsizetype(kAdjectives.size());
+    QString noun;
+    switch (category) {
+    case Category::attraction: noun = text(pick(kAttractionNouns, variant)); break;
+    case Category::dining: noun = text(pick(kDiningNouns, variant)); break;
+    case Category::entertainment: noun = text(pick(kShowNouns, variant)); break;
+    case Category::shop: noun = text(pick(kShopNouns, variant)); break;
+    case Category::transportation: noun = text(pick(kTransportNouns, variant)); break;
+    case Category::animal: noun = text(pick(kAnimalNouns, variant)); break;
+    case Category::activity: noun = text(pick(kActivityNouns, variant)); break;
+    }
+    QString title = adjective + u' ' + noun;
+    if (number % 5 == 0)
+        title = QStringLiteral("The ") + title;
+    if (number % 23 == 0)
+        title += QStringLiteral(": The Ride’s Return");
+    return title;
+}
+
+QStringList catalogIcons(std::initializer_list<const char *> words)
+{
+    QStringList icons;
+    for (const char *word : words) {
+        const QString name = QStringLiteral("Icon/") + text(word);
+        if (ImageAsset::allIcons().contains(name))
+            icons.append(name);
+    }
+    return icons;
+}
+
+QList<Document> iconCategoryDocuments()
+{
+    struct Definition
+    {
+        const char *id;
+        const char *title;
+        QStringList icons;
+        QList<IconCategoryUsage> usage;
+        bool restricted;
+    };
+    const QList<Definition> definitions = {
+        {"rides", "Rides", catalogIcons({"GentleRide", "ThrillRide", "BoatRide", "Carousel", "Attraction", "Canoe"}),
+         {IconCategoryUsage::pois}, false},
+        {"food", "Food & Drink",
+         catalogIcons({"Restaurant", "SnacksDrinks", "QuickService", "FoodAndWine", "Coffee", "Drink", "Beer",
+                       "Cocktail", "Donut", "Churro", "Fries", "Candy"}),
+         {IconCategoryUsage::pois}, false},
+        {"shows", "Shows", catalogIcons({"MusicShow", "Parade", "Fireworks", "Star", "Character"}),
+         {IconCategoryUsage::pois}, false},
+        {"shopping", "Shopping", catalogIcons({"Shopping", "Gifts", "Hat", "Camera"}), {IconCategoryUsage::pois},
+         false},
+        {"animals", "Animals", catalogIcons({"Paw"}), {IconCategoryUsage::pois}, false},
+        {"places", "Places",
+         catalogIcons({"Park", "Globe", "Chateau", "Pool", "Fountain", "CruiseLine", "Golf", "Flower", "Transportation"}),
+         {IconCategoryUsage::resorts, IconCategoryUsage::locations, IconCategoryUsage::areas}, false},
+        {"services", "Services", catalogIcons({"FirstAid", "Guest", "Guide", "Calendar"}),
+         {IconCategoryUsage::userInterface}, false},
+        {"interface", "Interface", catalogIcons({"Icons", "Heart", "Art", "Arcade"}),
+         {IconCategoryUsage::userInterface}, true},
+    };
+    QList<Document> documents;
+    qint64 order = 0;
+    for (const Definition &definition : definitions) {
+        IconCategory category = IconCategory::makeNew();
+        category.id = text(definition.id);
+        category.title = text(definition.title);
+        category.order = order++;
+        category.icon = definition.icons.value(0, IconCategory::defaultIcon());
+        category.icons = QSet<QString>(definition.icons.begin(), definition.icons.end());
+        category.usage = QSet<IconCategoryUsage>(definition.usage.begin(), definition.usage.end());
+        category.restricted = definition.restricted;
+        documents.append({category.id, RecordDocuments::writeIconCategoryDocument(category)});
+    }
+    return documents;
+}
+
+std::optional<DocumentValue> valueFromJson(const QJsonValue &json)
+{
+    switch (json.type()) {
+    case QJsonValue::Null: return DocumentValue();
+    case QJsonValue::Bool: return DocumentValue(json.toBool());
+    case QJsonValue::Double:
+        // The parser keeps a whole number written without fraction or exponent as an integer.
+        if (json.toVariant().typeId() == QMetaType::LongLong)
+            return DocumentValue(json.toInteger());
+        return DocumentValue(json.toDouble());
+    case QJsonValue::String: return DocumentValue(json.toString());
+    case QJsonValue::Array: {
+        DocumentValue::Array array;
+        for (const QJsonValue &element : json.toArray()) {
+            auto value = valueFromJson(element);
+            if (!value)
+                return std::nullopt;
+            array.append(*value);
+        }
+        return DocumentValue(array);
+    }
+    case QJsonValue::Object: {
+        DocumentFields fields;
+        const QJsonObject object = json.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            auto value = valueFromJson(it.value());
+            if (!value)
+                return std::nullopt;
+            fields.insert(it.key(), *value);
+        }
+        return DocumentValue(fields);
+    }
+    case QJsonValue::Undefined: break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+namespace SeedGenerator {
+
+SeedData generate(int poiCount)
+{
+    poiCount = std::max(poiCount, 0);
+    const qsizetype resortCount = std::max<qsizetype>(3, (poiCount + 749) / 750);
+    const qsizetype locationCount = resortCount * 5;
+    const qsizetype areaCount = std::max<qsizetype>(locationCount * 3, poiCount / 10);
+
+    SeedData data;
+    QList<Resort> resorts;
+    for (qsizetype r = 0; r < resortCount; ++r) {
+        Resort resort = Resort::makeNew(1955 + (r * 7) % 60);
+        resort.id = QStringLiteral("resort-%1").arg(r + 1, 3, 10, QLatin1Char('0'));
+        const QString place = text(pick(kResortPlaces, r));
+        const qsizetype round = r / qsizetype(kResortPlaces.size());
+        resort.title = round == 0 ? place : place + QStringLiteral(" %1").arg(round + 1);
+        resort.type = r % 6 == 4 ? ResortType::beachResort : r % 6 == 5 ? ResortType::cruiseLine
+                                                                         : ResortType::themeParkResort;
+        resort.titleSuffix = resort.type == ResortType::themeParkResort ? std::optional(QStringLiteral("Resort"))
+                                                                        : std::nullopt;
+        resort.icon = resort.type == ResortType::cruiseLine ? QStringLiteral("Icon/CruiseLine")
+                                                            : QStringLiteral("Icon/Park");
+        resort.backgroundColor = Theme::ItemColor::allCases()[size_t(r % 12)];
+        resort.latitude = 28.0 + double(r) * 0.5;
+        resort.longitude = -81.0 - double(r) * 0.5;
+        resorts.append(resort);
+        data.resorts.append({resort.id, RecordDocuments::writeResortDocument(resort)});
+    }
+
+    QList<Location> locations;
+    for (qsizetype l = 0; l < locationCount; ++l) {
+        const Resort &resort = resorts.at(l / 5);
+        Location location = Location::makeNew({resort}, resort.opening + (l % 5) * 3);
+        location.id = QStringLiteral("location-%1").arg(l + 1, 4, 10, QLatin1Char('0'));
+        switch (l % 5) {
+        case 0:
+        case 1:
+            location.type = LocationType::park;
+            location.title = text(pick(kParkNames, l));
+            location.icon = QStringLiteral("Icon/Park");
+            break;
+        case 2:
+            location.type = LocationType::district;
+            location.title = resort.title + u' ' + text(pick(kDistrictNames, l / 5));
+            location.icon = QStringLiteral("Icon/Shopping");
+            break;
+        default:
+            location.type = LocationType::hotel;
+            location.title = text(pick(kHotelNames, l));
+            location.icon = QStringLiteral("Icon/Pool");
+            break;
+        }
+        if (l % 3 == 0)
+            location.backgroundColor = Theme::ItemColor::allCases()[size_t((l / 3) % 12)];
+        location.latitude = *resort.latitude + double(l % 5) * 0.01;
+        location.longitude = *resort.longitude + double(l % 5) * 0.01;
+        locations.append(location);
+        data.locations.append({location.id, RecordDocuments::writeLocationDocument(location)});
+    }
+
+    // Areas go round the locations; within a location, every eighth area opens a group
+    // that the next three join, and the last of every eight is a hidden area of it.
+    QList<Area> areas;
+    QList<qsizetype> areasSeen(locationCount, 0);
+    QList<QString> currentGroup(locationCount);
+    for (qsizetype a = 0; a < areaCount; ++a) {
+        const qsizetype l = a % locationCount;
+        const Location &location = locations.at(l);
+        const qsizetype k = areasSeen[l]++;
+        Area area = Area::makeNew({location.resort}, {location});
+        area.id = QStringLiteral("area-%1").arg(a + 1, 5, 10, QLatin1Char('0'));
+        area.title = text(pick(kAreaNames, k + l));
+        area.icon = text(pick(kAreaIcons, a));
+        area.order = k;
+        area.backgroundColor = Theme::ItemColor::allCases()[size_t((k + l) % 12)];
+        switch (k % 8) {
+        case 0:
+            area.type = AreaType::areaGroup;
+            area.isAreaGroup = true;
+            area.title = area.title + QStringLiteral(" District");
+            currentGroup[l] = area.id;
+            break;
+        case 1:
+        case 2:
+        case 3:
+            area.groupID = currentGroup[l];
+            break;
+        case 7:
+            area.type = AreaType::hiddenArea;
+            area.groupID = currentGroup[l];
+            area.title = area.title + QStringLiteral(" Backstage");
+            break;
+        default:
+            break;
+        }
+        area.latitude = location.latitude;
+        area.longitude = location.longitude;
+        areas.append(area);
+        data.areas.append({area.id, RecordDocuments::writeAreaDocument(area)});
+    }
+
+    // Points of interest stand in plain areas; every tenth has a second place in
+    // another area of the same location.
+    QList<qsizetype> placeable;
+    for (qsizetype a = 0; a < areas.size(); ++a) {
+        if (areas.at(a).type != AreaType::areaGroup)
+            placeable.append(a);
+    }
+    for (qsizetype p = 0; p < poiCount; ++p) {
+        const Area &area = areas.at(placeable.at((p * 7) % placeable.size()));
+        POI poi = POI::placeholder(1955 + (p * 37) % 70);
+        poi.id = QStringLiteral("poi-%1").arg(p + 1, 6, 10, QLatin1Char('0'));
+        poi.category = pick(kCategoryMix, p);
+        const QList<CategoryType> types = poi.category.allowedTypes();
+        poi.type = types.isEmpty() ? std::nullopt : std::optional(types.at(p % types.size()));
+        poi.status = p % 17 == 0 ? POIStatus::retired : p % 13 == 0 ? POIStatus::seasonal : POIStatus::available;
+        poi.title = poiTitle(poi.category, p);
+        poi.icon = poi.defaultIcon();
+        poi.resort = area.resort;
+        POILocation place;
+        place.location = area.location;
+        place.area = area;
+        place.latitude = area.latitude.value_or(0) + double(p % 100) * 0.0001;
+        place.longitude = area.longitude.value_or(0) + double(p % 97) * 0.0001;
+        poi.locations.append(place);
+        if (p % 10 == 9) {
+            const Area &other = areas.at(placeable.at((p * 7 + locationCount) % placeable.size()));
+            if (other.location == area.location) {
+                POILocation second;
+                second.location = other.location;
+                second.area = other;
+                poi.locations.append(second);
+            }
+        }
+        data.pois.append({poi.id, RecordDocuments::writePOIDocument(poi)});
+    }
+
+    data.iconCategories = iconCategoryDocuments();
+    return data;
+}
+
+SeedData demo()
+{
+    return generate(150);
+}
+
+std::optional<SeedData> fromJson(const QByteArray &json, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        *error = QStringLiteral("not valid JSON at offset %1: %2").arg(parseError.offset).arg(parseError.errorString());
+        return std::nullopt;
+    }
+    if (!document.isObject()) {
+        *error = QStringLiteral("the file must hold one object of collections");
+        return std::nullopt;
+    }
+    SeedData data;
+    const QJsonObject collections = document.object();
+    for (auto collection = collections.begin(); collection != collections.end(); ++collection) {
+        QList<Document> *target = nullptr;
+        if (collection.key() == RecordDocuments::resortsCollection())
+            target = &data.resorts;
+        else if (collection.key() == RecordDocuments::locationsCollection())
+            target = &data.locations;
+        else if (collection.key() == RecordDocuments::areasCollection())
+            target = &data.areas;
+        else if (collection.key() == RecordDocuments::poisCollection())
+            target = &data.pois;
+        else if (collection.key() == RecordDocuments::iconCategoriesCollection())
+            target = &data.iconCategories;
+        if (!target || !collection.value().isObject()) {
+            *error = QStringLiteral("\u201C%1\u201D is not a collection of documents").arg(collection.key());
+            return std::nullopt;
+        }
+        const QJsonObject documents = collection.value().toObject();
+        for (auto entry = documents.begin(); entry != documents.end(); ++entry) {
+            auto fields = entry.value().isObject() ? valueFromJson(entry.value()) : std::nullopt;
+            if (!fields || entry.key().isEmpty() || entry.key().contains(u'/')) {
+                *error = QStringLiteral("the document \u201C%1/%2\u201D is not an object of fields under a valid identifier")
+                             .arg(collection.key(), entry.key());
+                return std::nullopt;
+            }
+            target->append({entry.key(), *fields->toMap()});
+        }
+    }
+    return data;
+}
+
+std::optional<DatabaseError> write(SqliteDatabase &database, const SeedData &data)
+{
+    const std::pair<QString, const QList<Document> *> collections[] = {
+        {RecordDocuments::resortsCollection(), &data.resorts},
+        {RecordDocuments::locationsCollection(), &data.locations},
+        {RecordDocuments::areasCollection(), &data.areas},
+        {RecordDocuments::poisCollection(), &data.pois},
+        {RecordDocuments::iconCategoriesCollection(), &data.iconCategories},
+    };
+    for (const auto &[collection, documents] : collections) {
+        if (documents->isEmpty())
+            continue;
+        if (auto error = database.writeDocuments(collection, *documents))
+            return error;
+    }
+    return std::nullopt;
+}
+
+} // namespace SeedGenerator
