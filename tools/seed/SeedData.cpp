@@ -9,9 +9,6 @@
 #include "model/Resort.h"
 #include "platform/SqliteDatabase.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <array>
@@ -150,42 +147,229 @@ QList<Document> iconCategoryDocuments()
     return documents;
 }
 
-std::optional<DocumentValue> valueFromJson(const QJsonValue &json)
+// A JSON reader that keeps what QJsonDocument does not: whether a number was written
+// as a whole number (an integer) or with a fraction or exponent (a double), and the
+// order of an object's keys.
+class PlainJsonReader
 {
-    switch (json.type()) {
-    case QJsonValue::Null: return DocumentValue();
-    case QJsonValue::Bool: return DocumentValue(json.toBool());
-    case QJsonValue::Double:
-        // The parser keeps a whole number written without fraction or exponent as an integer.
-        if (json.toVariant().typeId() == QMetaType::LongLong)
-            return DocumentValue(json.toInteger());
-        return DocumentValue(json.toDouble());
-    case QJsonValue::String: return DocumentValue(json.toString());
-    case QJsonValue::Array: {
-        DocumentValue::Array array;
-        for (const QJsonValue &element : json.toArray()) {
-            auto value = valueFromJson(element);
-            if (!value)
-                return std::nullopt;
-            array.append(*value);
-        }
-        return DocumentValue(array);
+public:
+    explicit PlainJsonReader(const QByteArray &text) : m_text(text) {}
+
+    std::optional<DocumentValue> read(QString *error)
+    {
+        auto result = value(0);
+        skipSpace();
+        if (result && m_position != m_text.size())
+            result = failed(QStringLiteral("unexpected text after the end"));
+        if (!result)
+            *error = QStringLiteral("not valid JSON at offset %1: %2").arg(m_position).arg(m_error);
+        return result;
     }
-    case QJsonValue::Object: {
-        DocumentFields fields;
-        const QJsonObject object = json.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            auto value = valueFromJson(it.value());
-            if (!value)
-                return std::nullopt;
-            fields.insert(it.key(), *value);
+
+private:
+    static constexpr int kMaxDepth = 64;
+
+    std::nullopt_t failed(const QString &message)
+    {
+        if (m_error.isEmpty())
+            m_error = message;
+        return std::nullopt;
+    }
+
+    void skipSpace()
+    {
+        while (m_position < m_text.size() && QByteArrayView(" \t\r\n").contains(m_text.at(m_position)))
+            ++m_position;
+    }
+
+    bool take(char expected)
+    {
+        skipSpace();
+        if (m_position < m_text.size() && m_text.at(m_position) == expected) {
+            ++m_position;
+            return true;
         }
+        return false;
+    }
+
+    bool takeWord(QByteArrayView word)
+    {
+        if (QByteArrayView(m_text).sliced(m_position).startsWith(word)) {
+            m_position += word.size();
+            return true;
+        }
+        return false;
+    }
+
+    std::optional<DocumentValue> value(int depth)
+    {
+        if (depth > kMaxDepth)
+            return failed(QStringLiteral("nested too deeply"));
+        skipSpace();
+        if (m_position >= m_text.size())
+            return failed(QStringLiteral("unexpected end"));
+        const char c = m_text.at(m_position);
+        if (c == '{')
+            return object(depth);
+        if (c == '[')
+            return array(depth);
+        if (c == '"') {
+            auto text = string();
+            if (!text)
+                return std::nullopt;
+            return DocumentValue(*text);
+        }
+        if (takeWord("true"))
+            return DocumentValue(true);
+        if (takeWord("false"))
+            return DocumentValue(false);
+        if (takeWord("null"))
+            return DocumentValue();
+        return number();
+    }
+
+    std::optional<DocumentValue> object(int depth)
+    {
+        ++m_position; // {
+        DocumentFields fields;
+        if (take('}'))
+            return DocumentValue(fields);
+        do {
+            skipSpace();
+            if (m_position >= m_text.size() || m_text.at(m_position) != '"')
+                return failed(QStringLiteral("expected a key"));
+            auto key = string();
+            if (!key)
+                return std::nullopt;
+            if (!take(':'))
+                return failed(QStringLiteral("expected ':'"));
+            auto element = value(depth + 1);
+            if (!element)
+                return std::nullopt;
+            fields.insert(*key, *element);
+        } while (take(','));
+        if (!take('}'))
+            return failed(QStringLiteral("expected ',' or '}'"));
         return DocumentValue(fields);
     }
-    case QJsonValue::Undefined: break;
+
+    std::optional<DocumentValue> array(int depth)
+    {
+        ++m_position; // [
+        DocumentValue::Array elements;
+        if (take(']'))
+            return DocumentValue(elements);
+        do {
+            auto element = value(depth + 1);
+            if (!element)
+                return std::nullopt;
+            elements.append(*element);
+        } while (take(','));
+        if (!take(']'))
+            return failed(QStringLiteral("expected ',' or ']'"));
+        return DocumentValue(elements);
     }
-    return std::nullopt;
-}
+
+    std::optional<QString> string()
+    {
+        ++m_position; // "
+        QString result;
+        qsizetype runStart = m_position;
+        auto flush = [&] { result += QString::fromUtf8(m_text.constData() + runStart, m_position - runStart); };
+        while (m_position < m_text.size()) {
+            const char c = m_text.at(m_position);
+            if (c == '"') {
+                flush();
+                ++m_position;
+                return result;
+            }
+            if (uchar(c) < 0x20) {
+                failed(QStringLiteral("control character in a string"));
+                return std::nullopt;
+            }
+            if (c != '\\') {
+                ++m_position;
+                continue;
+            }
+            flush();
+            if (++m_position >= m_text.size())
+                break;
+            const char escape = m_text.at(m_position++);
+            switch (escape) {
+            case '"': result += u'"'; break;
+            case '\\': result += u'\\'; break;
+            case '/': result += u'/'; break;
+            case 'b': result += u'\b'; break;
+            case 'f': result += u'\f'; break;
+            case 'n': result += u'\n'; break;
+            case 'r': result += u'\r'; break;
+            case 't': result += u'\t'; break;
+            case 'u': {
+                bool ok = false;
+                const uint unit = m_text.mid(m_position, 4).toUInt(&ok, 16);
+                if (!ok || m_position + 4 > m_text.size()) {
+                    failed(QStringLiteral("bad \\u escape"));
+                    return std::nullopt;
+                }
+                result += QChar(char16_t(unit));
+                m_position += 4;
+                break;
+            }
+            default:
+                failed(QStringLiteral("bad escape"));
+                return std::nullopt;
+            }
+            runStart = m_position;
+        }
+        failed(QStringLiteral("unterminated string"));
+        return std::nullopt;
+    }
+
+    std::optional<DocumentValue> number()
+    {
+        const qsizetype start = m_position;
+        bool whole = true;
+        auto digits = [&] {
+            const qsizetype from = m_position;
+            while (m_position < m_text.size() && m_text.at(m_position) >= '0' && m_text.at(m_position) <= '9')
+                ++m_position;
+            return m_position > from;
+        };
+        if (m_position < m_text.size() && m_text.at(m_position) == '-')
+            ++m_position;
+        if (!digits())
+            return failed(QStringLiteral("expected a value"));
+        if (m_position < m_text.size() && m_text.at(m_position) == '.') {
+            whole = false;
+            ++m_position;
+            if (!digits())
+                return failed(QStringLiteral("expected digits after '.'"));
+        }
+        if (m_position < m_text.size() && (m_text.at(m_position) == 'e' || m_text.at(m_position) == 'E')) {
+            whole = false;
+            ++m_position;
+            if (m_position < m_text.size() && (m_text.at(m_position) == '+' || m_text.at(m_position) == '-'))
+                ++m_position;
+            if (!digits())
+                return failed(QStringLiteral("expected an exponent"));
+        }
+        const QByteArray text = m_text.mid(start, m_position - start);
+        bool ok = false;
+        if (whole) {
+            const qint64 integer = text.toLongLong(&ok);
+            if (ok)
+                return DocumentValue(integer);
+        }
+        const double number = text.toDouble(&ok);
+        if (!ok)
+            return failed(QStringLiteral("number out of range"));
+        return DocumentValue(number);
+    }
+
+    const QByteArray &m_text;
+    qsizetype m_position = 0;
+    QString m_error;
+};
 
 } // namespace
 
@@ -196,7 +380,7 @@ SeedData generate(int poiCount)
     poiCount = std::max(poiCount, 0);
     const qsizetype resortCount = std::max<qsizetype>(3, (poiCount + 749) / 750);
     const qsizetype locationCount = resortCount * 5;
-    const qsizetype areaCount = std::max<qsizetype>(locationCount * 3, poiCount / 10);
+    const qsizetype areaCount = std::max<qsizetype>(locationCount * 6, poiCount / 10);
 
     SeedData data;
     QList<Resort> resorts;
@@ -250,8 +434,8 @@ SeedData generate(int poiCount)
         data.locations.append({location.id, RecordDocuments::writeLocationDocument(location)});
     }
 
-    // Areas go round the locations; within a location, every eighth area opens a group
-    // that the next three join, and the last of every eight is a hidden area of it.
+    // Areas go round the locations; within a location, every sixth area opens a group
+    // that the next two join as areas and the third as a hidden area.
     QList<Area> areas;
     QList<qsizetype> areasSeen(locationCount, 0);
     QList<QString> currentGroup(locationCount);
@@ -265,7 +449,7 @@ SeedData generate(int poiCount)
         area.icon = text(pick(kAreaIcons, a));
         area.order = k;
         area.backgroundColor = Theme::ItemColor::allCases()[size_t((k + l) % 12)];
-        switch (k % 8) {
+        switch (k % 6) {
         case 0:
             area.type = AreaType::areaGroup;
             area.isAreaGroup = true;
@@ -274,10 +458,9 @@ SeedData generate(int poiCount)
             break;
         case 1:
         case 2:
-        case 3:
             area.groupID = currentGroup[l];
             break;
-        case 7:
+        case 3:
             area.type = AreaType::hiddenArea;
             area.groupID = currentGroup[l];
             area.title = area.title + QStringLiteral(" Backstage");
@@ -338,43 +521,38 @@ SeedData demo()
 
 std::optional<SeedData> fromJson(const QByteArray &json, QString *error)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        *error = QStringLiteral("not valid JSON at offset %1: %2").arg(parseError.offset).arg(parseError.errorString());
+    const auto document = PlainJsonReader(json).read(error);
+    if (!document)
         return std::nullopt;
-    }
-    if (!document.isObject()) {
+    if (!document->isMap()) {
         *error = QStringLiteral("the file must hold one object of collections");
         return std::nullopt;
     }
     SeedData data;
-    const QJsonObject collections = document.object();
-    for (auto collection = collections.begin(); collection != collections.end(); ++collection) {
+    for (const auto &[collection, documents] : *document->toMap()) {
         QList<Document> *target = nullptr;
-        if (collection.key() == RecordDocuments::resortsCollection())
+        if (collection == RecordDocuments::resortsCollection())
             target = &data.resorts;
-        else if (collection.key() == RecordDocuments::locationsCollection())
+        else if (collection == RecordDocuments::locationsCollection())
             target = &data.locations;
-        else if (collection.key() == RecordDocuments::areasCollection())
+        else if (collection == RecordDocuments::areasCollection())
             target = &data.areas;
-        else if (collection.key() == RecordDocuments::poisCollection())
+        else if (collection == RecordDocuments::poisCollection())
             target = &data.pois;
-        else if (collection.key() == RecordDocuments::iconCategoriesCollection())
+        else if (collection == RecordDocuments::iconCategoriesCollection())
             target = &data.iconCategories;
-        if (!target || !collection.value().isObject()) {
-            *error = QStringLiteral("\u201C%1\u201D is not a collection of documents").arg(collection.key());
+        if (!target || !documents.isMap()) {
+            *error = QStringLiteral("\u201C%1\u201D is not a collection of documents").arg(collection);
             return std::nullopt;
         }
-        const QJsonObject documents = collection.value().toObject();
-        for (auto entry = documents.begin(); entry != documents.end(); ++entry) {
-            auto fields = entry.value().isObject() ? valueFromJson(entry.value()) : std::nullopt;
-            if (!fields || entry.key().isEmpty() || entry.key().contains(u'/')) {
-                *error = QStringLiteral("the document \u201C%1/%2\u201D is not an object of fields under a valid identifier")
-                             .arg(collection.key(), entry.key());
+        for (const auto &[id, fields] : *documents.toMap()) {
+            if (!fields.isMap() || id.isEmpty() || id.contains(u'/')) {
+                *error = QStringLiteral("the document \u201C%1/%2\u201D is not an object of fields under a valid "
+                                        "identifier")
+                             .arg(collection, id);
                 return std::nullopt;
             }
-            target->append({entry.key(), *fields->toMap()});
+            target->append({id, *fields.toMap()});
         }
     }
     return data;

@@ -31,7 +31,7 @@ namespace SeedGenerator {
 // A theme-park guide with `poiCount` points of interest and proportionate parents:
 // about one resort per 750 points of interest (at least three), five locations per
 // resort (parks, a district, hotels), one area per ten points of interest (at least
-// three per location) with area groups and hidden areas, and eight icon categories
+// six per location) with area groups and hidden areas, and eight icon categories
 // made of catalog icons. The same count always gives the same documents.
 SeedData generate(int poiCount);
 
