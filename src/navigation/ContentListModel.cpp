@@ -76,14 +76,14 @@ std::pair<int, int> ContentListModel::location(int row) const
 
 Qt::ItemFlags ContentListModel::flags(const QModelIndex &index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || index.row() >= m_rows.size())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
 QVariant ContentListModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || index.model() != this || index.row() >= m_rows.size())
         return {};
     const auto [sectionIndex, position] = m_rows.at(index.row());
     const ContentListSection &section = m_contents.sections.at(sectionIndex);

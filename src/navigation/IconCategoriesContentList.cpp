@@ -1,10 +1,14 @@
 #include "navigation/IconCategoriesContentList.h"
 
+#include "icons/ContentUnavailableLabel.h"
+#include "icons/IconTile.h"
+#include "icons/VisualStyle.h"
 #include "navigation/CategoriesContentModel.h"
 #include "navigation/ContentListView.h"
-#include "navigation/EmptyStateView.h"
 #include "store/FirestoreManager.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QStackedLayout>
 
 IconCategoriesContentList::IconCategoriesContentList(FirestoreManager &store,
@@ -12,13 +16,18 @@ IconCategoriesContentList::IconCategoriesContentList(FirestoreManager &store,
     : QWidget(parent)
     , m_store(store)
     , m_list(new ContentListView(selection, 0, this))
-    , m_emptyState(new EmptyStateView(tr("No Icon Categories"), QString(), this))
+    , m_emptyState(new ContentUnavailableView(new ContentUnavailableLabel(tr("No Icon Categories"), QString()),
+                                              QString(), this))
+    , m_newCategoryButton(new QPushButton(tr("New Category")))
     , m_stack(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("iconCategoriesColumn"));
     // The empty state's button has no action of its own: the toolbar's "Create
     // Item" menu creates icon categories.
-    m_emptyState->addAction(tr("New Category"), QStringLiteral("Icon/CircleAdd"));
+    m_emptyState->label()->imageLabel()->hide();
+    m_newCategoryButton->setIcon(QIcon(IconTile::glyphPixmap(
+        QStringLiteral("Icon/CircleAdd"), 16, VisualStyle::primaryColor(), devicePixelRatioF())));
+    m_emptyState->addActionWidget(m_newCategoryButton);
     m_stack->addWidget(m_list);
     m_stack->addWidget(m_emptyState);
     connect(m_list, &ContentListView::contentFocusRequested, this,

@@ -3,7 +3,8 @@
 #include <QWidget>
 
 class ContentListView;
-class EmptyStateView;
+class ContentUnavailableView;
+class QPushButton;
 class FirestoreManager;
 class QStackedLayout;
 class SelectionManager;
@@ -23,7 +24,8 @@ public:
     void setContentFocused(bool focused);
 
     ContentListView *listView() const { return m_list; }
-    EmptyStateView *emptyState() const { return m_emptyState; }
+    ContentUnavailableView *emptyState() const { return m_emptyState; }
+    QPushButton *newCategoryButton() const { return m_newCategoryButton; }
 
 Q_SIGNALS:
     void contentFocusRequested();
@@ -33,6 +35,7 @@ private:
 
     FirestoreManager &m_store;
     ContentListView *m_list = nullptr;
-    EmptyStateView *m_emptyState = nullptr;
+    ContentUnavailableView *m_emptyState = nullptr;
+    QPushButton *m_newCategoryButton = nullptr;
     QStackedLayout *m_stack = nullptr;
 };

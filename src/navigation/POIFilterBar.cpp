@@ -1,24 +1,21 @@
 #include "navigation/POIFilterBar.h"
 
+#include "icons/SearchField.h"
 #include "navigation/FilterBarStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QSignalBlocker>
 
 POIFilterBar::POIFilterBar(const QString &searchText, POISortMenuContext context,
                            POISortType sortType, QWidget *parent)
     : QWidget(parent)
-    , m_searchField(new QLineEdit(this))
+    , m_searchField(new SearchField(tr("Search"), {}, this))
     , m_sortLabel(new QLabel(tr("Sort by:"), this))
     , m_sortMenu(new POISortMenu(context, sortType, this))
 {
     auto *layout = new QHBoxLayout(this);
     FilterBarStyle::applyLayout(layout);
 
-    m_searchField->setPlaceholderText(tr("Search"));
-    m_searchField->setClearButtonEnabled(true);
     m_searchField->setText(searchText);
     m_searchField->setFont(FilterBarStyle::controlFont(font()));
     layout->addWidget(m_searchField, 1);
@@ -30,7 +27,7 @@ POIFilterBar::POIFilterBar(const QString &searchText, POISortMenuContext context
     layout->addWidget(m_sortMenu);
     setFixedHeight(FilterBarStyle::height);
 
-    connect(m_searchField, &QLineEdit::textChanged, this, &POIFilterBar::searchTextChanged);
+    connect(m_searchField, &SearchField::searchTextChanged, this, &POIFilterBar::searchTextChanged);
     connect(m_sortMenu, &POISortMenu::sortTypeChanged, this, &POIFilterBar::sortTypeChanged);
 }
 
@@ -41,10 +38,8 @@ QString POIFilterBar::searchText() const
 
 void POIFilterBar::setSearchText(const QString &searchText)
 {
-    if (m_searchField->text() == searchText)
-        return;
-    const QSignalBlocker blocker(m_searchField);
-    m_searchField->setText(searchText);
+    if (m_searchField->text() != searchText)
+        m_searchField->setText(searchText);
 }
 
 void POIFilterBar::paintEvent(QPaintEvent *)

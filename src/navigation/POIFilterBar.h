@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class QLabel;
-class QLineEdit;
+class SearchField;
 
 // The bar above a list of points of interest: the search field on the left, the
 // sort menu on the right. It filters nothing itself: the list owns the search
@@ -26,7 +26,7 @@ public:
     POISortType sortType() const { return m_sortMenu->sortType(); }
     void setSortType(POISortType sortType) { m_sortMenu->setSortType(sortType); }
 
-    QLineEdit *searchField() const { return m_searchField; }
+    SearchField *searchField() const { return m_searchField; }
     POISortMenu *sortMenu() const { return m_sortMenu; }
 
 Q_SIGNALS:
@@ -37,7 +37,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QLineEdit *m_searchField = nullptr;
+    SearchField *m_searchField = nullptr;
     QLabel *m_sortLabel = nullptr;
     POISortMenu *m_sortMenu = nullptr;
 };

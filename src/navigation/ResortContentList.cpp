@@ -1,8 +1,8 @@
 #include "navigation/ResortContentList.h"
 
+#include "icons/ContentUnavailableLabel.h"
 #include "navigation/AreaFilterBar.h"
 #include "navigation/ContentListView.h"
-#include "navigation/EmptyStateView.h"
 #include "navigation/POIFilterBar.h"
 #include "navigation/SelectionManager.h"
 #include "store/FirestoreManager.h"
@@ -54,8 +54,10 @@ ResortContentList::ResortContentList(FirestoreManager &store, SelectionManager &
             m_state.poiSortType = sortType;
             refresh();
         });
-        m_emptyState = new EmptyStateView(tr("No Points of Interest"),
-                                          QStringLiteral("Icon/CircleQuestion"), this);
+        m_emptyState = new ContentUnavailableView(
+            new ContentUnavailableLabel(tr("No Points of Interest"),
+                                        QStringLiteral("Icon/CircleQuestion")),
+            QString(), this);
         m_emptyState->setMinimumHeight(200);
         m_emptyState->hide();
         layout->addWidget(m_emptyState);

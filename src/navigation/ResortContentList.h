@@ -8,7 +8,7 @@
 
 class AreaFilterBar;
 class ContentListView;
-class EmptyStateView;
+class ContentUnavailableView;
 class FirestoreManager;
 class POIFilterBar;
 class SelectionManager;
@@ -38,7 +38,7 @@ public:
     // The bar of this depth (nullptr at depth 0 or for the other kind of bar).
     AreaFilterBar *areaFilterBar() const { return m_areaFilterBar; }
     POIFilterBar *poiFilterBar() const { return m_poiFilterBar; }
-    EmptyStateView *emptyState() const { return m_emptyState; }
+    ContentUnavailableView *emptyState() const { return m_emptyState; }
 
 Q_SIGNALS:
     void contentFocusRequested();
@@ -59,5 +59,5 @@ private:
     ContentListView *m_list = nullptr;
     AreaFilterBar *m_areaFilterBar = nullptr;
     POIFilterBar *m_poiFilterBar = nullptr;
-    EmptyStateView *m_emptyState = nullptr;
+    ContentUnavailableView *m_emptyState = nullptr;
 };

@@ -1,0 +1,219 @@
+// The content lists on a generated guide of 10,000 points of interest: a keystroke
+// in a search field (re-filter and regroup) and a selection that fills the next
+// column, each for the rules alone and for the whole column widget.
+
+#include "SeedData.h"
+
+#include "navigation/CategoriesContentModel.h"
+#include "navigation/ContentListModel.h"
+#include "navigation/POIListModel.h"
+#include "navigation/ResortContentList.h"
+#include "navigation/ResortContentModel.h"
+#include "navigation/SelectionManager.h"
+#include "platform/InMemoryDatabase.h"
+#include "store/FirestoreManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QHash>
+
+#include <memory>
+
+namespace {
+
+constexpr int poiCount = 10000;
+
+// The store, loaded with the generated data set once for all benchmarks.
+FirestoreManager &store()
+{
+    static FirestoreManager *manager = [] {
+        auto *result = new FirestoreManager(new InMemoryDatabase, false);
+        const SeedData data = SeedGenerator::generate(poiCount);
+        result->handleResortsSnapshot({data.resorts});
+        result->handleLocationsSnapshot({data.locations});
+        result->handleAreasSnapshot({data.areas});
+        result->handlePOIsSnapshot({data.pois});
+        result->handleIconCategoriesSnapshot({data.iconCategories});
+        return result;
+    }();
+    return *manager;
+}
+
+ResortContentModel::StoreArrays arrays()
+{
+    return {store().locations(), store().areas(), store().areaGroups(), store().pois()};
+}
+
+// The area, and the location, with the most points of interest.
+template <typename Key>
+Key busiest(Key (*keyOf)(const POILocation &))
+{
+    QHash<QString, std::pair<Key, int>> counts;
+    for (const POI &poi : store().pois()) {
+        for (const POILocation &place : poi.locations) {
+            const Key key = keyOf(place);
+            auto &entry = counts[key.id];
+            entry.first = key;
+            ++entry.second;
+        }
+    }
+    std::pair<Key, int> best{};
+    for (const auto &entry : std::as_const(counts)) {
+        if (entry.second > best.second)
+            best = entry;
+    }
+    return best.first;
+}
+
+const Area &busiestArea()
+{
+    static const Area area = busiest<Area>([](const POILocation &place) { return place.area; });
+    return area;
+}
+
+const Location &busiestLocation()
+{
+    static const Location location = busiest<Location>([](const POILocation &place) { return place.location; });
+    return location;
+}
+
+// The keystrokes of typing "space m", one query per iteration in turn.
+const QStringList &typedQueries()
+{
+    static const QStringList queries = {QStringLiteral("s"), QStringLiteral("sp"), QStringLiteral("spa"),
+                                        QStringLiteral("spac"), QStringLiteral("space"),
+                                        QStringLiteral("space "), QStringLiteral("space m")};
+    return queries;
+}
+
+// A keystroke in the Categories column: all attractions of every resort, grouped by
+// category type, then shown by the list model.
+void BM_KeystrokeCategoryPOIs(benchmark::State &state)
+{
+    const QList<POI> pois = store().pois();
+    CategoriesContentModel::Slots slots;
+    slots[0] = toItem(Category(Category::attraction));
+    ContentListModel model;
+    qsizetype i = 0;
+    for (auto _ : state) {
+        model.setContents(CategoriesContentModel::poisColumn(pois, slots, typedQueries().at(i++ % 7),
+                                                             POISortType::type));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.counters["rows"] = model.rowCount();
+}
+
+// A keystroke in the third resort column for the busiest area, grouped by category.
+void BM_KeystrokeAreaPOIs(benchmark::State &state)
+{
+    const ResortContentModel::StoreArrays store = arrays();
+    const ResortContentModel::Slots slots{toItem(busiestLocation()), toItem(busiestArea()), std::nullopt};
+    ContentListModel model;
+    qsizetype i = 0;
+    for (auto _ : state) {
+        model.setContents(ResortContentModel::poiColumn(store, slots, typedQueries().at(i++ % 7),
+                                                        POISortType::category));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+
+// The list model of the third column alone over the whole array, category context.
+void BM_POIListModelCategoryAtLocation(benchmark::State &state)
+{
+    const QList<POI> pois = store().pois();
+    const POIListModel::Parent parent = POIListModel::CategoryParent{busiestLocation(), Category::attraction};
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const POIListModel::Result result =
+            POIListModel::evaluate(parent, pois, typedQueries().at(i++ % 7), POISortType::type);
+        benchmark::DoNotOptimize(result.sections.size());
+    }
+}
+
+// Selecting a location fills the second column with its areas by group.
+void BM_SelectLocationAreas(benchmark::State &state)
+{
+    const ResortContentModel::StoreArrays store = arrays();
+    ContentListModel model;
+    const ResortContentModel::Slots slots[2] = {
+        {toItem(busiestLocation()), std::nullopt, std::nullopt},
+        {toItem(store.locations.first()), std::nullopt, std::nullopt},
+    };
+    qsizetype i = 0;
+    for (auto _ : state) {
+        model.setContents(ResortContentModel::locationContentColumn(store, slots[i++ % 2], AreaFilterType::areas));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+
+// The same column switched to the categories with their counts.
+void BM_SelectLocationCategories(benchmark::State &state)
+{
+    const ResortContentModel::StoreArrays store = arrays();
+    ContentListModel model;
+    const ResortContentModel::Slots slots{toItem(busiestLocation()), std::nullopt, std::nullopt};
+    for (auto _ : state) {
+        model.setContents(ResortContentModel::locationContentColumn(store, slots, AreaFilterType::categories));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+
+// Selecting an area fills the third column.
+void BM_SelectArea(benchmark::State &state)
+{
+    const ResortContentModel::StoreArrays store = arrays();
+    ContentListModel model;
+    const ResortContentModel::Slots slots[2] = {
+        {toItem(busiestLocation()), toItem(busiestArea()), std::nullopt},
+        {toItem(store.locations.first()), toItem(store.areas.first()), std::nullopt},
+    };
+    qsizetype i = 0;
+    for (auto _ : state) {
+        model.setContents(ResortContentModel::poiColumn(store, slots[i++ % 2], {}, POISortType::category));
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+
+// The whole widget path: the three resort columns follow a selection change made
+// on the selection model (the change hook, every column's rows, the list views).
+void BM_ColumnsFollowSelection(benchmark::State &state)
+{
+    SelectionManager selection;
+    const Resort resort = busiestLocation().resort;
+    std::vector<std::unique_ptr<ResortContentList>> columns;
+    for (int depth = 0; depth < 3; ++depth) {
+        columns.push_back(std::make_unique<ResortContentList>(store(), selection, resort, depth));
+        columns.back()->resize(300, 800);
+        columns.back()->show();
+    }
+    const SelectionManager::Content steps[2] = {
+        {toItem(busiestLocation()), std::nullopt, std::nullopt},
+        {toItem(busiestLocation()), toItem(busiestArea()), std::nullopt},
+    };
+    qsizetype i = 0;
+    for (auto _ : state) {
+        selection.setContent(steps[i++ % 2]);
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_KeystrokeCategoryPOIs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeAreaPOIs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_POIListModelCategoryAtLocation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectLocationAreas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectLocationCategories)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectArea)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColumnsFollowSelection)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
