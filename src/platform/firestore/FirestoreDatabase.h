@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/DocumentDatabase.h"
+#include "platform/firestore/AccessTokenProvider.h"
+#include "platform/firestore/FirestoreSettings.h"
+
+#include <QHash>
+#include <QThreadPool>
+
+#include <map>
+#include <memory>
+
+class IdentityToolkitSignIn;
+
+// DocumentDatabase on Cloud Firestore, spoken over its gRPC protocol.
+//
+// - getDocuments is a RunQuery over the whole collection.
+// - Listeners of one collection share one Listen stream with one query target; a
+//   listener added while the stream has a snapshot gets that snapshot at once.
+// - setDocument and deleteDocument are a Commit with one update write (no mask) or
+//   one delete write; writes go out one at a time, in the order they were asked for.
+// - enableNetwork re-creates the channel and resumes every Listen stream from its
+//   resume token; a broken stream retries by itself with exponential back-off.
+//
+// Network work runs on threads of its own; every completion and snapshot is
+// delivered on the thread that owns this object (the GUI thread). Destroying it
+// cancels every call and stream without waiting for the network.
+class FirestoreDatabase final : public DocumentDatabase
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FirestoreDatabase)
+public:
+    // With an emulator host in the settings the client connects in plain text and
+    // authenticates as the emulator's owner; otherwise it uses TLS and the tokens.
+    FirestoreDatabase(const FirestoreSettings &settings, std::shared_ptr<AccessTokenProvider> tokens,
+                      QObject *parent = nullptr);
+    ~FirestoreDatabase() override;
+
+    void enableNetwork(Completion completion) override;
+    void getDocuments(const QString &collection, SnapshotCompletion completion) override;
+    ListenerRegistration addSnapshotListener(const QString &collection, SnapshotListener listener) override;
+    void removeListener(ListenerRegistration registration) override;
+    void setDocument(const QString &collection, const QString &documentID, const DocumentFields &fields,
+                     Completion completion) override;
+    void deleteDocument(const QString &collection, const QString &documentID, Completion completion) override;
+
+    const FirestoreSettings &settings() const { return m_settings; }
+
+    class Connection;
+    class CollectionListen;
+
+private:
+    void dropListenIfUnused(const QString &collection);
+
+    FirestoreSettings m_settings;
+    std::shared_ptr<Connection> m_connection;
+    QThreadPool m_readPool;
+    QThreadPool m_writePool;
+    std::map<QString, std::unique_ptr<CollectionListen>> m_listens;
+    QHash<ListenerRegistration, QString> m_registrations;
+    ListenerRegistration m_nextRegistration = 1;
+};
+
+// The Firestore client for the settings (the emulator addresses of the environment
+// applied): the emulator's owner credentials with FIRESTORE_EMULATOR_HOST, the
+// sign-in's ID token otherwise.
+std::unique_ptr<DocumentDatabase> makeFirestoreDatabase(const FirestoreSettings &settings,
+                                                         IdentityToolkitSignIn *signIn);

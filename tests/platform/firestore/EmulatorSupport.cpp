@@ -1,0 +1,215 @@
+#include "EmulatorSupport.h"
+
+#include "model/RecordDocuments.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUuid>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace EmulatorSupport {
+
+bool isCI()
+{
+    return qEnvironmentVariable("CI") == u"true";
+}
+
+QString firestoreHost()
+{
+    return qEnvironmentVariable("FIRESTORE_EMULATOR_HOST").trimmed();
+}
+
+QString authHost()
+{
+    return qEnvironmentVariable("FIREBASE_AUTH_EMULATOR_HOST").trimmed();
+}
+
+QString missingFirestoreMessage()
+{
+    return QStringLiteral("Firestore emulator missing: FIRESTORE_EMULATOR_HOST is not set "
+                          "(start it with scripts/emulators.sh start and source its env)");
+}
+
+QString missingAuthMessage()
+{
+    return QStringLiteral("Authentication emulator missing: FIREBASE_AUTH_EMULATOR_HOST is not set "
+                          "(start it with scripts/emulators.sh start and source its env)");
+}
+
+FirestoreSettings freshSettings()
+{
+    FirestoreSettings settings;
+    settings.projectID = QStringLiteral("demo-zefa-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    settings.apiKey = QStringLiteral("test-api-key");
+    return settings.withEnvironment();
+}
+
+bool writeAll(DocumentDatabase &database, const QString &collection, const QList<Document> &documents)
+{
+    int answered = 0;
+    bool ok = true;
+    for (const Document &document : documents) {
+        database.setDocument(collection, document.id, document.fields, [&](std::optional<DatabaseError> error) {
+            ++answered;
+            if (error) {
+                qWarning("write failed: %s", qPrintable(error->description));
+                ok = false;
+            }
+        });
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (answered < documents.size() && timer.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return ok && answered == documents.size();
+}
+
+qsizetype ParkData::size() const
+{
+    return resorts.size() + locations.size() + areas.size() + pois.size() + iconCategories.size();
+}
+
+ParkData makeParkData(int resortCount, int locationsPerResort, int areasPerLocation, int poiCount)
+{
+    ParkData data;
+    QList<Resort> resorts;
+    QList<Location> locations;
+    QList<Area> areas;
+    for (int r = 0; r < resortCount; ++r) {
+        Resort resort = Resort::makeNew(1971 + r);
+        resort.id = QStringLiteral("resort-%1").arg(r);
+        resort.title = QStringLiteral("Resort %1").arg(r);
+        resorts << resort;
+        data.resorts << Document{resort.id, RecordDocuments::writeResortDocument(resort)};
+        for (int l = 0; l < locationsPerResort; ++l) {
+            Location location;
+            location.id = QStringLiteral("%1-location-%2").arg(resort.id).arg(l);
+            location.title = QStringLiteral("Location %1").arg(l);
+            location.icon = QStringLiteral("Icon/Park");
+            location.opening = 1971 + l;
+            location.resort = resort;
+            locations << location;
+            data.locations << Document{location.id, RecordDocuments::writeLocationDocument(location)};
+            for (int a = 0; a < areasPerLocation; ++a) {
+                Area area;
+                area.id = QStringLiteral("%1-area-%2").arg(location.id).arg(a);
+                area.title = QStringLiteral("Area %1").arg(a);
+                area.icon = QStringLiteral("Icon/Park");
+                area.order = a;
+                area.resort = resort;
+                area.location = location;
+                areas << area;
+                data.areas << Document{area.id, RecordDocuments::writeAreaDocument(area)};
+            }
+        }
+    }
+    for (int p = 0; p < poiCount && !areas.isEmpty(); ++p) {
+        const Area &area = areas.at(p % areas.size());
+        POI poi = POI::placeholder(2000);
+        poi.id = QStringLiteral("poi-%1").arg(p, 5, 10, QLatin1Char('0'));
+        poi.title = QStringLiteral("Point of Interest %1").arg(p);
+        poi.resort = area.resort;
+        POILocation place;
+        place.location = area.location;
+        place.area = area;
+        place.latitude = 28.0 + p * 1e-5;
+        place.longitude = -81.0;
+        poi.locations.append(place);
+        data.pois << Document{poi.id, RecordDocuments::writePOIDocument(poi)};
+    }
+    IconCategory icons;
+    icons.id = QStringLiteral("rides");
+    icons.title = QStringLiteral("Rides");
+    icons.icon = QStringLiteral("Icon/Icons");
+    data.iconCategories << Document{icons.id, RecordDocuments::writeIconCategoryDocument(icons)};
+    return data;
+}
+
+bool writeParkData(DocumentDatabase &database, const ParkData &data)
+{
+    return writeAll(database, RecordDocuments::resortsCollection(), data.resorts)
+           && writeAll(database, RecordDocuments::locationsCollection(), data.locations)
+           && writeAll(database, RecordDocuments::areasCollection(), data.areas)
+           && writeAll(database, RecordDocuments::poisCollection(), data.pois)
+           && writeAll(database, RecordDocuments::iconCategoriesCollection(), data.iconCategories);
+}
+
+OwnFirestoreEmulator::OwnFirestoreEmulator()
+{
+    QTcpServer probe;
+    if (probe.listen(QHostAddress::LocalHost, 0))
+        m_port = probe.serverPort();
+}
+
+OwnFirestoreEmulator::~OwnFirestoreEmulator()
+{
+    stop();
+}
+
+QString OwnFirestoreEmulator::launcher()
+{
+    const QStringList candidates{
+        qEnvironmentVariable("ZEFA_FIRESTORE_EMULATOR"),
+        QStringLiteral("/usr/lib/google-cloud-sdk/platform/cloud-firestore-emulator/cloud_firestore_emulator"),
+    };
+    for (const QString &candidate : candidates) {
+        if (!candidate.isEmpty() && QFileInfo(candidate).isExecutable())
+            return candidate;
+    }
+    return {};
+}
+
+QString OwnFirestoreEmulator::host() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+bool OwnFirestoreEmulator::start(int timeoutMs)
+{
+    stop();
+    m_process = std::make_unique<QProcess>();
+    m_process->setStandardOutputFile(QProcess::nullDevice());
+    m_process->setStandardErrorFile(QProcess::nullDevice());
+    // A process group of its own, so that stopping it ends the Java process too.
+    m_process->setChildProcessModifier([] { ::setsid(); });
+    m_process->start(launcher(), {QStringLiteral("start"), QStringLiteral("--host=127.0.0.1"),
+                                  QStringLiteral("--port=%1").arg(m_port)});
+    if (!m_process->waitForStarted(10000))
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs && m_process->state() == QProcess::Running) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+        if (socket.waitForConnected(500)) {
+            socket.write("GET / HTTP/1.0\r\n\r\n");
+            if (socket.waitForReadyRead(2000) && socket.readAll().contains("200"))
+                return true;
+        }
+        QTest::qWait(250);
+    }
+    return false;
+}
+
+void OwnFirestoreEmulator::stop()
+{
+    if (!m_process)
+        return;
+    if (m_process->state() != QProcess::NotRunning) {
+        const qint64 pid = m_process->processId();
+        ::kill(-pid_t(pid), SIGTERM);
+        if (!m_process->waitForFinished(10000)) {
+            ::kill(-pid_t(pid), SIGKILL);
+            m_process->waitForFinished(5000);
+        }
+    }
+    m_process.reset();
+}
+
+} // namespace EmulatorSupport

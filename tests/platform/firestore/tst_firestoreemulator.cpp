@@ -1,0 +1,332 @@
+// The Firestore client and the store on it, against the Firestore emulator.
+#include "EmulatorSupport.h"
+
+#include "model/RecordDocuments.h"
+#include "platform/firestore/FirestoreDatabase.h"
+#include "store/ConsoleOutput.h"
+#include "store/FirestoreManager.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace EmulatorSupport;
+
+namespace {
+
+// Records every delivery of one listener.
+struct ListenerLog
+{
+    QList<CollectionSnapshot> snapshots;
+    QList<DatabaseError> errors;
+
+    DocumentDatabase::SnapshotListener callback()
+    {
+        return [this](std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError> error) {
+            QVERIFY(snapshot.has_value() != error.has_value());
+            if (snapshot)
+                snapshots.append(*snapshot);
+            else
+                errors.append(*error);
+        };
+    }
+    QStringList lastIDs() const
+    {
+        QStringList ids;
+        if (!snapshots.isEmpty()) {
+            for (const Document &d : snapshots.last().documents)
+                ids << d.id;
+        }
+        return ids;
+    }
+};
+
+std::optional<DatabaseError> setAndWait(DocumentDatabase &db, const QString &collection, const QString &id,
+                                        const DocumentFields &fields)
+{
+    std::optional<std::optional<DatabaseError>> result;
+    db.setDocument(collection, id, fields, [&](std::optional<DatabaseError> error) { result = error; });
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 60000))
+        return DatabaseError{QStringLiteral("no answer")};
+    return *result;
+}
+
+std::optional<CollectionSnapshot> getAndWait(DocumentDatabase &db, const QString &collection)
+{
+    std::optional<CollectionSnapshot> result;
+    bool answered = false;
+    db.getDocuments(collection, [&](std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError> error) {
+        answered = true;
+        if (error)
+            qWarning("read failed: %s", qPrintable(error->description));
+        result = snapshot;
+    });
+    if (!QTest::qWaitFor([&] { return answered; }, 60000))
+        qWarning("read not answered");
+    return result;
+}
+
+QStringList idsOf(const CollectionSnapshot &snapshot)
+{
+    QStringList ids;
+    for (const Document &d : snapshot.documents)
+        ids << d.id;
+    return ids;
+}
+
+template<typename Record>
+QStringList idsOf(const QList<Record> &records)
+{
+    QStringList ids;
+    for (const Record &r : records)
+        ids << r.id;
+    ids.sort();
+    return ids;
+}
+
+} // namespace
+
+class TestFirestoreEmulator : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FirestoreDatabase> makeClient(const FirestoreSettings &settings)
+    {
+        return std::make_unique<FirestoreDatabase>(settings, nullptr);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        ZEFA_REQUIRE_EMULATOR(firestoreHost(), missingFirestoreMessage());
+    }
+
+    void oneShotReadsWritesAndDeletes()
+    {
+        auto db = makeClient(freshSettings());
+        QCOMPARE(getAndWait(*db, "resorts").value().documents.size(), 0);
+
+        QCOMPARE(setAndWait(*db, "resorts", "b", {{"title", "B"}, {"opening", 1971}}), std::nullopt);
+        QCOMPARE(setAndWait(*db, "resorts", "a", {{"title", "A"}}), std::nullopt);
+        // A set replaces the whole document: "opening" goes.
+        QCOMPARE(setAndWait(*db, "resorts", "b", {{"title", "B2"}}), std::nullopt);
+        const CollectionSnapshot snapshot = getAndWait(*db, "resorts").value();
+        QCOMPARE(idsOf(snapshot), (QStringList{"a", "b"}));
+        QVERIFY(snapshot.documents.at(1).fields == (DocumentFields{{"title", "B2"}}));
+
+        std::optional<std::optional<DatabaseError>> deleted;
+        db->deleteDocument("resorts", "a", [&](std::optional<DatabaseError> error) { deleted = error; });
+        QVERIFY(QTest::qWaitFor([&] { return deleted.has_value(); }, 60000));
+        QCOMPARE(*deleted, std::nullopt);
+        QCOMPARE(idsOf(getAndWait(*db, "resorts").value()), QStringList{"b"});
+    }
+
+    void everyValueTypeSurvivesTheServer()
+    {
+        auto db = makeClient(freshSettings());
+        const QString reference = db->settings().documentsRoot() + QStringLiteral("/resorts/wdw");
+        const DocumentFields fields{
+            {"null", nullptr},
+            {"bool", false},
+            {"int", qint64(1) << 53},
+            {"double", 2.5},
+            {"wholeDouble", 3.0},
+            {"string", "\u201cEpcot\u201d \u00e9"},
+            // Arrays cannot hold arrays directly in Firestore; a map between them is fine.
+            {"array", DocumentValue::Array{1, "x", DocumentFields{{"inner", DocumentValue::Array{true}}}}},
+            {"map", DocumentFields{{"nested", DocumentFields{{"deep", 1.25}}}}},
+            {"timestamp", DocumentTimestamp{1600000000, 500000000}},
+            {"geo", DocumentGeoPoint{-12.5, 130.25}},
+            {"ref", DocumentReference{reference}},
+            {"bytes", DocumentBytes{QByteArray("\x01\x00\xfe", 3)}},
+        };
+        const auto error = setAndWait(*db, "things", "all", fields);
+        QVERIFY2(!error, qPrintable(error ? error->description : QString()));
+        const CollectionSnapshot snapshot = getAndWait(*db, "things").value();
+        QCOMPARE(snapshot.documents.size(), 1);
+        QVERIFY(snapshot.documents.first().fields == fields);
+        QVERIFY(snapshot.documents.first().fields.find("wholeDouble")->isDouble());
+    }
+
+    void listenersShareAStreamAndLateListenersGetTheSnapshot()
+    {
+        auto db = makeClient(freshSettings());
+        QCOMPARE(setAndWait(*db, "areas", "a1", {{"title", "One"}}), std::nullopt);
+
+        ListenerLog first, second;
+        const ListenerRegistration r1 = db->addSnapshotListener("areas", first.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(first.snapshots.size(), 1, 30000);
+        QCOMPARE(first.lastIDs(), QStringList{"a1"});
+
+        // Joining the running stream: the current snapshot comes from memory, but never
+        // inside the call.
+        const ListenerRegistration r2 = db->addSnapshotListener("areas", second.callback());
+        QVERIFY(r2 != r1);
+        QCOMPARE(second.snapshots.size(), 0);
+        QTRY_COMPARE(second.snapshots.size(), 1);
+        QCOMPARE(second.lastIDs(), QStringList{"a1"});
+
+        QCOMPARE(setAndWait(*db, "areas", "a2", {{"title", "Two"}}), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(first.lastIDs(), (QStringList{"a1", "a2"}), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(second.lastIDs(), (QStringList{"a1", "a2"}), 30000);
+
+        // Replacing a registration (add, then remove the old) keeps the stream and its state.
+        ListenerLog third;
+        const ListenerRegistration r3 = db->addSnapshotListener("areas", third.callback());
+        db->removeListener(r1);
+        QTRY_COMPARE(third.snapshots.size(), 1);
+        QCOMPARE(third.lastIDs(), (QStringList{"a1", "a2"}));
+
+        std::optional<std::optional<DatabaseError>> deleted;
+        db->deleteDocument("areas", "a1", [&](std::optional<DatabaseError> error) { deleted = error; });
+        QTRY_COMPARE_WITH_TIMEOUT(third.lastIDs(), QStringList{"a2"}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(second.lastIDs(), QStringList{"a2"}, 30000);
+        QCOMPARE(first.lastIDs(), (QStringList{"a1", "a2"})); // removed: hears nothing more
+        db->removeListener(r2);
+        db->removeListener(r3);
+        QVERIFY(first.errors.isEmpty() && second.errors.isEmpty() && third.errors.isEmpty());
+    }
+
+    void writeOfASecondClientReachesTheListener()
+    {
+        const FirestoreSettings settings = freshSettings();
+        auto listening = makeClient(settings);
+        auto writing = makeClient(settings);
+        ListenerLog log;
+        listening->addSnapshotListener("pois", log.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(log.snapshots.size(), 1, 30000);
+        QVERIFY(log.lastIDs().isEmpty());
+
+        QCOMPARE(setAndWait(*writing, "pois", "p1", {{"title", "Ride"}}), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), QStringList{"p1"}, 30000);
+        QVERIFY(log.snapshots.last().documents.first().fields == (DocumentFields{{"title", "Ride"}}));
+    }
+
+    void listenersResumeAfterTheEmulatorRestarts()
+    {
+        if (OwnFirestoreEmulator::launcher().isEmpty()) {
+            const QString message = QStringLiteral("Firestore emulator program missing: set ZEFA_FIRESTORE_EMULATOR "
+                                                   "to cloud_firestore_emulator (scripts/emulators.sh does)");
+            if (isCI())
+                QFAIL(qPrintable(message));
+            QSKIP(qPrintable(message));
+        }
+        OwnFirestoreEmulator emulator;
+        QVERIFY2(emulator.start(), "own Firestore emulator did not start");
+        FirestoreSettings settings = freshSettings();
+        settings.emulatorHost = emulator.host();
+        auto db = makeClient(settings);
+        QCOMPARE(setAndWait(*db, "resorts", "before", {{"title", "Before"}}), std::nullopt);
+        ListenerLog log;
+        db->addSnapshotListener("resorts", log.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), QStringList{"before"}, 30000);
+
+        emulator.stop();
+        // Calls while the server is gone still get their one answer.
+        std::optional<std::optional<DatabaseError>> failedWrite;
+        db->setDocument("resorts", "lost", {{"title", "Lost"}},
+                        [&](std::optional<DatabaseError> error) { failedWrite = error; });
+        QTRY_VERIFY_WITH_TIMEOUT(failedWrite.has_value(), 60000);
+        QVERIFY(failedWrite->has_value());
+
+        // The emulator keeps nothing: after the restart the collection holds only what
+        // is written now.
+        QVERIFY2(emulator.start(), "own Firestore emulator did not start again");
+        std::optional<std::optional<DatabaseError>> enabled;
+        db->enableNetwork([&](std::optional<DatabaseError> error) { enabled = error; });
+        QTRY_VERIFY(enabled.has_value());
+        QCOMPARE(*enabled, std::nullopt);
+        QCOMPARE(setAndWait(*db, "resorts", "after", {{"title", "After"}}), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), QStringList{"after"}, 60000);
+        QVERIFY(log.errors.isEmpty());
+        emulator.stop();
+    }
+
+    void destroyingTheClientCancelsEverything()
+    {
+        auto db = makeClient(freshSettings());
+        ListenerLog log;
+        for (const char *collection : {"resorts", "locations", "areas", "pois", "iconCategories"})
+            db->addSnapshotListener(collection, log.callback());
+        bool answered = false;
+        db->getDocuments("resorts", [&](auto, auto) { answered = true; });
+        db->setDocument("resorts", "x", {{"title", "X"}}, [&](auto) { answered = true; });
+        db.reset(); // must return promptly, and nothing is called afterwards
+        QTest::qWait(200);
+        QVERIFY(!answered);
+    }
+
+    // The store end to end: load chain, listeners and cascade, save and delete.
+    void storeLoadsListensSavesAndDeletes()
+    {
+        const FirestoreSettings settings = freshSettings();
+        auto seeder = makeClient(settings);
+        const ParkData data = makeParkData(2, 2, 2, 12);
+        QVERIFY(writeParkData(*seeder, data));
+
+        QStringList printed;
+        ConsoleOutput::setSink([&](const QString &line) { printed << line; });
+        auto guard = qScopeGuard([] { ConsoleOutput::setSink({}); });
+
+        FirestoreManager store(new FirestoreDatabase(settings, nullptr));
+        QTRY_COMPARE_WITH_TIMEOUT(store.pois().size(), 12, 60000);
+        QCOMPARE(store.resorts().size(), 2);
+        QCOMPARE(store.locations().size(), 4);
+        QCOMPARE(store.areas().size(), 8);
+        QCOMPARE(store.iconCategories().size(), 0); // listener only
+        // Every reference resolved against the loaded parents.
+        for (const POI &poi : store.pois()) {
+            QCOMPARE(poi.locations.size(), 1);
+            QVERIFY(store.hasArea(poi.locations.first().area.id));
+            QCOMPARE(poi.resort.title.left(7), QStringLiteral("Resort "));
+        }
+
+        bool added = false;
+        store.addListeners(true, [&] { added = true; });
+        QTRY_VERIFY(added);
+        QTRY_COMPARE_WITH_TIMEOUT(store.iconCategories().size(), 1, 30000);
+
+        // Cascade: a resort snapshot re-registers the locations listener, and on down.
+        const auto locationRegistration = store.locationListener();
+        const auto poiRegistration = store.poiListener();
+        Resort renamed = store.resorts().first();
+        renamed.title = QStringLiteral("Renamed Resort");
+        std::optional<std::optional<QString>> saved;
+        store.saveResort(renamed, [&](std::optional<QString> error) { saved = error; });
+        QTRY_VERIFY_WITH_TIMEOUT(saved.has_value(), 30000);
+        QCOMPARE(*saved, std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(store.findResort(renamed.id).value().title == renamed.title, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(store.poiListener() != poiRegistration, 30000);
+        QVERIFY(store.locationListener() != locationRegistration);
+        // Dependents were read again against the new parent.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            std::any_of(store.pois().begin(), store.pois().end(),
+                        [&](const POI &poi) { return poi.resort.title == renamed.title; }),
+            30000);
+
+        // Save a new point of interest, then delete it.
+        POI poi = store.pois().first();
+        poi.id = QStringLiteral("new-poi");
+        poi.title = QStringLiteral("Brand New Ride");
+        saved.reset();
+        store.savePOI(poi, [&](std::optional<QString> error) { saved = error; });
+        QTRY_COMPARE_WITH_TIMEOUT(store.pois().size(), 13, 30000);
+        QVERIFY(store.hasPOI("new-poi"));
+        std::optional<std::optional<QString>> deleted;
+        store.deletePOI(poi, [&](std::optional<QString> error) { deleted = error; });
+        QTRY_COMPARE_WITH_TIMEOUT(store.pois().size(), 12, 30000);
+        QCOMPARE(*deleted, std::nullopt);
+        QVERIFY(!store.hasPOI("new-poi"));
+
+        // A change written by another client arrives through the listeners.
+        IconCategory shops = IconCategory::makeNew();
+        shops.id = QStringLiteral("shops");
+        shops.title = QStringLiteral("Shops");
+        QVERIFY(writeAll(*seeder, RecordDocuments::iconCategoriesCollection(),
+                         {Document{shops.id, RecordDocuments::writeIconCategoryDocument(shops)}}));
+        QTRY_COMPARE_WITH_TIMEOUT(idsOf(store.iconCategories()), (QStringList{"rides", "shops"}), 30000);
+        QVERIFY2(printed.isEmpty(), qPrintable(printed.join('\n')));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFirestoreEmulator)
+#include "tst_firestoreemulator.moc"

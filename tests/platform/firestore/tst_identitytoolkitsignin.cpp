@@ -1,0 +1,131 @@
+// Anonymous sign-in against the Authentication emulator.
+#include "EmulatorSupport.h"
+
+#include "platform/InMemoryCredentialStore.h"
+#include "platform/firestore/IdentityToolkitSignIn.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace EmulatorSupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::optional<QString> signInAndWait(IdentityToolkitSignIn &signIn)
+{
+    std::optional<std::optional<QString>> result;
+    signIn.signInAnonymously([&](std::optional<QString> error) { result = error; });
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 30000))
+        return QStringLiteral("no answer");
+    return *result;
+}
+
+QString currentToken(IdentityToolkitSignIn &signIn)
+{
+    return signIn.tokenProvider()->waitForToken(std::stop_token(), 0ms).value_or(QString());
+}
+
+} // namespace
+
+class TestIdentityToolkitSignIn : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { ZEFA_REQUIRE_EMULATOR(authHost(), missingAuthMessage()); }
+
+    void signsUpOnceAndKeepsTheRefreshToken()
+    {
+        InMemoryCredentialStore credentials;
+        IdentityToolkitSignIn signIn(freshSettings(), &credentials);
+        QVERIFY(!signIn.isSignedIn());
+        QVERIFY(!signIn.tokenProvider()->waitForToken(std::stop_token(), 0ms).has_value());
+
+        // Two sign-ins under way at once share one session.
+        std::optional<QString> firstResult = QStringLiteral("pending");
+        signIn.signInAnonymously([&](std::optional<QString> error) { firstResult = error; });
+        QCOMPARE(signInAndWait(signIn), std::nullopt);
+        QTRY_COMPARE(firstResult, std::nullopt);
+        QVERIFY(signIn.isSignedIn());
+        const QString user = signIn.userID();
+        QVERIFY(!user.isEmpty());
+        QVERIFY(!currentToken(signIn).isEmpty());
+        // Only the refresh token is stored; the ID token stays in memory.
+        QCOMPARE(credentials.entries().keys(), QStringList{IdentityToolkitSignIn::refreshTokenKey});
+        QVERIFY(credentials.entries().value(IdentityToolkitSignIn::refreshTokenKey) != currentToken(signIn));
+        // The refresh is planned before the token expires (one hour on the service).
+        QVERIFY(signIn.msecondsToRefresh() > 0);
+        QVERIFY(signIn.msecondsToRefresh() <= 3600 * 1000);
+
+        // Signing in again reuses the session, and answers asynchronously.
+        bool again = false;
+        signIn.signInAnonymously([&](std::optional<QString> error) { again = !error; });
+        QVERIFY(!again);
+        QTRY_VERIFY(again);
+        QCOMPARE(signIn.userID(), user);
+    }
+
+    void refreshKeepsTheUser()
+    {
+        InMemoryCredentialStore credentials;
+        IdentityToolkitSignIn signIn(freshSettings(), &credentials);
+        QCOMPARE(signInAndWait(signIn), std::nullopt);
+        const QString user = signIn.userID();
+
+        QSignalSpy changed(&signIn, &IdentityToolkitSignIn::idTokenChanged);
+        QSignalSpy failed(&signIn, &IdentityToolkitSignIn::refreshFailed);
+        signIn.refreshNow();
+        QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 30000);
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(signIn.userID(), user);
+        QVERIFY(!currentToken(signIn).isEmpty());
+    }
+
+    void nextLaunchResumesTheKeptSession()
+    {
+        InMemoryCredentialStore credentials;
+        const FirestoreSettings settings = freshSettings();
+        QString user;
+        {
+            IdentityToolkitSignIn first(settings, &credentials);
+            QCOMPARE(signInAndWait(first), std::nullopt);
+            user = first.userID();
+        }
+        IdentityToolkitSignIn second(settings, &credentials);
+        QCOMPARE(signInAndWait(second), std::nullopt);
+        QCOMPARE(second.userID(), user);
+
+        // A kept token the service rejects leads to a new anonymous user.
+        credentials.setEntry(IdentityToolkitSignIn::refreshTokenKey, QStringLiteral("not-a-token"));
+        IdentityToolkitSignIn third(settings, &credentials);
+        QCOMPARE(signInAndWait(third), std::nullopt);
+        QVERIFY(!third.userID().isEmpty());
+        QVERIFY(third.userID() != user);
+    }
+
+    void rejectedKeyReportsAnErrorWithoutSecrets()
+    {
+        FirestoreSettings settings = freshSettings();
+        settings.apiKey.clear(); // the emulator rejects a request without a key
+        InMemoryCredentialStore credentials;
+        IdentityToolkitSignIn signIn(settings, &credentials);
+        const std::optional<QString> error = signInAndWait(signIn);
+        QVERIFY(error.has_value());
+        QVERIFY2(error->contains(QStringLiteral("API key")), qPrintable(*error));
+        QVERIFY(!signIn.isSignedIn());
+        QVERIFY(credentials.entries().isEmpty());
+
+        // The message never carries the key or the address.
+        settings.apiKey = QStringLiteral("secret-key-123");
+        settings.authEmulatorHost = QStringLiteral("127.0.0.1:1"); // nothing listens there
+        IdentityToolkitSignIn unreachable(settings, &credentials);
+        const std::optional<QString> networkError = signInAndWait(unreachable);
+        QVERIFY(networkError.has_value());
+        QVERIFY(!networkError->contains(QStringLiteral("secret-key-123")));
+        QVERIFY(!networkError->contains(QStringLiteral("127.0.0.1")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIdentityToolkitSignIn)
+#include "tst_identitytoolkitsignin.moc"

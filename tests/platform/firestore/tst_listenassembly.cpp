@@ -1,0 +1,340 @@
+// Snapshot assembly from Listen responses and value conversion, without a server.
+#include "platform/firestore/FirestoreValues.h"
+#include "platform/firestore/ListenAssembler.h"
+
+#include <QTest>
+
+namespace v1 = google::firestore::v1;
+using Messages = QList<google::firestore::v1::ListenResponse>;
+Q_DECLARE_METATYPE(Messages)
+
+namespace {
+
+const std::string root = "projects/p/databases/(default)/documents/resorts/";
+constexpr qint32 ours = ListenAssembler::targetID;
+constexpr qint32 other = ListenAssembler::targetID + 7;
+
+// One Listen response, written the way the server sends it.
+struct Msg
+{
+    static v1::ListenResponse change(const char *id, qint64 version, std::initializer_list<qint32> targets = {ours},
+                                     std::initializer_list<qint32> removed = {})
+    {
+        v1::ListenResponse r;
+        auto *c = r.mutable_document_change();
+        c->mutable_document()->set_name(root + id);
+        (*c->mutable_document()->mutable_fields())["version"].set_integer_value(version);
+        for (qint32 t : targets)
+            c->add_target_ids(t);
+        for (qint32 t : removed)
+            c->add_removed_target_ids(t);
+        return r;
+    }
+    static v1::ListenResponse deleted(const char *id, std::initializer_list<qint32> removed = {ours})
+    {
+        v1::ListenResponse r;
+        r.mutable_document_delete()->set_document(root + id);
+        for (qint32 t : removed)
+            r.mutable_document_delete()->add_removed_target_ids(t);
+        return r;
+    }
+    static v1::ListenResponse removed(const char *id, std::initializer_list<qint32> removed = {ours})
+    {
+        v1::ListenResponse r;
+        r.mutable_document_remove()->set_document(root + id);
+        for (qint32 t : removed)
+            r.mutable_document_remove()->add_removed_target_ids(t);
+        return r;
+    }
+    static v1::ListenResponse target(v1::TargetChange::TargetChangeType type, std::initializer_list<qint32> targets,
+                                     const std::string &token = {}, bool readTime = false)
+    {
+        v1::ListenResponse r;
+        auto *t = r.mutable_target_change();
+        t->set_target_change_type(type);
+        for (qint32 id : targets)
+            t->add_target_ids(id);
+        t->set_resume_token(token);
+        if (readTime)
+            t->mutable_read_time()->set_seconds(1);
+        return r;
+    }
+    static v1::ListenResponse current(const std::string &token = "t-current")
+    {
+        return target(v1::TargetChange::CURRENT, {ours}, token);
+    }
+    // The global "everything is consistent up to read_time" marker.
+    static v1::ListenResponse consistent(const std::string &token = {})
+    {
+        return target(v1::TargetChange::NO_CHANGE, {}, token, true);
+    }
+    static v1::ListenResponse filter(qint32 targetID, qint32 count)
+    {
+        v1::ListenResponse r;
+        r.mutable_filter()->set_target_id(targetID);
+        r.mutable_filter()->set_count(count);
+        return r;
+    }
+};
+
+// Feeds a sequence and keeps every snapshot and error that came out.
+struct Run
+{
+    ListenTargetState state;
+    QList<CollectionSnapshot> snapshots;
+    QList<DatabaseError> errors;
+    bool restart = false;
+
+    Run &feed(std::initializer_list<v1::ListenResponse> messages)
+    {
+        for (const auto &message : messages) {
+            ListenStep step = ListenAssembler::apply(std::move(state), message);
+            state = std::move(step.state);
+            if (step.snapshot)
+                snapshots.append(*step.snapshot);
+            if (step.error)
+                errors.append(*step.error);
+            restart = restart || step.restartWithoutResumeToken;
+        }
+        return *this;
+    }
+    // "id:version" of each document of the last snapshot, in order.
+    QStringList last() const
+    {
+        QStringList out;
+        if (snapshots.isEmpty())
+            return {QStringLiteral("<none>")};
+        for (const Document &d : snapshots.last().documents)
+            out << d.id + QLatin1Char(':') + QString::number(*d.fields.find(QStringLiteral("version"))->toInteger());
+        return out;
+    }
+};
+
+Run initialLoad()
+{
+    Run run;
+    run.feed({Msg::target(v1::TargetChange::ADD, {ours}), Msg::change("b", 1), Msg::change("a", 1),
+              Msg::change("c", 1), Msg::current(), Msg::consistent("t1")});
+    return run;
+}
+
+} // namespace
+
+class TestListenAssembly : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstSnapshotWaitsForCurrentAndConsistency()
+    {
+        Run run;
+        run.feed({Msg::target(v1::TargetChange::ADD, {ours}), Msg::change("b", 1), Msg::change("a", 1)});
+        run.feed({Msg::consistent("t0")}); // consistent, but the target is not current yet
+        QCOMPARE(run.snapshots.size(), 0);
+        run.feed({Msg::current()});
+        QCOMPARE(run.snapshots.size(), 0);
+        run.feed({Msg::consistent("t1")});
+        QCOMPARE(run.last(), QStringList({"a:1", "b:1"}));
+        QCOMPARE(run.state.committedResumeToken, "t1");
+    }
+
+    void emptyCollectionStillDeliversOnce()
+    {
+        Run run;
+        run.feed({Msg::target(v1::TargetChange::ADD, {ours}), Msg::current(), Msg::consistent("t1")});
+        QCOMPARE(run.snapshots.size(), 1);
+        QVERIFY(run.snapshots.first().documents.isEmpty());
+        run.feed({Msg::consistent("t2")}); // nothing changed: nothing delivered
+        QCOMPARE(run.snapshots.size(), 1);
+    }
+
+    void changesDeleteAndRemove_data()
+    {
+        QTest::addColumn<Messages>("messages");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("change") << Messages{Msg::change("b", 2)} << QStringList{"a:1", "b:2", "c:1"};
+        QTest::newRow("add") << Messages{Msg::change("d", 1)} << QStringList{"a:1", "b:1", "c:1", "d:1"};
+        QTest::newRow("delete") << Messages{Msg::deleted("a")} << QStringList{"b:1", "c:1"};
+        QTest::newRow("remove") << Messages{Msg::removed("c")} << QStringList{"a:1", "b:1"};
+        QTest::newRow("change that leaves the target")
+            << Messages{Msg::change("b", 3, {}, {ours})} << QStringList{"a:1", "c:1"};
+        QTest::newRow("change, then delete") << Messages{Msg::change("b", 2), Msg::deleted("b")}
+                                             << QStringList{"a:1", "c:1"};
+        QTest::newRow("delete, then re-add") << Messages{Msg::deleted("b"), Msg::change("b", 4)}
+                                             << QStringList{"a:1", "b:4", "c:1"};
+        QTest::newRow("other target's messages are ignored")
+            << Messages{Msg::change("x", 1, {other}), Msg::deleted("a", {other}), Msg::removed("b", {other}),
+                     Msg::change("c", 9)}
+            << QStringList{"a:1", "b:1", "c:9"};
+    }
+
+    void changesDeleteAndRemove()
+    {
+        QFETCH(Messages, messages);
+        QFETCH(QStringList, expected);
+        Run run = initialLoad();
+        for (const auto &message : messages)
+            run.feed({message});
+        QCOMPARE(run.snapshots.size(), 1); // nothing before the consistency marker
+        run.feed({Msg::consistent("t2")});
+        QCOMPARE(run.snapshots.size(), 2);
+        QCOMPARE(run.last(), expected);
+        QCOMPARE(run.state.committedResumeToken, "t2");
+    }
+
+    void changeToSameContentDeliversNothing()
+    {
+        Run run = initialLoad();
+        run.feed({Msg::change("a", 1), Msg::deleted("zzz"), Msg::consistent("t2")});
+        QCOMPARE(run.snapshots.size(), 1);
+        QCOMPARE(run.state.committedResumeToken, "t2");
+    }
+
+    void resetDropsWhatIsNotSentAgain()
+    {
+        Run run = initialLoad();
+        run.feed({Msg::change("d", 1)}); // pending, dropped by the reset
+        run.feed({Msg::target(v1::TargetChange::RESET, {ours}, "t-reset")});
+        QVERIFY(!run.state.current);
+        run.feed({Msg::change("a", 1), Msg::change("c", 2), Msg::consistent()});
+        QCOMPARE(run.snapshots.size(), 1); // not current again yet
+        run.feed({Msg::current(), Msg::consistent("t3")});
+        QCOMPARE(run.snapshots.size(), 2);
+        QCOMPARE(run.last(), QStringList({"a:1", "c:2"}));
+    }
+
+    void resetToTheSameResultDeliversNothing()
+    {
+        Run run = initialLoad();
+        run.feed({Msg::target(v1::TargetChange::RESET, {ours}), Msg::change("a", 1), Msg::change("b", 1),
+                  Msg::change("c", 1), Msg::current(), Msg::consistent("t3")});
+        QCOMPARE(run.snapshots.size(), 1);
+        QCOMPARE(run.state.committedResumeToken, "t3");
+    }
+
+    void existenceFilter_data()
+    {
+        QTest::addColumn<qint32>("targetID");
+        QTest::addColumn<qint32>("count");
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("matching count") << ours << 4 << false; // 3 delivered + 1 pending
+        QTest::newRow("server has fewer") << ours << 2 << true;
+        QTest::newRow("server has more") << ours << 7 << true;
+        QTest::newRow("other target") << other << 0 << false;
+    }
+
+    void existenceFilter()
+    {
+        QFETCH(qint32, targetID);
+        QFETCH(qint32, count);
+        QFETCH(bool, restart);
+        Run run = initialLoad();
+        run.feed({Msg::change("d", 1), Msg::filter(targetID, count)});
+        QCOMPARE(run.restart, restart);
+        if (!restart) {
+            QCOMPARE(run.state.committedResumeToken, "t1");
+            return;
+        }
+        // The client listens again without a resume token and gets the whole result.
+        QVERIFY(run.state.committedResumeToken.empty());
+        run.state = ListenAssembler::restart(std::move(run.state));
+        QVERIFY(run.state.resumeToken.empty());
+        run.feed({Msg::target(v1::TargetChange::ADD, {ours}), Msg::change("a", 1), Msg::change("c", 1),
+                  Msg::current(), Msg::consistent("t5")});
+        QCOMPARE(run.snapshots.size(), 2);
+        QCOMPARE(run.last(), QStringList({"a:1", "c:1"}));
+    }
+
+    void targetRemovedWithCauseEndsWithError()
+    {
+        Run run = initialLoad();
+        v1::ListenResponse removal = Msg::target(v1::TargetChange::REMOVE, {ours});
+        removal.mutable_target_change()->mutable_cause()->set_code(7);
+        removal.mutable_target_change()->mutable_cause()->set_message("Missing or insufficient permissions.");
+        run.feed({removal});
+        QCOMPARE(run.errors.size(), 1);
+        QCOMPARE(run.errors.first().description, QStringLiteral("Missing or insufficient permissions."));
+        QCOMPARE(run.snapshots.size(), 1);
+
+        Run quiet = initialLoad();
+        quiet.feed({Msg::target(v1::TargetChange::REMOVE, {ours})}); // no cause: no error
+        QVERIFY(quiet.errors.isEmpty());
+    }
+
+    void resumeTokens()
+    {
+        Run run = initialLoad();
+        QCOMPARE(run.state.committedResumeToken, "t1");
+        // A newer token that is not yet consistent is not where a new stream resumes.
+        run.feed({Msg::change("a", 2), Msg::target(v1::TargetChange::NO_CHANGE, {ours}, "t2")});
+        QCOMPARE(run.state.resumeToken, "t2");
+        QCOMPARE(run.state.committedResumeToken, "t1");
+
+        // The stream breaks: the new one resumes from t1, and the server sends the change again.
+        run.state = ListenAssembler::restart(std::move(run.state));
+        QCOMPARE(run.state.resumeToken, "t1");
+        QVERIFY(!run.state.reset);
+        QVERIFY(!run.state.current);
+        QVERIFY(run.state.pending.empty());
+        run.feed({Msg::target(v1::TargetChange::ADD, {ours}), Msg::change("a", 2), Msg::current("t3"),
+                  Msg::consistent()});
+        QCOMPARE(run.last(), QStringList({"a:2", "b:1", "c:1"}));
+        QCOMPARE(run.state.committedResumeToken, "t3");
+
+        // Resuming with nothing new delivers nothing.
+        run.state = ListenAssembler::restart(std::move(run.state));
+        run.feed({Msg::target(v1::TargetChange::ADD, {ours}), Msg::current("t4"), Msg::consistent()});
+        QCOMPARE(run.snapshots.size(), 2);
+    }
+
+    void freshStreamWithoutTokenReplacesEverything()
+    {
+        // Never consistent before: a new stream has no token and starts from nothing.
+        Run run;
+        run.feed({Msg::change("a", 1), Msg::current()});
+        run.state = ListenAssembler::restart(std::move(run.state));
+        QVERIFY(run.state.resumeToken.empty());
+        run.feed({Msg::change("b", 1), Msg::current(), Msg::consistent("t1")});
+        QCOMPARE(run.last(), QStringList({"b:1"}));
+    }
+
+    void valuesRoundTrip()
+    {
+        DocumentFields nested{{"inner", DocumentValue::Array{1, "two", 3.5, nullptr}}};
+        DocumentFields fields{
+            {"null", nullptr},
+            {"bool", true},
+            {"int", qint64(-9007199254740993)},
+            {"double", 0.1},
+            {"wholeDouble", 2.0},
+            {"string", "Caf\u00e9 \u2019s"},
+            {"array", DocumentValue::Array{"a", DocumentValue::Array{}, DocumentFields{}}},
+            {"map", nested},
+            {"timestamp", DocumentTimestamp{1700000000, 123456789}},
+            {"geo", DocumentGeoPoint{28.3852, -81.5639}},
+            {"ref", DocumentReference{"projects/p/databases/(default)/documents/resorts/wdw"}},
+            {"bytes", DocumentBytes{QByteArray("\x00\xff\x10", 3)}},
+        };
+        v1::Document proto;
+        FirestoreValues::fieldsToProto(fields, proto.mutable_fields());
+        QCOMPARE(proto.fields().at("int").integer_value(), -9007199254740993LL);
+        QCOMPARE(proto.fields().at("wholeDouble").value_type_case(), v1::Value::kDoubleValue);
+        QCOMPARE(proto.fields().at("ref").value_type_case(), v1::Value::kReferenceValue);
+        QCOMPARE(proto.fields().at("null").value_type_case(), v1::Value::kNullValue);
+
+        // Through the wire format, as the server would see it.
+        v1::Document parsed;
+        QVERIFY(parsed.ParseFromString(proto.SerializeAsString()));
+        parsed.set_name(root + "wdw");
+        const Document back = FirestoreValues::documentFromProto(parsed);
+        QCOMPARE(back.id, QStringLiteral("wdw"));
+        QVERIFY(back.fields == fields);
+        QVERIFY(back.fields.find("wholeDouble")->isDouble());
+        QCOMPARE(back.fields.keys(), (QStringList{"array", "bool", "bytes", "double", "geo", "int", "map", "null",
+                                                  "ref", "string", "timestamp", "wholeDouble"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListenAssembly)
+#include "tst_listenassembly.moc"
