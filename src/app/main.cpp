@@ -1,13 +1,27 @@
-#include "app/PlaceholderWindow.h"
+#include "app/ZEFAApp.h"
 
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZEFA"));
     QApplication::setOrganizationName(QStringLiteral("ZEFA"));
-    PlaceholderWindow window;
-    window.show();
+
+    const InstallationConfig::LoadResult loaded = InstallationConfig::load();
+    if (!loaded.config) {
+        std::fprintf(stderr, "ZEFA: the installation configuration is not usable: %s\n", qPrintable(loaded.error));
+        return 1;
+    }
+    QString error;
+    const ZEFAApp::Platform platform = ZEFAApp::systemPlatform(*loaded.config, &app, &error);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "ZEFA: the database cannot be used: %s\n", qPrintable(error));
+        return 1;
+    }
+    ZEFAApp zefa(*loaded.config, platform);
+    zefa.launch();
     return QApplication::exec();
 }

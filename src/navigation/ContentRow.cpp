@@ -1,10 +1,12 @@
 #include "navigation/ContentRow.h"
 
+#include "icons/IconTile.h"
+#include "model/ImageAsset.h"
 #include "navigation/SelectionManager.h"
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
+#include <QtMath>
 #include <QPalette>
 
 namespace ContentRow {
@@ -115,26 +117,7 @@ int tileSide()
 
 void paintTile(QPainter *painter, const QRect &rect, const QString &icon, const QColor &color)
 {
-    Q_UNUSED(icon)
-    const qreal radius = rect.width() * 0.225;
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(color);
-    painter->drawRoundedRect(QRectF(rect), radius, radius);
-}
-
-void paintChevron(QPainter *painter, const QRect &frame, const QColor &color)
-{
-    // A right-pointing chevron fitted into the frame, aligned to its trailing edge.
-    const qreal h = frame.height() * 0.34;
-    const qreal w = h * 0.55;
-    const QPointF tip(frame.right() - 4, frame.center().y());
-    QPainterPath path;
-    path.moveTo(tip.x() - w, tip.y() - h / 2);
-    path.lineTo(tip);
-    path.lineTo(tip.x() - w, tip.y() + h / 2);
-    painter->setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawPath(path);
+    IconTile::paint(painter, QRectF(rect), icon, color, iconSize, false);
 }
 
 int badgeWidth(const QFontMetrics &metrics, int count)
@@ -150,16 +133,6 @@ void paintBadge(QPainter *painter, const QRect &rect, int count, const QPalette 
     painter->setPen(withAlpha(palette.color(QPalette::Text), 0.7));
     painter->setFont(font);
     painter->drawText(rect, Qt::AlignCenter, QString::number(count));
-}
-
-void paintHiddenMark(QPainter *painter, const QRect &frame, const QColor &color)
-{
-    // An eye with a stroke through it.
-    const QRectF eye = QRectF(frame).adjusted(0, frame.height() * 0.25, 0, -frame.height() * 0.25);
-    painter->setPen(QPen(color, 1.6));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawEllipse(eye);
-    painter->drawLine(QPointF(eye.left(), eye.bottom()), QPointF(eye.right(), eye.top()));
 }
 
 } // namespace
@@ -183,14 +156,16 @@ void paint(QPainter *painter, const QRect &rect, const Data &data, const Look &l
     if (kind == Kind::Content) {
         int right = content.right();
         if (data.hiddenStatus) {
-            const int h = qRound(64.0 / 3.0);
-            const QRect frame(right - 4 - h, content.center().y() - h / 2, h, h);
-            paintHiddenMark(painter, frame, hiddenMarkColor(look));
-            right = frame.left() - 4;
+            // "Icon/Hidden" fitted into a frame 64/3 points high, 4 points in from either side.
+            const qreal h = 64.0 / 3.0;
+            const QRectF frame(right - 4 - h, content.center().y() - h / 2 + 0.5, h, h);
+            IconTile::paintGlyph(painter, frame, ImageResource::iconHidden(), hiddenMarkColor(look));
+            right = qFloor(frame.left()) - 4;
         } else if (!data.hideDisclosureIndicator) {
-            const QRect frame(right - 16, content.center().y() - rowHeight / 2, 16, rowHeight);
-            paintChevron(painter, frame, chevronColor(look, palette));
-            right = frame.left();
+            // "Icon/Chevron" fitted into a frame as high as the row, at its trailing edge.
+            const QRectF frame(right - rowHeight + 1, rect.top(), rowHeight, rowHeight);
+            IconTile::paintGlyph(painter, frame, ImageResource::iconChevron(), chevronColor(look, palette));
+            right = qFloor(frame.left());
         }
         if (data.showCount) {
             QFont badgeFont = baseFont;

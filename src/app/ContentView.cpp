@@ -1,0 +1,341 @@
+#include "app/ContentView.h"
+
+#include "app/AppLock.h"
+#include "app/AuthenticationView.h"
+#include "app/SceneIdentifiers.h"
+#include "model/SidebarItem.h"
+#include "navigation/SelectionManager.h"
+#include "navigation/SidebarModel.h"
+#include "navigation/SidebarView.h"
+#include "platform/SignInService.h"
+#include "store/FirestoreManager.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSplitter>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const alertTitleSource = QT_TRANSLATE_NOOP("ContentView", "Authentication Failed");
+const char *const alertMessageSource =
+    QT_TRANSLATE_NOOP("ContentView", "The authentication with the database failed. Please notify the developer.");
+const char *const quitSource = QT_TRANSLATE_NOOP("ContentView", "Quit ZEFA");
+const char *const createItemSource = QT_TRANSLATE_NOOP("ContentView", "Create Item");
+
+// Widgets that take typed text keep the focus for themselves, not for the content.
+bool takesText(const QWidget *widget)
+{
+    if (qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget)
+        || qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget))
+        return true;
+    const auto *combo = qobject_cast<const QComboBox *>(widget);
+    return combo && combo->isEditable();
+}
+
+} // namespace
+
+QString ContentView::authenticationFailedTitle()
+{
+    return tr(alertTitleSource);
+}
+
+QString ContentView::authenticationFailedMessage()
+{
+    return tr(alertMessageSource);
+}
+
+QString ContentView::quitButtonText()
+{
+    return tr(quitSource);
+}
+
+QString ContentView::createItemText()
+{
+    return tr(createItemSource);
+}
+
+ContentView::ContentView(Services services, QWidget *parent)
+    : QMainWindow(parent)
+    , m_services(std::move(services))
+    , m_selection(new SelectionManager(this))
+{
+    setObjectName(QStringLiteral("ContentView"));
+    setWindowTitle(m_selection->navigationTitle());
+    setUnifiedTitleAndToolBarOnMac(true);
+
+    m_split = new QSplitter(Qt::Horizontal, this);
+    m_split->setObjectName(QStringLiteral("splitView"));
+    m_split->setChildrenCollapsible(false);
+    m_split->setFocusPolicy(Qt::StrongFocus);
+
+    m_sidebar = new SidebarView(*m_services.store, *m_selection, m_split);
+    m_sidebar->setMinimumWidth(sidebarMinimumWidth);
+    m_contentArea = makeContentColumns();
+    m_contentArea->setObjectName(QStringLiteral("contentArea"));
+    m_contentArea->setMinimumWidth(contentMinimumWidth);
+    m_inspector = makeInspector();
+    m_inspector->setObjectName(QStringLiteral("inspectorColumn"));
+    m_inspector->setMinimumWidth(inspectorMinimumWidth);
+    m_inspector->setMaximumWidth(inspectorMaximumWidth);
+
+    m_split->addWidget(m_sidebar);
+    m_split->addWidget(m_contentArea);
+    m_split->addWidget(m_inspector);
+    m_split->setStretchFactor(0, 0);
+    m_split->setStretchFactor(1, 1);
+    m_split->setStretchFactor(2, 0);
+    m_split->setSizes({240, 560, inspectorIdealWidth});
+    setCentralWidget(m_split);
+    resize(240 + 560 + inspectorIdealWidth, 700);
+
+    buildToolbar();
+
+    connect(m_selection, &SelectionManager::navigationTitleChanged, this, &QWidget::setWindowTitle);
+    connect(m_selection, &SelectionManager::sidebarChanged, this, &ContentView::sidebarDidChange);
+    connect(m_selection, &SelectionManager::sidebarChanged, this, &ContentView::updateCreateItemMenu);
+    connect(m_services.store, &FirestoreManager::resortsChanged, this, &ContentView::selectFirstResortIfNothingSelected);
+    for (auto signal : {&FirestoreManager::resortsChanged, &FirestoreManager::locationsChanged,
+                        &FirestoreManager::areasChanged})
+        connect(m_services.store, signal, this, &ContentView::updateCreateItemMenu);
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { trackFocus(now); });
+    connect(m_services.lock, &AppLock::lockedChanged, this, [this](bool locked) {
+        if (locked)
+            presentLockSheet();
+        else
+            dismissLockSheet();
+    });
+}
+
+ContentView::~ContentView()
+{
+    // Focus moves while the widgets go away; this window no longer follows it.
+    disconnect(m_focusConnection);
+}
+
+AuthenticationView *ContentView::lockSheet() const
+{
+    return m_lockSheet;
+}
+
+QMessageBox *ContentView::authenticationAlert() const
+{
+    return m_authenticationAlert;
+}
+
+QWidget *ContentView::makeContentColumns()
+{
+    // The content columns of the selected sidebar entry go here.
+    auto *area = new QWidget(this);
+    area->setFocusPolicy(Qt::StrongFocus);
+    return area;
+}
+
+QWidget *ContentView::makeInspector()
+{
+    // The inspector frame that edits the primary selection goes here.
+    auto *inspector = new QWidget(this);
+    auto *layout = new QVBoxLayout(inspector);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return inspector;
+}
+
+void ContentView::buildToolbar()
+{
+    auto *toolbar = addToolBar(createItemText());
+    toolbar->setObjectName(QStringLiteral("mainToolbar"));
+    toolbar->setMovable(false);
+    toolbar->setFloatable(false);
+    toolbar->toggleViewAction()->setEnabled(false);
+
+    auto *spacer = new QWidget(toolbar);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar->addWidget(spacer);
+
+    m_createItemMenu = new QMenu(createItemText(), this);
+    m_createItemMenu->setObjectName(QStringLiteral("createItemMenu"));
+    const auto entry = [this](const char *text, const char *name, const QString &identifier) {
+        QAction *action = m_createItemMenu->addAction(tr(text));
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [this, identifier] { openCreationWindow(identifier); });
+        return action;
+    };
+    m_createResort = entry(QT_TR_NOOP("Resort"), "createResortAction", SceneIdentifier::createResortWindow());
+    m_createIconCategory =
+        entry(QT_TR_NOOP("Icon Category"), "createIconCategoryAction", SceneIdentifier::createIconCategoryWindow());
+    m_createLocation = entry(QT_TR_NOOP("Location"), "createLocationAction", SceneIdentifier::createLocationWindow());
+    m_createArea = entry(QT_TR_NOOP("Area"), "createAreaAction", SceneIdentifier::createAreaWindow());
+    m_createPOI = entry(QT_TR_NOOP("Point of Interest"), "createPOIAction", SceneIdentifier::createPOIWindow());
+    m_createPOI->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    m_createPOI->setShortcutContext(Qt::WindowShortcut);
+    // The window holds the action too, so its shortcut works with the menu closed.
+    addAction(m_createPOI);
+
+    m_createItemButton = new QToolButton(toolbar);
+    m_createItemButton->setObjectName(QStringLiteral("createItemButton"));
+    m_createItemButton->setText(createItemText());
+    m_createItemButton->setToolTip(createItemText());
+    m_createItemButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    m_createItemButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_createItemButton->setPopupMode(QToolButton::InstantPopup);
+    m_createItemButton->setMenu(m_createItemMenu);
+    toolbar->addWidget(m_createItemButton);
+
+    updateCreateItemMenu();
+}
+
+void ContentView::updateCreateItemMenu()
+{
+    const FirestoreManager &store = *m_services.store;
+    const bool icons = m_selection->sidebar() && m_selection->sidebar()->type == SidebarItemType::icons;
+    m_createIconCategory->setVisible(icons);
+    for (QAction *action : {m_createLocation, m_createArea, m_createPOI})
+        action->setVisible(!icons);
+    m_createLocation->setEnabled(!store.resorts().isEmpty());
+    m_createArea->setEnabled(!store.resorts().isEmpty() && !store.locations().isEmpty());
+    m_createPOI->setEnabled(!store.resorts().isEmpty() && !store.locations().isEmpty() && !store.areas().isEmpty());
+}
+
+void ContentView::openCreationWindow(const QString &identifier)
+{
+    // The creation window finds this window's selection in the shared selection model:
+    // the copy and the opening run in one posted block, after earlier selection changes.
+    const auto open = m_services.openWindow;
+    m_selection->copySelectionToShared([open, identifier] {
+        if (open)
+            open(identifier);
+    });
+}
+
+void ContentView::setContentFocused(bool focused)
+{
+    if (m_contentFocused != focused) {
+        m_contentFocused = focused;
+        Q_EMIT contentFocusedChanged(focused);
+    }
+    QWidget *focus = QApplication::focusWidget();
+    const bool inContent = focus && (focus == m_split || m_split->isAncestorOf(focus));
+    if (focused && !inContent) {
+        QWidget *target = m_contentArea->focusProxy() ? m_contentArea->focusProxy() : m_contentArea;
+        target->setFocus(Qt::OtherFocusReason);
+    } else if (!focused && inContent && !takesText(focus)) {
+        focus->clearFocus();
+    }
+}
+
+void ContentView::trackFocus(QWidget *now)
+{
+    const bool focused = now && !takesText(now) && !m_inspector->isAncestorOf(now) && now != m_inspector
+                         && (now == m_split || m_split->isAncestorOf(now));
+    if (m_contentFocused == focused)
+        return;
+    m_contentFocused = focused;
+    Q_EMIT contentFocusedChanged(focused);
+}
+
+void ContentView::setShowInspector(bool show)
+{
+    m_showInspector = show;
+    m_inspector->setVisible(show);
+}
+
+void ContentView::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    signIn();
+    if (m_services.lock->isLocked())
+        presentLockSheet();
+    else
+        setContentFocused(true);
+    Q_EMIT shown();
+}
+
+void ContentView::signIn()
+{
+    QPointer<ContentView> self(this);
+    m_services.signIn->signInAnonymously([self](std::optional<QString> error) {
+        if (self && error)
+            self->showAuthenticationAlert();
+    });
+}
+
+void ContentView::showAuthenticationAlert()
+{
+    m_authFailed = true;
+    if (m_authenticationAlert)
+        return;
+    auto *alert = new QMessageBox(QMessageBox::Warning, authenticationFailedTitle(), authenticationFailedTitle(),
+                                  QMessageBox::NoButton, this);
+    alert->setObjectName(QStringLiteral("authenticationAlert"));
+    alert->setTextFormat(Qt::PlainText);
+    alert->setInformativeText(authenticationFailedMessage());
+    QPushButton *quit = alert->addButton(quitButtonText(), QMessageBox::AcceptRole);
+    alert->setDefaultButton(quit);
+    alert->setEscapeButton(quit);
+    alert->setWindowModality(Qt::WindowModal);
+    const auto quitApplication = m_services.quit;
+    // The only way out of the alert ends the application.
+    connect(alert, &QMessageBox::finished, this, [quitApplication] {
+        if (quitApplication)
+            quitApplication();
+    });
+    m_authenticationAlert = alert;
+    alert->open();
+}
+
+void ContentView::presentLockSheet()
+{
+    if (m_lockSheet || !m_services.lock->isLocked() || !isVisible())
+        return;
+    auto *sheet = new AuthenticationView(*m_services.keptPassphrase, m_services.isUnlockPassphrase, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    AppLock *lock = m_services.lock;
+    connect(sheet, &AuthenticationView::unlocked, lock, [lock] { lock->setLocked(false); });
+    connect(sheet, &QDialog::finished, this, [this] {
+        if (!m_services.lock->isLocked())
+            setContentFocused(true);
+    });
+    m_lockSheet = sheet;
+    sheet->open();
+}
+
+void ContentView::dismissLockSheet()
+{
+    if (m_lockSheet)
+        m_lockSheet->dismissUnlocked();
+}
+
+void ContentView::selectFirstResortIfNothingSelected()
+{
+    if (m_selection->sidebar())
+        return;
+    const QList<Resort> &resorts = m_services.store->resorts();
+    if (resorts.isEmpty())
+        m_selection->select(SidebarModel::fixedEntry(SidebarItemType::categories));
+    else
+        m_selection->select(SidebarItem::forResort(resorts.first()));
+}
+
+void ContentView::sidebarDidChange()
+{
+    // A selection that was reset falls back to the first resort, when there is one.
+    if (m_selection->sidebar())
+        return;
+    const QList<Resort> &resorts = m_services.store->resorts();
+    if (!resorts.isEmpty())
+        m_selection->select(SidebarItem::forResort(resorts.first()));
+}

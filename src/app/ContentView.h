@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class AppLock;
+class AuthenticationView;
+class CommandManager;
+class FirestoreManager;
+class KeptPassphrase;
+class QAction;
+class QMenu;
+class QMessageBox;
+class QSplitter;
+class QToolButton;
+class SelectionManager;
+class SidebarView;
+class SignInService;
+
+// The root of every main window: the sidebar, the content columns and the inspector
+// column side by side; the window title from the selection; the "Create Item"
+// toolbar menu; the lock sheet while the application is locked; and the anonymous
+// sign-in each time the window is shown, with the alert that ends the application
+// when it fails. Each window owns its own SelectionManager.
+class ContentView : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ContentView)
+public:
+    // What a main window uses of the application.
+    struct Services
+    {
+        FirestoreManager *store = nullptr;
+        CommandManager *commandManager = nullptr;
+        AppLock *lock = nullptr;
+        KeptPassphrase *keptPassphrase = nullptr;
+        std::function<bool(const QString &text)> isUnlockPassphrase;
+        SignInService *signIn = nullptr;
+        // Opens a window of a scene by its identifier.
+        std::function<void(const QString &identifier)> openWindow;
+        // Ends the application with exit status 0.
+        std::function<void()> quit;
+    };
+
+    static constexpr int sidebarMinimumWidth = 200;
+    static constexpr int contentMinimumWidth = 200;
+    static constexpr int inspectorMinimumWidth = 350;
+    static constexpr int inspectorIdealWidth = 400;
+    static constexpr int inspectorMaximumWidth = 500;
+
+    static QString authenticationFailedTitle();   // "Authentication Failed"
+    static QString authenticationFailedMessage(); // "The authentication with the database failed. ..."
+    static QString quitButtonText();              // "Quit ZEFA"
+    static QString createItemText();              // "Create Item"
+
+    explicit ContentView(Services services, QWidget *parent = nullptr);
+    ~ContentView() override;
+
+    SelectionManager &selectionManager() const { return *m_selection; }
+
+    // Whether the window's content holds the keyboard focus; content rows draw their
+    // emphasis while it is true. Setting it moves the focus to the content or away.
+    bool contentFocused() const { return m_contentFocused; }
+    void setContentFocused(bool focused);
+
+    bool showInspector() const { return m_showInspector; }
+    void setShowInspector(bool show);
+
+    SidebarView *sidebar() const { return m_sidebar; }
+    QWidget *contentArea() const { return m_contentArea; }
+    QWidget *inspectorColumn() const { return m_inspector; }
+    QSplitter *splitView() const { return m_split; }
+    QToolButton *createItemButton() const { return m_createItemButton; }
+    QMenu *createItemMenu() const { return m_createItemMenu; }
+    AuthenticationView *lockSheet() const;
+    QMessageBox *authenticationAlert() const;
+
+Q_SIGNALS:
+    void contentFocusedChanged(bool focused);
+    // The window came on screen (shown by the application, not restored).
+    void shown();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QWidget *makeContentColumns();
+    QWidget *makeInspector();
+    void buildToolbar();
+    void updateCreateItemMenu();
+    void openCreationWindow(const QString &identifier);
+    void trackFocus(QWidget *now);
+    void presentLockSheet();
+    void dismissLockSheet();
+    void signIn();
+    void showAuthenticationAlert();
+    void selectFirstResortIfNothingSelected();
+    void sidebarDidChange();
+
+    Services m_services;
+    SelectionManager *m_selection = nullptr;
+    bool m_showInspector = true;
+    bool m_contentFocused = true;
+    bool m_authFailed = false;
+
+    QSplitter *m_split = nullptr;
+    SidebarView *m_sidebar = nullptr;
+    QWidget *m_contentArea = nullptr;
+    QWidget *m_inspector = nullptr;
+    QToolButton *m_createItemButton = nullptr;
+    QMenu *m_createItemMenu = nullptr;
+    QAction *m_createResort = nullptr;
+    QAction *m_createIconCategory = nullptr;
+    QAction *m_createLocation = nullptr;
+    QAction *m_createArea = nullptr;
+    QAction *m_createPOI = nullptr;
+    QPointer<AuthenticationView> m_lockSheet;
+    QPointer<QMessageBox> m_authenticationAlert;
+    QMetaObject::Connection m_focusConnection;
+};

@@ -1,0 +1,57 @@
+#include "app/DatabaseBackend.h"
+
+#include "platform/InstallationConfig.h"
+#include "platform/LocalSignIn.h"
+#include "platform/SqliteDatabase.h"
+
+#ifdef ZEFA_HAVE_FIRESTORE
+#include "platform/firestore/FirestoreDatabase.h"
+#include "platform/firestore/IdentityToolkitSignIn.h"
+#endif
+
+namespace {
+
+DatabaseBackend makeEmbedded(const InstallationConfig::Database &settings, QObject *owner)
+{
+    const QString path = settings.path.isEmpty() ? SqliteDatabase::defaultPath() : settings.path;
+    auto *database = new SqliteDatabase(path, owner);
+    if (const auto error = database->openError()) {
+        delete database;
+        return {nullptr, nullptr, error->description};
+    }
+    return {database, new LocalSignIn(owner), {}};
+}
+
+DatabaseBackend makeFirestore(const InstallationConfig::Database &settings, CredentialStore &credentials,
+                              QObject *owner)
+{
+#ifdef ZEFA_HAVE_FIRESTORE
+    FirestoreSettings firestore;
+    firestore.projectID = settings.projectID;
+    firestore.databaseID = settings.databaseID;
+    firestore.apiKey = settings.apiKey;
+    firestore = firestore.withEnvironment();
+    auto *signIn = new IdentityToolkitSignIn(firestore, &credentials, owner);
+    auto *database = new FirestoreDatabase(firestore, signIn->tokenProvider(), owner);
+    return {database, signIn, {}};
+#else
+    Q_UNUSED(settings)
+    Q_UNUSED(credentials)
+    Q_UNUSED(owner)
+    return {nullptr, nullptr,
+            QStringLiteral("this build of ZEFA has no Cloud Firestore support (configure with ZEFA_BUILD_FIRESTORE=ON)")};
+#endif
+}
+
+} // namespace
+
+DatabaseBackend makeDatabaseBackend(const InstallationConfig &config, CredentialStore &credentials, QObject *owner)
+{
+    switch (config.database.backend) {
+    case InstallationConfig::Backend::Embedded:
+        return makeEmbedded(config.database, owner);
+    case InstallationConfig::Backend::Firestore:
+        return makeFirestore(config.database, credentials, owner);
+    }
+    return {};
+}

@@ -1,0 +1,234 @@
+#include "app/ZEFAApp.h"
+
+#include "app/AppLock.h"
+#include "app/ContentView.h"
+#include "app/DatabaseBackend.h"
+#include "app/KeptPassphrase.h"
+#include "app/SceneIdentifiers.h"
+#include "navigation/StatisticsView.h"
+#include "platform/KeychainCredentialStore.h"
+#include "store/CommandManager.h"
+#include "store/FirestoreManager.h"
+#include "store/WDLogger.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QSettings>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int creationWindowMinimum = 400;
+constexpr int creationWindowWidth = 500;
+constexpr int settingsMinimumWidth = 500;
+
+} // namespace
+
+ZEFAApp::Platform ZEFAApp::systemPlatform(const InstallationConfig &config, QObject *owner, QString *error)
+{
+    Platform platform;
+    platform.credentials = new KeychainCredentialStore(QStringLiteral("ZEFA"), owner);
+    const DatabaseBackend backend = makeDatabaseBackend(config, *platform.credentials, owner);
+    if (!backend.error.isEmpty()) {
+        if (error)
+            *error = backend.error;
+        delete platform.credentials;
+        return {};
+    }
+    platform.userDefaults = new QSettings(owner);
+    platform.signIn = backend.signIn;
+    DocumentDatabase *database = backend.database;
+    FirestoreManager::setSharedDatabaseFactory([database] { return database; });
+    platform.store = [] { return FirestoreManager::shared(); };
+    platform.quit = [] { QCoreApplication::exit(0); };
+    return platform;
+}
+
+ZEFAApp::ZEFAApp(InstallationConfig config, Platform platform, QObject *parent)
+    : QObject(parent)
+    , m_config(std::move(config))
+    , m_platform(std::move(platform))
+{
+    declareScenes();
+}
+
+ZEFAApp::~ZEFAApp()
+{
+    // Windows refer to what the application owns: close them first.
+    for (const auto &list : std::as_const(m_windows)) {
+        for (const QPointer<QWidget> &window : list)
+            delete window.data();
+    }
+}
+
+QStringList ZEFAApp::sceneIdentifiers()
+{
+    return {SceneIdentifier::settingsWindow(),       SceneIdentifier::mainWindow(),
+            SceneIdentifier::createResortWindow(),   SceneIdentifier::createLocationWindow(),
+            SceneIdentifier::createAreaWindow(),     SceneIdentifier::createPOIWindow(),
+            SceneIdentifier::createIconCategoryWindow(), SceneIdentifier::statisticsWindow()};
+}
+
+void ZEFAApp::start(std::function<void()> ready)
+{
+    // 1. The command channel.
+    m_commandManager = new CommandManager(this);
+
+    // 2. The lock, decided once the kept passphrase has been read.
+    m_lock = new AppLock(true, this);
+    m_keptPassphrase = new KeptPassphrase(*m_platform.credentials, *m_platform.userDefaults, this);
+    connect(m_keptPassphrase, &KeptPassphrase::storeFailed, this, [](const QString &message) {
+        qWarning("The passphrase could not be kept in the secure credential store: %s", qPrintable(message));
+    });
+
+    // 3. The templates of the creation windows.
+    m_location = Location::placeholder();
+    m_area = Area::placeholder();
+    m_poi = POI::placeholder();
+    m_iconCategory = IconCategory::makeNew();
+
+    // 4. The log channel of this installation; the database client was configured
+    // with the platform.
+    WDLogger::setSubsystem(m_config.logSubsystem);
+
+    m_keptPassphrase->load([this, ready = std::move(ready)](const QString &kept) {
+        m_lock->setLocked(m_config.isLockedWith(kept));
+        m_started = true;
+        if (ready)
+            ready();
+    });
+}
+
+void ZEFAApp::launch()
+{
+    start([this] {
+        // The main-window scene's hook runs once with the current state, then on
+        // every change of it.
+        applicationStateChanged(QGuiApplication::applicationState());
+        connect(qApp, &QGuiApplication::applicationStateChanged, this, &ZEFAApp::applicationStateChanged);
+        openWindow(SceneIdentifier::mainWindow());
+    });
+}
+
+FirestoreManager &ZEFAApp::store()
+{
+    if (!m_store)
+        m_store = m_platform.store();
+    return *m_store;
+}
+
+void ZEFAApp::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive)
+        addListeners();
+}
+
+void ZEFAApp::addListeners()
+{
+    QMetaObject::invokeMethod(this, [this] { store().addListeners(true); }, Qt::QueuedConnection);
+}
+
+void ZEFAApp::declareScenes()
+{
+    m_scenes.insert(SceneIdentifier::settingsWindow(), {true, [this] { return makeSettingsWindow(); }});
+    m_scenes.insert(SceneIdentifier::mainWindow(), {false, [this] { return makeMainWindow(); }});
+    m_scenes.insert(SceneIdentifier::createResortWindow(), {false, [this] { return makeCreationWindow(tr("New Resort")); }});
+    m_scenes.insert(SceneIdentifier::createLocationWindow(),
+                    {false, [this] { return makeCreationWindow(tr("New Location")); }});
+    m_scenes.insert(SceneIdentifier::createAreaWindow(), {false, [this] { return makeCreationWindow(tr("New Area")); }});
+    m_scenes.insert(SceneIdentifier::createPOIWindow(),
+                    {false, [this] { return makeCreationWindow(tr("New Point of Interest")); }});
+    m_scenes.insert(SceneIdentifier::createIconCategoryWindow(),
+                    {false, [this] { return makeCreationWindow(tr("New Icon Category")); }});
+    m_scenes.insert(SceneIdentifier::statisticsWindow(), {true, [this] { return makeStatisticsWindow(); }});
+}
+
+QWidget *ZEFAApp::openWindow(const QString &identifier)
+{
+    const auto scene = m_scenes.constFind(identifier);
+    if (scene == m_scenes.cend() || !m_started)
+        return nullptr;
+    QList<QPointer<QWidget>> &open = m_windows[identifier];
+    open.removeAll(nullptr);
+    if (scene->single && !open.isEmpty()) {
+        QWidget *window = open.first();
+        window->show();
+        window->raise();
+        window->activateWindow();
+        return window;
+    }
+    QWidget *window = scene->make();
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setProperty("sceneIdentifier", identifier);
+    open.append(window);
+    window->show();
+    Q_EMIT windowOpened(identifier, window);
+    return window;
+}
+
+QList<QWidget *> ZEFAApp::windows(const QString &identifier) const
+{
+    QList<QWidget *> list;
+    for (const QPointer<QWidget> &window : m_windows.value(identifier)) {
+        if (window)
+            list.append(window);
+    }
+    return list;
+}
+
+QWidget *ZEFAApp::makeMainWindow()
+{
+    ContentView::Services services;
+    services.store = &store();
+    services.commandManager = m_commandManager;
+    services.lock = m_lock;
+    services.keptPassphrase = m_keptPassphrase;
+    services.isUnlockPassphrase = [this](const QString &text) { return m_config.isUnlockPassphrase(text); };
+    services.signIn = m_platform.signIn;
+    services.openWindow = [this](const QString &identifier) { openWindow(identifier); };
+    services.quit = m_platform.quit;
+    auto *window = new ContentView(std::move(services));
+    // The first main window on screen adds the listeners once, so that a session
+    // that never reports activation gets them too.
+    connect(window, &ContentView::shown, this, [this] {
+        if (!std::exchange(m_mainWindowShown, true))
+            addListeners();
+    });
+    return window;
+}
+
+QWidget *ZEFAApp::makeCreationWindow(const QString &title)
+{
+    // The editor of the window's record kind, in creating mode, fills this frame.
+    auto *window = new QWidget;
+    window->setObjectName(QStringLiteral("creationWindow"));
+    window->setWindowTitle(title);
+    window->setMinimumSize(creationWindowMinimum, creationWindowMinimum);
+    window->resize(creationWindowWidth, creationWindowMinimum);
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return window;
+}
+
+QWidget *ZEFAApp::makeStatisticsWindow()
+{
+    auto *window = new QWidget;
+    window->setObjectName(QStringLiteral("statisticsWindow"));
+    window->setWindowTitle(tr("Statistics"));
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new StatisticsView(store(), window));
+    window->resize(360, 640);
+    return window;
+}
+
+QWidget *ZEFAApp::makeSettingsWindow()
+{
+    auto *window = new QWidget;
+    window->setObjectName(QStringLiteral("settingsWindow"));
+    window->setWindowTitle(tr("Settings"));
+    window->setMinimumWidth(settingsMinimumWidth);
+    auto *layout = new QVBoxLayout(window);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    return window;
+}

@@ -1,0 +1,258 @@
+#include "AppHarness.h"
+
+#include "model/Area.h"
+#include "model/Location.h"
+#include "navigation/SelectionManager.h"
+#include "navigation/SidebarModel.h"
+#include "navigation/SidebarView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSplitter>
+
+namespace {
+
+void runPosted()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+QStringList visibleEntries(const ContentView &window)
+{
+    QStringList entries;
+    for (QAction *action : window.createItemMenu()->actions()) {
+        if (action->isVisible())
+            entries << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+    }
+    return entries;
+}
+
+} // namespace
+
+class TestContentView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layout()
+    {
+        AppHarness harness;
+        ContentView window(harness.services());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.splitView()->count(), 3);
+        QCOMPARE(window.splitView()->widget(0), window.sidebar());
+        QCOMPARE(window.sidebar()->minimumWidth(), 200);
+        QCOMPARE(window.contentArea()->minimumWidth(), 200);
+        QCOMPARE(window.inspectorColumn()->minimumWidth(), 350);
+        QCOMPARE(window.inspectorColumn()->maximumWidth(), 500);
+        QCOMPARE(window.splitView()->sizes().at(2), 400);
+        QVERIFY(window.showInspector());
+        window.setShowInspector(false);
+        QVERIFY(!window.inspectorColumn()->isVisible());
+        window.setShowInspector(true);
+        QVERIFY(window.inspectorColumn()->isVisible());
+    }
+
+    void titleFollowsTheSelection()
+    {
+        AppHarness harness;
+        ContentView window(harness.services());
+        QCOMPARE(window.windowTitle(), QStringLiteral("ZEFA"));
+        window.selectionManager().select(SidebarModel::fixedEntry(SidebarItemType::guides));
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("Guides"));
+        window.selectionManager().select(ItemRepresentable{"p", "Space Mountain", "Icon/Star", {}}, 0);
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("Space Mountain"));
+    }
+
+    void createItemMenu_data()
+    {
+        QTest::addColumn<QString>("sidebar"); // "" for none, else a fixed entry or "resort"
+        QTest::addColumn<int>("records");     // 0: nothing, 1: resorts, 2: + locations, 3: + areas
+        QTest::addColumn<QStringList>("entries");
+
+        const QStringList four = {"Resort", "Location", "Area", "Point of Interest"};
+        QTest::newRow("nothing selected, empty store")
+            << "" << 0 << QStringList{"Resort", "Location (disabled)", "Area (disabled)", "Point of Interest (disabled)"};
+        QTest::newRow("resorts only")
+            << "" << 1 << QStringList{"Resort", "Location", "Area (disabled)", "Point of Interest (disabled)"};
+        QTest::newRow("resorts and locations")
+            << "Categories" << 2 << QStringList{"Resort", "Location", "Area", "Point of Interest (disabled)"};
+        QTest::newRow("everything") << "resort" << 3 << four;
+        QTest::newRow("icons entry") << "Icons" << 3 << QStringList{"Resort", "Icon Category"};
+        QTest::newRow("icons entry, empty store") << "Icons" << 0 << QStringList{"Resort", "Icon Category"};
+        QTest::newRow("themes entry") << "Themes" << 3 << four;
+    }
+
+    void createItemMenu()
+    {
+        QFETCH(QString, sidebar);
+        QFETCH(int, records);
+        QFETCH(QStringList, entries);
+
+        AppHarness harness;
+        const Resort resort = makeResort("r1");
+        Location location = Location::makeNew({resort});
+        location.id = "l1";
+        Area area = Area::makeNew({resort}, {location});
+        area.id = "a1";
+        ContentView window(harness.services());
+        if (records >= 1)
+            harness.store.setResorts({resort});
+        if (records >= 2)
+            harness.store.setLocations({location});
+        if (records >= 3)
+            harness.store.setAreas({area});
+        runPosted();
+        if (sidebar == "resort") {
+            window.selectionManager().setSidebar(SidebarItem::forResort(resort));
+        } else if (!sidebar.isEmpty()) {
+            const auto type = SidebarItemType::fromString(sidebar);
+            QVERIFY(type);
+            window.selectionManager().setSidebar(SidebarModel::fixedEntry(*type));
+        } else {
+            window.selectionManager().setSidebar(std::nullopt);
+            runPosted();
+            window.selectionManager().setSidebar(std::nullopt);
+        }
+        QCOMPARE(visibleEntries(window), entries);
+    }
+
+    void creatingCopiesTheSelectionFirst()
+    {
+        AppHarness harness;
+        ContentView window(harness.services());
+        const ItemRepresentable park{"park", "Park", "Icon/Park", {}};
+        std::optional<SidebarItem> sharedSidebar;
+        SelectionManager::Content sharedContent;
+        harness.onOpen = [&](const QString &) {
+            sharedSidebar = SelectionManager::shared().sidebar();
+            sharedContent = SelectionManager::shared().content();
+        };
+        window.selectionManager().select(SidebarModel::fixedEntry(SidebarItemType::guides));
+        window.selectionManager().select(park, 0);
+        // Chosen before the selection changes above have run: the copy still sees them.
+        window.findChild<QAction *>("createResortAction")->trigger();
+        QVERIFY(harness.opened.isEmpty());
+        QTRY_COMPARE(harness.opened, QStringList{"createResortWindow"});
+        QCOMPARE(sharedSidebar->id, QStringLiteral("Guides"));
+        QCOMPARE(sharedContent[0]->id, QStringLiteral("park"));
+    }
+
+    void commandNOpensOnlyWhileOffered()
+    {
+        AppHarness harness;
+        const Resort resort = makeResort("r1");
+        Location location = Location::makeNew({resort});
+        Area area = Area::makeNew({resort}, {location});
+        ContentView window(harness.services());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        harness.store.setResorts({resort});
+        harness.store.setLocations({location});
+        runPosted();
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        runPosted();
+        QVERIFY(harness.opened.isEmpty()); // no areas yet: disabled
+
+        harness.store.setAreas({area});
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(harness.opened, QStringList{"createPOIWindow"});
+
+        window.selectionManager().setSidebar(SidebarModel::fixedEntry(SidebarItemType::icons));
+        QTest::keyClick(&window, Qt::Key_N, Qt::ControlModifier);
+        runPosted();
+        QCOMPARE(harness.opened, QStringList{"createPOIWindow"}); // not shown for icons
+    }
+
+    void firstResortSelection()
+    {
+        AppHarness harness;
+        ContentView window(harness.services());
+        const Resort first = makeResort("first", 1971);
+        const Resort second = makeResort("second", 1992);
+
+        harness.store.setResorts({first, second});
+        QTRY_VERIFY(window.selectionManager().sidebar());
+        QCOMPARE(window.selectionManager().sidebar()->id, QStringLiteral("first"));
+        QCOMPARE(window.selectionManager().sidebar()->type, SidebarItemType::resorts);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Resort first"));
+
+        // A later change of the list keeps an existing selection.
+        harness.store.setResorts({second});
+        runPosted();
+        QCOMPARE(window.selectionManager().sidebar()->id, QStringLiteral("first"));
+
+        // A reset falls back to the first resort of the list now.
+        window.selectionManager().resetSelection();
+        runPosted();
+        QTRY_COMPARE(window.selectionManager().sidebar()->id, QStringLiteral("second"));
+
+        // A window opened after the load shows nothing until the list changes...
+        ContentView later(harness.services());
+        runPosted();
+        QVERIFY(!later.selectionManager().sidebar());
+        // ...and an empty list then selects "Categories".
+        harness.store.setResorts({});
+        QTRY_VERIFY(later.selectionManager().sidebar());
+        QCOMPARE(later.selectionManager().sidebar()->id, QStringLiteral("Categories"));
+        QCOMPARE(later.selectionManager().sidebar()->icon, QStringLiteral("Icon/Star"));
+        QCOMPARE(later.selectionManager().sidebar()->type, SidebarItemType::categories);
+    }
+
+    void failedSignInShowsTheAlert()
+    {
+        AppHarness harness;
+        harness.signIn.error = QStringLiteral("ADMIN_ONLY_OPERATION");
+        ContentView window(harness.services());
+        window.show();
+        QTRY_VERIFY(window.authenticationAlert());
+        QMessageBox *alert = window.authenticationAlert();
+        QTRY_VERIFY(alert->isVisible());
+        QCOMPARE(alert->text(), QStringLiteral("Authentication Failed"));
+        QCOMPARE(alert->informativeText(),
+                 QStringLiteral("The authentication with the database failed. Please notify the developer."));
+        QCOMPARE(alert->buttons().size(), 1);
+        QCOMPARE(alert->buttons().first()->text(), QStringLiteral("Quit ZEFA"));
+        // The error itself is not shown.
+        QVERIFY(!alert->text().contains("ADMIN") && !alert->informativeText().contains("ADMIN"));
+        QCOMPARE(harness.quits, 0);
+        QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
+        QCOMPARE(harness.quits, 1);
+    }
+
+    void signsInEachTimeItIsShown()
+    {
+        AppHarness harness;
+        ContentView window(harness.services());
+        window.show();
+        QTRY_COMPARE(harness.signIn.attempts, 1);
+        window.hide();
+        window.show();
+        QTRY_COMPARE(harness.signIn.attempts, 2);
+        runPosted();
+        QVERIFY(!window.authenticationAlert());
+    }
+
+    void contentTakesTheFocusWhenUnlocked()
+    {
+        AppHarness harness;
+        ContentView window(harness.services());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_VERIFY(window.contentArea()->hasFocus());
+        QVERIFY(window.contentFocused());
+        window.setContentFocused(false);
+        QVERIFY(!window.contentArea()->hasFocus());
+        QVERIFY(!window.contentFocused());
+        window.setContentFocused(true);
+        QVERIFY(window.contentArea()->hasFocus());
+    }
+};
+
+QTEST_MAIN(TestContentView)
+#include "tst_contentview.moc"

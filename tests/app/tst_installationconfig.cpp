@@ -1,0 +1,225 @@
+#include "platform/InstallationConfig.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray digestJson(const QString &passphrase)
+{
+    const QJsonObject object = PassphraseDigest::make(passphrase, 1000).toJson();
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
+
+class TestInstallationConfig : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void builtInDefault()
+    {
+        const InstallationConfig config;
+        QCOMPARE(config.database.backend, InstallationConfig::Backend::Embedded);
+        QVERIFY(config.database.path.isEmpty());
+        QVERIFY(!config.unlockPassphrase);
+        QVERIFY(!config.updateFeed.isValid());
+        QVERIFY(!config.logSubsystem.isEmpty());
+        // Without a configured passphrase the application is never locked.
+        QVERIFY(!config.isLockedWith(QString()));
+        QVERIFY(!config.isLockedWith(QStringLiteral("anything")));
+    }
+
+    void validFiles()
+    {
+        const QByteArray json = "{\n"
+            "            \"database\": {\"backend\": \"firestore\", \"projectID\": \"guide-prod\", \"apiKey\": \"AIza-key\"},\n"
+            "            \"logSubsystem\": \"org.example.zefa\",\n"
+            "            \"updateFeed\": \"https://updates.example.org/zefa/appcast.xml\",\n"
+            "            \"unlockPassphrase\": " + digestJson(QStringLiteral("open sesame")) + "}";
+        const auto result = InstallationConfig::parse(json, QStringLiteral("zefa.json"));
+        QVERIFY2(result.config, qPrintable(result.error));
+        const InstallationConfig &config = *result.config;
+        QCOMPARE(config.database.backend, InstallationConfig::Backend::Firestore);
+        QCOMPARE(config.database.projectID, QStringLiteral("guide-prod"));
+        QCOMPARE(config.database.databaseID, QStringLiteral("(default)"));
+        QCOMPARE(config.database.apiKey, QStringLiteral("AIza-key"));
+        QCOMPARE(config.logSubsystem, QStringLiteral("org.example.zefa"));
+        QCOMPARE(config.updateFeed, QUrl(QStringLiteral("https://updates.example.org/zefa/appcast.xml")));
+        QVERIFY(config.unlockPassphrase);
+        QVERIFY(config.isLockedWith(QString()));
+        QVERIFY(!config.isLockedWith(QStringLiteral("open sesame")));
+
+        const auto embedded = InstallationConfig::parse(
+            "{\"database\": {\"backend\": \"embedded\", \"path\": \"/srv/zefa/content.sqlite\"}}", QStringLiteral("x"));
+        QVERIFY2(embedded.config, qPrintable(embedded.error));
+        QCOMPARE(embedded.config->database.path, QStringLiteral("/srv/zefa/content.sqlite"));
+        QVERIFY(InstallationConfig::parse("{}", QStringLiteral("x")).config);
+    }
+
+    void malformedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("expected"); // part of the message
+
+        const QByteArray digest = "\"algorithm\": \"pbkdf2-sha256\", \"salt\": \"c2FsdHNhbHRzYWx0\", ";
+        const QByteArray hash = "\"hash\": \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=\"";
+        QTest::newRow("not JSON") << QByteArray("{\"database\": ") << "not valid JSON";
+        QTest::newRow("empty file") << QByteArray() << "not valid JSON";
+        QTest::newRow("array") << QByteArray("[1, 2]") << "must be a JSON object";
+        QTest::newRow("misspelt key") << QByteArray("{\"unlockPassphase\": {}}") << "unknown key \"unlockPassphase\"";
+        QTest::newRow("database not an object") << QByteArray("{\"database\": \"sqlite\"}") << "\"database\" must be an object";
+        QTest::newRow("no backend") << QByteArray("{\"database\": {}}") << "needs \"backend\"";
+        QTest::newRow("unknown backend") << QByteArray("{\"database\": {\"backend\": \"mongo\"}}") << "unknown database backend";
+        QTest::newRow("firestore without project")
+            << QByteArray("{\"database\": {\"backend\": \"firestore\", \"apiKey\": \"k\"}}") << "needs \"projectID\"";
+        QTest::newRow("firestore without key")
+            << QByteArray("{\"database\": {\"backend\": \"firestore\", \"projectID\": \"p\"}}") << "needs \"apiKey\"";
+        QTest::newRow("embedded with firestore keys")
+            << QByteArray("{\"database\": {\"backend\": \"embedded\", \"projectID\": \"p\"}}") << "unknown key \"projectID\"";
+        QTest::newRow("path not a string") << QByteArray("{\"database\": {\"backend\": \"embedded\", \"path\": 3}}")
+                                           << "\"path\"";
+        QTest::newRow("empty log subsystem") << QByteArray("{\"logSubsystem\": \"\"}") << "\"logSubsystem\"";
+        QTest::newRow("relative feed") << QByteArray("{\"updateFeed\": \"appcast.xml\"}") << "\"updateFeed\"";
+        QTest::newRow("feed of another scheme") << QByteArray("{\"updateFeed\": \"file:///etc/passwd\"}") << "\"updateFeed\"";
+        QTest::newRow("passphrase in clear") << QByteArray("{\"unlockPassphrase\": \"secret\"}")
+                                             << "made by zefa-passphrase-hash";
+        QTest::newRow("other algorithm")
+            << QByteArray("{\"unlockPassphrase\": {\"algorithm\": \"md5\", \"iterations\": 1, \"salt\": \"c2FsdHNhbHRzYWx0\", " + hash + "}}")
+            << "unsupported passphrase algorithm";
+        QTest::newRow("zero iterations") << QByteArray("{\"unlockPassphrase\": {" + digest + "\"iterations\": 0, " + hash + "}}")
+                                         << "\"iterations\"";
+        QTest::newRow("fractional iterations")
+            << QByteArray("{\"unlockPassphrase\": {" + digest + "\"iterations\": 1.5, " + hash + "}}") << "\"iterations\"";
+        QTest::newRow("iterations as text")
+            << QByteArray("{\"unlockPassphrase\": {" + digest + "\"iterations\": \"1000\", " + hash + "}}") << "\"iterations\"";
+        QTest::newRow("salt not base64")
+            << QByteArray("{\"unlockPassphrase\": {\"algorithm\": \"pbkdf2-sha256\", \"iterations\": 10, \"salt\": \"%%%\", " + hash + "}}")
+            << "not valid base64";
+        QTest::newRow("short hash")
+            << QByteArray("{\"unlockPassphrase\": {" + digest + "\"iterations\": 10, \"hash\": \"AAAA\"}}") << "must hold 32 bytes";
+        QTest::newRow("missing hash") << QByteArray("{\"unlockPassphrase\": {" + digest + "\"iterations\": 10}}")
+                                      << "needs \"hash\"";
+    }
+
+    void malformedFiles()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, expected);
+        const auto result = InstallationConfig::parse(json, QStringLiteral("/etc/xdg/zefa/zefa.json"));
+        QVERIFY(!result.config);
+        QVERIFY2(result.error.startsWith(QStringLiteral("/etc/xdg/zefa/zefa.json: ")), qPrintable(result.error));
+        QVERIFY2(result.error.contains(expected), qPrintable(result.error));
+    }
+
+    void digestComparesCanonicalForms_data()
+    {
+        QTest::addColumn<QString>("configured");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<bool>("matches");
+
+        QTest::newRow("same") << "Zindle" << "Zindle" << true;
+        QTest::newRow("letter case") << "Zindle" << "zindle" << false;
+        QTest::newRow("trailing space") << "Zindle" << "Zindle " << false;
+        QTest::newRow("composed vs decomposed") << QStringLiteral("caf\u00e9") << QStringLiteral("cafe\u0301") << true;
+        QTest::newRow("decomposed vs composed") << QStringLiteral("cafe\u0301") << QStringLiteral("caf\u00e9") << true;
+        QTest::newRow("empty text") << "Zindle" << "" << false;
+    }
+
+    void digestComparesCanonicalForms()
+    {
+        QFETCH(QString, configured);
+        QFETCH(QString, entered);
+        QFETCH(bool, matches);
+        const PassphraseDigest digest = PassphraseDigest::make(configured, 1000);
+        QCOMPARE(digest.matches(entered), matches);
+        QVERIFY(!digest.hash.contains(configured.toUtf8()));
+    }
+
+    void digestIsPbkdf2Sha256()
+    {
+        // PBKDF2-HMAC-SHA256, P = "passwd", S = "salt", c = 1 (RFC 7914, section 11).
+        QCOMPARE(PassphraseDigest::derive(QStringLiteral("passwd"), "salt", 1).toHex(),
+                 QByteArray("55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"));
+        const PassphraseDigest a = PassphraseDigest::make(QStringLiteral("same"), 1000);
+        const PassphraseDigest b = PassphraseDigest::make(QStringLiteral("same"), 1000);
+        QVERIFY(a.salt != b.salt); // fresh salt each time
+        QCOMPARE(a.salt.size(), PassphraseDigest::saltLength);
+    }
+
+    void locatedInTheConfigurationDirectories()
+    {
+        QTemporaryDir home;
+        QTemporaryDir system;
+        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", system.path().toLocal8Bit());
+
+        QVERIFY(!InstallationConfig::locate());
+        const auto fallback = InstallationConfig::load();
+        QVERIFY(fallback.config);
+        QVERIFY(fallback.config->sourcePath.isEmpty());
+
+        QVERIFY(writeFile(system.filePath(QStringLiteral("zefa/zefa.json")), "{\"logSubsystem\": \"org.system\"}"));
+        QCOMPARE(InstallationConfig::load().config->logSubsystem, QStringLiteral("org.system"));
+        // The user's own file comes first.
+        QVERIFY(writeFile(home.filePath(QStringLiteral("zefa/zefa.json")), "{\"logSubsystem\": \"org.user\"}"));
+        const auto loaded = InstallationConfig::load();
+        QCOMPARE(loaded.config->logSubsystem, QStringLiteral("org.user"));
+        QCOMPARE(loaded.config->sourcePath, home.filePath(QStringLiteral("zefa/zefa.json")));
+
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_CONFIG_DIRS");
+    }
+
+    void hashToolMakesAUsableEntry()
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(ZEFA_PASSPHRASE_HASH), {QStringLiteral("--iterations"), QStringLiteral("1000")});
+        QVERIFY(tool.waitForStarted());
+        tool.write(QStringLiteral("gr\u00fcn Zindle\n").toUtf8());
+        tool.closeWriteChannel();
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 0);
+        const QByteArray output = tool.readAllStandardOutput();
+        QVERIFY(!output.contains("Zindle"));
+
+        const QByteArray file = "{\"database\": {\"backend\": \"embedded\"}, " + output.trimmed().mid(1);
+        const auto result = InstallationConfig::parse(file, QStringLiteral("generated"));
+        QVERIFY2(result.config, qPrintable(result.error + QStringLiteral("\n") + QString::fromUtf8(file)));
+        QVERIFY(result.config->isUnlockPassphrase(QStringLiteral("gru\u0308n Zindle")));
+        QVERIFY(!result.config->isUnlockPassphrase(QStringLiteral("gr\u00fcn Zindle ")));
+    }
+
+    void applicationRefusesAMalformedFile()
+    {
+        QTemporaryDir home;
+        QTemporaryDir system;
+        QVERIFY(writeFile(home.filePath(QStringLiteral("zefa/zefa.json")), "{\"database\": {\"backend\": 7}}"));
+        QProcess zefa;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), system.path());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        zefa.setProcessEnvironment(environment);
+        zefa.start(QStringLiteral(ZEFA_EXECUTABLE), {});
+        QVERIFY(zefa.waitForFinished(30000));
+        QCOMPARE(zefa.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(zefa.exitCode(), 1);
+        const QString message = QString::fromLocal8Bit(zefa.readAllStandardError());
+        QVERIFY2(message.contains(home.filePath(QStringLiteral("zefa/zefa.json"))), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("\"backend\"")), qPrintable(message));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstallationConfig)
+#include "tst_installationconfig.moc"

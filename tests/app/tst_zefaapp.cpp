@@ -1,0 +1,128 @@
+#include "AppHarness.h"
+
+#include "app/SceneIdentifiers.h"
+#include "navigation/StatisticsView.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+int networkEnables(const InMemoryDatabase &database)
+{
+    return int(database.requests().count(QStringLiteral("enableNetwork")));
+}
+
+} // namespace
+
+class TestZEFAApp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void startUp()
+    {
+        AppHarness harness;
+        const auto app = harness.startApp(InstallationConfig());
+        QCOMPARE(app->locationTemplate().title, QStringLiteral("Unknown Location"));
+        QCOMPARE(app->areaTemplate().title, QStringLiteral("Unknown Area"));
+        QCOMPARE(app->poiTemplate().title, QStringLiteral("Unknown Point of Interest"));
+        QCOMPARE(app->iconCategoryTemplate().icon, QStringLiteral("Icon/Icons"));
+        QVERIFY(app->iconCategoryTemplate().title.isEmpty());
+        QVERIFY(!QUuid::fromString(app->iconCategoryTemplate().id).isNull());
+        QVERIFY(app->locationTemplate().id != AppHarness().startApp(InstallationConfig())->locationTemplate().id);
+        // The store is not touched by the start-up itself.
+        QCOMPARE(harness.database->requests(), QStringList());
+    }
+
+    void scenes_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("single");
+
+        QTest::newRow("main") << "mainWindow" << "ZEFA" << false;
+        QTest::newRow("resort") << "createResortWindow" << "New Resort" << false;
+        QTest::newRow("location") << "createLocationWindow" << "New Location" << false;
+        QTest::newRow("area") << "createAreaWindow" << "New Area" << false;
+        QTest::newRow("poi") << "createPOIWindow" << "New Point of Interest" << false;
+        QTest::newRow("icon category") << "createIconCategoryWindow" << "New Icon Category" << false;
+        QTest::newRow("statistics") << "statisticsWindow" << "Statistics" << true;
+        QTest::newRow("settings") << "settingsWindow" << "Settings" << true;
+    }
+
+    void scenes()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(QString, title);
+        QFETCH(bool, single);
+
+        AppHarness harness;
+        const auto app = harness.startApp(InstallationConfig());
+        QVERIFY(ZEFAApp::sceneIdentifiers().contains(identifier));
+        QWidget *first = app->openWindow(identifier);
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        QCOMPARE(first->windowTitle(), title);
+        QWidget *second = app->openWindow(identifier);
+        QCOMPARE(second == first, single);
+        QCOMPARE(app->windows(identifier).size(), single ? 1 : 2);
+        if (identifier.startsWith(QStringLiteral("create"))) {
+            QCOMPARE(first->minimumSize(), QSize(400, 400));
+            QCOMPARE(first->width(), 500);
+        }
+
+        // A closed window is gone; a single one opens anew.
+        first->close();
+        QTRY_COMPARE(app->windows(identifier).size(), single ? 0 : 1);
+        QVERIFY(app->openWindow(identifier));
+    }
+
+    void unknownSceneOpensNothing()
+    {
+        AppHarness harness;
+        const auto app = harness.startApp(InstallationConfig());
+        QVERIFY(!app->openWindow(QStringLiteral("inspectorWindow")));
+        QCOMPARE(ZEFAApp::sceneIdentifiers().size(), 8);
+    }
+
+    void statisticsShowTheSharedStore()
+    {
+        AppHarness harness;
+        const auto app = harness.startApp(InstallationConfig());
+        harness.store.setResorts({makeResort("r")});
+        QWidget *window = app->openWindow(SceneIdentifier::statisticsWindow());
+        auto *view = window->findChild<StatisticsView *>();
+        QVERIFY(view);
+        QCOMPARE(view->shownSections().first().total, 1);
+        harness.store.setResorts({});
+        QCOMPARE(view->shownSections().first().total, 0);
+    }
+
+    void listenersFollowActivation()
+    {
+        AppHarness harness;
+        const auto app = harness.startApp(InstallationConfig());
+        QCOMPARE(networkEnables(*harness.database), 0);
+
+        // The first main window shown adds the listeners once, activation or not.
+        app->openWindow(SceneIdentifier::mainWindow());
+        const int afterShow = 1;
+        QTRY_COMPARE(networkEnables(*harness.database), afterShow);
+        app->openWindow(SceneIdentifier::mainWindow());
+        QCoreApplication::processEvents();
+        QCOMPARE(networkEnables(*harness.database), afterShow);
+
+        // Every activation adds them again; no other state does anything.
+        app->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE(networkEnables(*harness.database), afterShow + 1);
+        for (auto state : {Qt::ApplicationInactive, Qt::ApplicationHidden, Qt::ApplicationSuspended})
+            app->applicationStateChanged(state);
+        app->applicationStateChanged(Qt::ApplicationActive);
+        QTRY_COMPARE(networkEnables(*harness.database), afterShow + 2);
+        QTRY_VERIFY(harness.store.listenersActive());
+        QTRY_COMPARE(harness.database->liveListenerCount(), 5);
+    }
+};
+
+QTEST_MAIN(TestZEFAApp)
+#include "tst_zefaapp.moc"
