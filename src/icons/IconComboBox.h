@@ -36,5 +36,6 @@ private:
 
     QStringList m_icons;
     QString m_initialText;
-    QString m_lastSubmitted;
+    QString m_selectedEntry; // the list entry chosen last, or the text shown by the last update
+    bool m_editing = false; // typed into since the last submit or update
 };
