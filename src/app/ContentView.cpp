@@ -4,12 +4,14 @@
 #include "app/AuthenticationView.h"
 #include "app/SceneIdentifiers.h"
 #include "model/SidebarItem.h"
+#include "navigation/ContentColumnView.h"
 #include "navigation/SelectionManager.h"
 #include "navigation/SidebarModel.h"
 #include "navigation/SidebarView.h"
 #include "platform/SignInService.h"
 #include "store/FirestoreManager.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
@@ -137,10 +139,14 @@ QMessageBox *ContentView::authenticationAlert() const
 
 QWidget *ContentView::makeContentColumns()
 {
-    // The content columns of the selected sidebar entry go here.
-    auto *area = new QWidget(this);
-    area->setFocusPolicy(Qt::StrongFocus);
-    return area;
+    auto *columns = new ContentColumnView(*m_services.store, *m_selection, contentMinimumWidth, this);
+    columns->setFocusPolicy(Qt::StrongFocus);
+    columns->setContentFocused(m_contentFocused);
+    // The two focus flags follow each other: a clicked row focuses the content, and
+    // focus leaving the content is shown in the rows.
+    connect(columns, &ContentColumnView::contentFocusedChanged, this, &ContentView::setContentFocused);
+    connect(this, &ContentView::contentFocusedChanged, columns, &ContentColumnView::setContentFocused);
+    return columns;
 }
 
 QWidget *ContentView::makeInspector()
@@ -228,7 +234,14 @@ void ContentView::setContentFocused(bool focused)
     QWidget *focus = QApplication::focusWidget();
     const bool inContent = focus && (focus == m_split || m_split->isAncestorOf(focus));
     if (focused && !inContent) {
-        QWidget *target = m_contentArea->focusProxy() ? m_contentArea->focusProxy() : m_contentArea;
+        // The first list of the content columns takes the keys, else the area itself.
+        QWidget *target = m_contentArea;
+        for (QAbstractItemView *list : m_contentArea->findChildren<QAbstractItemView *>()) {
+            if (list->isVisible() && list->focusPolicy() != Qt::NoFocus) {
+                target = list;
+                break;
+            }
+        }
         target->setFocus(Qt::OtherFocusReason);
     } else if (!focused && inContent && !takesText(focus)) {
         focus->clearFocus();

@@ -7,6 +7,8 @@
 #include "navigation/SidebarView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -244,13 +246,22 @@ private Q_SLOTS:
         ContentView window(harness.services());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_VERIFY(window.contentArea()->hasFocus());
+        const auto contentHasFocus = [&] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (focus == window.contentArea() || window.contentArea()->isAncestorOf(focus));
+        };
+        QTRY_VERIFY(contentHasFocus());
         QVERIFY(window.contentFocused());
         window.setContentFocused(false);
-        QVERIFY(!window.contentArea()->hasFocus());
+        QVERIFY(!contentHasFocus());
         QVERIFY(!window.contentFocused());
         window.setContentFocused(true);
-        QVERIFY(window.contentArea()->hasFocus());
+        QVERIFY(contentHasFocus());
+        // Focus moving into the inspector column leaves the content.
+        auto *field = new QLineEdit(window.inspectorColumn());
+        field->show();
+        field->setFocus();
+        QTRY_VERIFY(!window.contentFocused());
     }
 };
 
