@@ -78,12 +78,21 @@ const Location &busiestLocation()
     return location;
 }
 
-// The keystrokes of typing "space m", one query per iteration in turn.
+// The keystrokes of typing the first seven characters of an attraction's title, one
+// query per iteration in turn.
 const QStringList &typedQueries()
 {
-    static const QStringList queries = {QStringLiteral("s"), QStringLiteral("sp"), QStringLiteral("spa"),
-                                        QStringLiteral("spac"), QStringLiteral("space"),
-                                        QStringLiteral("space "), QStringLiteral("space m")};
+    static const QStringList queries = [] {
+        QString title;
+        for (const POI &poi : store().pois()) {
+            if (poi.category == Category::attraction && poi.title.size() >= 7)
+                title = poi.title.toLower();
+        }
+        QStringList result;
+        for (qsizetype length = 1; length <= 7; ++length)
+            result.append(title.left(length));
+        return result;
+    }();
     return queries;
 }
 

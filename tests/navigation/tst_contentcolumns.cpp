@@ -12,6 +12,7 @@
 #include "navigation/ContentColumnView.h"
 #include "navigation/ContentListModel.h"
 #include "navigation/ContentListView.h"
+#include "navigation/ContentSectionHeader.h"
 #include "navigation/IconCategoriesContentList.h"
 #include "navigation/POIFilterBar.h"
 #include "navigation/POISortMenu.h"
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void categoriesColumns();
     void iconCategoriesColumn();
     void tileColours();
+    void sectionHeader();
 
 private:
     void click(ContentListView *list, const QString &title);
@@ -572,6 +574,28 @@ void ContentColumnsTest::tileColours()
     // Flat category list: each point of interest's own colour (its first place's area).
     choose(pois->poiFilterBar()->sortMenu(), u"Title"_qs);
     QCOMPARE(colour(pois->listView(), u"Cafe"_qs), u"Theme/Item/Red"_qs);
+}
+
+void ContentColumnsTest::sectionHeader()
+{
+    // The band is 64 wider than the width the list offers and starts 8 before it;
+    // the text starts 16 into the band.
+    const QRect band = ContentSectionHeader::bandRect(QRect(0, 10, 200, 30));
+    QCOMPARE(band.width(), 264);
+    QCOMPARE(band.x(), -8);
+    QCOMPARE(band.x() + ContentSectionHeader::textOffset(), 8);
+
+    const QPalette palette;
+    QCOMPARE(ContentSectionHeader::backgroundColor(palette, true), palette.color(QPalette::Active, QPalette::Highlight));
+    QVERIFY(ContentSectionHeader::backgroundColor(palette, false).alphaF() < 0.1);
+    QCOMPARE(ContentSectionHeader::textColor(palette, true), palette.color(QPalette::WindowText));
+    QVERIFY(ContentSectionHeader::textColor(palette, false).alphaF() < 1.0);
+
+    // Headers paint without a record of their own and are taller than nothing.
+    ContentSectionHeader header(u"Parks"_qs, false);
+    QCOMPARE(header.text(), u"Parks"_qs);
+    QVERIFY(header.sizeHint().height() > 0);
+    QVERIFY(!header.grab().isNull());
 }
 
 QTEST_MAIN(ContentColumnsTest)
