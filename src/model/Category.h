@@ -24,7 +24,9 @@ public:
     // All cases in case order.
     static const std::array<Category, 7> &allCases()
     {
-        static constexpr std::array<Category, 7> cases{attraction, transportation, dining, entertainment, shop, animal, activity};
+        static constexpr std::array<Category, 7> cases{
+            attraction, transportation, dining, entertainment, shop, animal, activity,
+        };
         return cases;
     }
     static std::optional<Category> fromString(QStringView text) { return enumFromString<Category>(text); }

@@ -34,7 +34,10 @@ public:
     // All cases in case order.
     static const std::array<CategoryType, 13> &allCases()
     {
-        static constexpr std::array<CategoryType, 13> cases{gentleRide, thrillRide, boatRide, exhibit, walkthrough, show, livePerformance, parade, nightTimeSpectacular, snacksDrinks, quickService, tableService, bar};
+        static constexpr std::array<CategoryType, 13> cases{
+            gentleRide, thrillRide, boatRide, exhibit, walkthrough, show, livePerformance, parade,
+            nightTimeSpectacular, snacksDrinks, quickService, tableService, bar,
+        };
         return cases;
     }
     static std::optional<CategoryType> fromString(QStringView text) { return enumFromString<CategoryType>(text); }

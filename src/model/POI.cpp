@@ -19,7 +19,8 @@ bool POI::hasLocation(const Location &location) const
 
 bool POI::hasArea(const Area &area) const
 {
-    return std::any_of(locations.begin(), locations.end(), [&](const POILocation &place) { return place.area == area; });
+    return std::any_of(locations.begin(), locations.end(),
+                       [&](const POILocation &place) { return place.area == area; });
 }
 
 QString POI::searchableString() const

@@ -231,7 +231,9 @@ Area areaFromDocument(const Document &document, const RecordLookup &lookup)
     area.location = resolveLocation(fields, lookup);
     area.groupID = readString(fields, QStringLiteral("groupID"), Area::noAreaGroupAssigned());
     area.isAreaGroup = readBool(fields, QStringLiteral("isAreaGroup"));
-    area.type = area.isAreaGroup ? AreaType(AreaType::areaGroup) : readEnum<AreaType>(fields, kType).value_or(AreaType::area);
+    // A stored group flag makes the record a group, whatever "type" holds.
+    area.type = area.isAreaGroup ? AreaType(AreaType::areaGroup)
+                                 : readEnum<AreaType>(fields, kType).value_or(AreaType::area);
     area.latitude = readCoordinate(fields, kLatitude);
     area.longitude = readCoordinate(fields, kLongitude);
     return area;

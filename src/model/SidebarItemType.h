@@ -22,7 +22,9 @@ public:
     // All cases in case order.
     static const std::array<SidebarItemType, 8> &allCases()
     {
-        static constexpr std::array<SidebarItemType, 8> cases{resorts, categories, guides, sparks, characters, seasons, icons, themes};
+        static constexpr std::array<SidebarItemType, 8> cases{
+            resorts, categories, guides, sparks, characters, seasons, icons, themes,
+        };
         return cases;
     }
     static std::optional<SidebarItemType> fromString(QStringView text)

@@ -23,7 +23,9 @@ public:
     // All cases in case order.
     static const std::array<ItemColor, 12> &allCases()
     {
-        static constexpr std::array<ItemColor, 12> cases{red, orange, yellow, lime, green, teal, aqua, blue, violet, purple, pink, brown};
+        static constexpr std::array<ItemColor, 12> cases{
+            red, orange, yellow, lime, green, teal, aqua, blue, violet, purple, pink, brown,
+        };
         return cases;
     }
     static std::optional<ItemColor> fromString(QStringView text) { return enumFromString<ItemColor>(text); }
