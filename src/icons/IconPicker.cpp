@@ -224,7 +224,7 @@ bool matchesSuggestion(const QString &icon, const QStringList &words)
 {
     if (words.isEmpty())
         return false;
-    const QString shortName = QLocale().toLower(Utilities::shortIconName(icon));
+    const QString shortName = Utilities::foldedShortIconName(icon);
     for (const QString &word : words) {
         if (word.contains(shortName) || shortName.contains(word))
             return true;

@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLocale>
 #include <QMimeData>
 
@@ -27,6 +28,23 @@ bool isPunctuation(char32_t c)
 
 } // namespace
 
+QString foldedShortIconName(const QString &iconName)
+{
+    // Lower-casing by the locale's rules is costly; a keystroke searches the whole
+    // catalog, so the folded names are kept per thread until the locale changes.
+    thread_local QString cachedLocale;
+    thread_local QHash<QString, QString> folded;
+    const QLocale locale;
+    if (locale.name() != cachedLocale) {
+        cachedLocale = locale.name();
+        folded.clear();
+    }
+    auto found = folded.constFind(iconName);
+    if (found != folded.constEnd())
+        return *found;
+    return *folded.insert(iconName, locale.toLower(shortIconName(iconName)));
+}
+
 QString normalizedIconSearchText(const QString &searchText)
 {
     QString result;
@@ -48,10 +66,9 @@ QStringList filterIcons(const QStringList &icons, const QString &searchText)
     const QString needle = QLocale().toLower(normalizedIconSearchText(searchText));
     if (needle.isEmpty())
         return {};
-    const QLocale locale;
     QStringList found;
     for (const QString &icon : icons) {
-        if (locale.toLower(shortIconName(icon)).contains(needle))
+        if (foldedShortIconName(icon).contains(needle))
             found.append(icon);
     }
     return found;

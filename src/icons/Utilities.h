@@ -20,6 +20,9 @@ QStringList filterIcons(const QStringList &icons, const QString &searchText);
 // The icon name without "Icon/" (every occurrence removed): "Icon/Park" -> "Park".
 QString shortIconName(const QString &iconName);
 
+// The short name lower-cased by the current locale's rules, as the search compares it.
+QString foldedShortIconName(const QString &iconName);
+
 // Clears the clipboard and puts the icon's short name on it as plain text.
 void copyIconName(const QString &iconName);
 
