@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
@@ -44,6 +45,20 @@ bool takesText(const QWidget *widget)
         return true;
     const auto *combo = qobject_cast<const QComboBox *>(widget);
     return combo && combo->isEditable();
+}
+
+// A plus sign, for desktops whose icon theme has none.
+QIcon plusIcon(const QColor &color)
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(color, 3.0, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(QPointF(16, 6), QPointF(16, 26));
+    painter.drawLine(QPointF(6, 16), QPointF(26, 16));
+    painter.end();
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -193,7 +208,7 @@ void ContentView::buildToolbar()
     m_createItemButton->setObjectName(QStringLiteral("createItemButton"));
     m_createItemButton->setText(createItemText());
     m_createItemButton->setToolTip(createItemText());
-    m_createItemButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add")));
+    m_createItemButton->setIcon(QIcon::fromTheme(QStringLiteral("list-add"), plusIcon(palette().color(QPalette::ButtonText))));
     m_createItemButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_createItemButton->setPopupMode(QToolButton::InstantPopup);
     m_createItemButton->setMenu(m_createItemMenu);

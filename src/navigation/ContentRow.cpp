@@ -1,5 +1,6 @@
 #include "navigation/ContentRow.h"
 
+#include "icons/CountBadge.h"
 #include "icons/IconTile.h"
 #include "model/ImageAsset.h"
 #include "navigation/SelectionManager.h"
@@ -120,21 +121,6 @@ void paintTile(QPainter *painter, const QRect &rect, const QString &icon, const 
     IconTile::paint(painter, QRectF(rect), icon, color, iconSize, false);
 }
 
-int badgeWidth(const QFontMetrics &metrics, int count)
-{
-    return std::max(metrics.height() + 8, metrics.horizontalAdvance(QString::number(count)) + 14);
-}
-
-void paintBadge(QPainter *painter, const QRect &rect, int count, const QPalette &palette, const QFont &font)
-{
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(withAlpha(palette.color(QPalette::Text), 0.1));
-    painter->drawRoundedRect(QRectF(rect), rect.height() / 2.0, rect.height() / 2.0);
-    painter->setPen(withAlpha(palette.color(QPalette::Text), 0.7));
-    painter->setFont(font);
-    painter->drawText(rect, Qt::AlignCenter, QString::number(count));
-}
-
 } // namespace
 
 void paint(QPainter *painter, const QRect &rect, const Data &data, const Look &look, Kind kind,
@@ -168,13 +154,10 @@ void paint(QPainter *painter, const QRect &rect, const Data &data, const Look &l
             right = qFloor(frame.left());
         }
         if (data.showCount) {
-            QFont badgeFont = baseFont;
-            badgeFont.setPointSizeF(baseFont.pointSizeF() * 0.85);
-            const QFontMetrics metrics(badgeFont);
-            const int width = badgeWidth(metrics, data.count);
-            const int height = metrics.height() + 2;
-            const QRect badge(right - width, content.center().y() - height / 2, width, height);
-            paintBadge(painter, badge, data.count, palette, badgeFont);
+            const QSize size = CountBadge::size(data.count, false, baseFont);
+            const QRect badge(right - size.width(), content.center().y() - size.height() / 2, size.width(),
+                              size.height());
+            CountBadge::paint(painter, QRectF(badge), data.count, false, baseFont);
             right = badge.left();
         }
         content.setRight(right - spacing);

@@ -1,5 +1,6 @@
 #include "navigation/StatisticsView.h"
 
+#include "icons/CountBadge.h"
 #include "model/ImageAsset.h"
 #include "store/FirestoreManager.h"
 
@@ -21,21 +22,6 @@ QList<StatisticsView::Row> countBy(const QList<Record> &records, Key key, TitleO
         rows.append({titleOf(value), count});
     }
     return rows;
-}
-
-QLabel *badge(qsizetype count, bool prominent, QWidget *parent)
-{
-    auto *label = new QLabel(QString::number(count), parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMinimumWidth(28);
-    label->setObjectName(prominent ? QStringLiteral("prominentBadge") : QStringLiteral("badge"));
-    label->setStyleSheet(prominent
-                             ? QStringLiteral("QLabel { background: palette(highlight); color: palette(highlighted-text);"
-                                              " border-radius: 9px; padding: 1px 8px; font-weight: bold; }")
-                             : QStringLiteral("QLabel { background: rgba(128, 128, 128, 40); border-radius: 9px;"
-                                              " padding: 1px 8px; }"));
-    return label;
 }
 
 QLabel *plainLabel(const QString &text, QWidget *parent)
@@ -127,7 +113,7 @@ void StatisticsView::refresh()
         title->setFont(bold);
         header->addWidget(title);
         header->addStretch();
-        header->addWidget(badge(section.total, true, group));
+        header->addWidget(new CountBadge(section.total, true, group));
         groupLayout->addLayout(header);
 
         const bool padded = s < 4;
@@ -136,7 +122,7 @@ void StatisticsView::refresh()
             line->setContentsMargins(0, padded ? 2 : 0, 0, padded ? 2 : 0);
             line->addWidget(plainLabel(row.title, group));
             line->addStretch();
-            line->addWidget(badge(row.count, false, group));
+            line->addWidget(new CountBadge(row.count, false, group));
             groupLayout->addLayout(line);
         }
         m_formLayout->addWidget(group);

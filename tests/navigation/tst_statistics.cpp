@@ -1,5 +1,6 @@
 #include "NavigationFixture.h"
 
+#include "icons/CountBadge.h"
 #include "navigation/StatisticsView.h"
 #include "platform/InMemoryDatabase.h"
 #include "store/FirestoreManager.h"
@@ -75,12 +76,16 @@ private Q_SLOTS:
         // What the window shows follows a later change of the store.
         store.setResorts({park});
         QCOMPARE(view.shownSections().first().total, 1);
-        QStringList texts;
+        QStringList titles;
         for (const QLabel *label : view.findChildren<QLabel *>())
-            texts << label->text();
-        QVERIFY(texts.contains(QStringLiteral("Theme Park Resorts")));
-        QVERIFY(texts.contains(QStringLiteral("563")));
-        QVERIFY(!texts.contains(QStringLiteral("Beach Resorts 1")));
+            titles << label->text();
+        QVERIFY(titles.contains(QStringLiteral("Theme Park Resorts")));
+        QList<qint64> counts;
+        QList<qint64> prominent;
+        for (const CountBadge *badge : view.findChildren<CountBadge *>())
+            (badge->isProminent() ? prominent : counts).append(badge->count());
+        QCOMPARE(prominent, (QList<qint64>{1, 2, 4, 3, 563}));
+        QCOMPARE(counts.mid(0, 3), (QList<qint64>{1, 0, 0}));
     }
 };
 
