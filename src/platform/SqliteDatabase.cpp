@@ -201,6 +201,25 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
         *error = *m_openError;
         return std::nullopt;
     }
+    // Every write moves its collection's version on (in the same transaction), so an
+    // unchanged version means the decoded documents in memory are still the file's.
+    // The version is read first: a write that lands between the two reads only makes
+    // the next read decode again.
+    qint64 version = 0;
+    if (sqlite3_stmt *versionQuery = statement("SELECT version FROM collections WHERE name = ?1")) {
+        StatementUse use(versionQuery);
+        bindText(versionQuery, 1, collection.toUtf8());
+        const int code = sqlite3_step(versionQuery);
+        if (code == SQLITE_ROW) {
+            version = sqlite3_column_int64(versionQuery, 0);
+        } else if (code != SQLITE_DONE) {
+            *error = errorFor(code);
+            return std::nullopt;
+        }
+    }
+    if (auto cached = m_snapshots.find(collection); cached != m_snapshots.end() && cached->version == version)
+        return cached->snapshot;
+
     sqlite3_stmt *query = statement("SELECT id, fields FROM documents WHERE collection = ?1 ORDER BY id");
     if (!query) {
         *error = errorFor(sqlite3_extended_errcode(m_db));
@@ -227,6 +246,7 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
         *error = errorFor(code);
         return std::nullopt;
     }
+    m_snapshots.insert(collection, {version, snapshot});
     return snapshot;
 }
 

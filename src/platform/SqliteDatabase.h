@@ -85,6 +85,13 @@ private:
     QSet<QString> m_changedCollections;
     bool m_deliveryPosted = false;
     QHash<QString, qint64> m_knownVersions;
+    // The last documents read of each collection, with the version they were read at.
+    struct CachedSnapshot
+    {
+        qint64 version = 0;
+        CollectionSnapshot snapshot;
+    };
+    QHash<QString, CachedSnapshot> m_snapshots;
     qint64 m_dataVersion = -1;
     QTimer *m_pollTimer = nullptr;
 };

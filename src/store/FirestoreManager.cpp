@@ -13,6 +13,8 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,38 @@ bool isSidebarItemTypeValue(const QString &id)
             return true;
     }
     return false;
+}
+
+// Reads every document of a snapshot into a record, in document order. Large
+// snapshots are read in parallel slices: a reader only reads its document and the
+// store's arrays, which nothing changes while a handler runs.
+template<typename Record, typename Reader>
+QList<Record> readDocuments(const QList<Document> &documents, const Reader &read)
+{
+    constexpr qsizetype kDocumentsPerSlice = 2048;
+    const qsizetype count = documents.size();
+    const qsizetype slices =
+        std::min<qsizetype>(qsizetype(std::max(1u, std::thread::hardware_concurrency())), count / kDocumentsPerSlice);
+    QList<Record> records(count);
+    auto readSlice = [&](qsizetype slice, qsizetype sliceCount) {
+        const qsizetype begin = count * slice / sliceCount;
+        const qsizetype end = count * (slice + 1) / sliceCount;
+        Record *out = records.data(); // detached above, so no thread detaches it again
+        for (qsizetype i = begin; i < end; ++i)
+            out[i] = read(documents.at(i));
+    };
+    if (slices <= 1) {
+        readSlice(0, 1);
+        return records;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(slices - 1));
+    for (qsizetype slice = 1; slice < slices; ++slice)
+        threads.emplace_back(readSlice, slice, slices);
+    readSlice(0, slices);
+    for (std::thread &thread : threads)
+        thread.join();
+    return records;
 }
 
 std::function<DocumentDatabase *()> &sharedDatabaseFactory()
@@ -365,10 +399,8 @@ void FirestoreManager::fetchPOIs(Done done)
 
 void FirestoreManager::handleResortsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
-    QList<Resort> resorts;
-    resorts.reserve(snapshot.documents.size());
-    for (const Document &document : snapshot.documents)
-        resorts.append(RecordDocuments::resortFromDocument(document));
+    QList<Resort> resorts = readDocuments<Resort>(
+        snapshot.documents, [](const Document &document) { return RecordDocuments::resortFromDocument(document); });
     sortResorts(resorts);
     setResorts(resorts);
     qCInfo(WDLogger::main, "Loaded resorts");
@@ -379,10 +411,9 @@ void FirestoreManager::handleResortsSnapshot(const CollectionSnapshot &snapshot,
 
 void FirestoreManager::handleLocationsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
-    QList<Location> locations;
-    locations.reserve(snapshot.documents.size());
-    for (const Document &document : snapshot.documents)
-        locations.append(RecordDocuments::locationFromDocument(document, m_lookup));
+    QList<Location> locations = readDocuments<Location>(snapshot.documents, [this](const Document &document) {
+        return RecordDocuments::locationFromDocument(document, m_lookup);
+    });
     sortLocations(locations);
     setLocations(locations);
     qCInfo(WDLogger::main, "Loaded locations");
@@ -393,10 +424,9 @@ void FirestoreManager::handleLocationsSnapshot(const CollectionSnapshot &snapsho
 
 void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
-    QList<Area> areas;
-    areas.reserve(snapshot.documents.size());
-    for (const Document &document : snapshot.documents)
-        areas.append(RecordDocuments::areaFromDocument(document, m_lookup));
+    QList<Area> areas = readDocuments<Area>(snapshot.documents, [this](const Document &document) {
+        return RecordDocuments::areaFromDocument(document, m_lookup);
+    });
 
     // Group repair: a group reference that names no area of this snapshot is dropped.
     QSet<QString> ids;
@@ -425,10 +455,9 @@ void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, c
 
 void FirestoreManager::handlePOIsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
-    QList<POI> pois;
-    pois.reserve(snapshot.documents.size());
-    for (const Document &document : snapshot.documents)
-        pois.append(RecordDocuments::poiFromDocument(document, m_lookup));
+    QList<POI> pois = readDocuments<POI>(snapshot.documents, [this](const Document &document) {
+        return RecordDocuments::poiFromDocument(document, m_lookup);
+    });
     sortPOIs(pois);
     setPOIs(pois);
     qCInfo(WDLogger::main, "Loaded POIs");
@@ -439,10 +468,10 @@ void FirestoreManager::handlePOIsSnapshot(const CollectionSnapshot &snapshot, co
 
 void FirestoreManager::handleIconCategoriesSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
-    QList<IconCategory> iconCategories;
-    iconCategories.reserve(snapshot.documents.size());
-    for (const Document &document : snapshot.documents)
-        iconCategories.append(RecordDocuments::iconCategoryFromDocument(document));
+    QList<IconCategory> iconCategories =
+        readDocuments<IconCategory>(snapshot.documents, [](const Document &document) {
+            return RecordDocuments::iconCategoryFromDocument(document);
+        });
     sortIconCategories(iconCategories);
     setIconCategories(iconCategories);
     qCInfo(WDLogger::main, "Loaded icon categories");

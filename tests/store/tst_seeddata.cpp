@@ -49,9 +49,16 @@ private Q_SLOTS:
         QCOMPARE(again.areas, data.areas);
     }
 
+    void generatedSetLoadsWithEveryReferenceResolved_data()
+    {
+        QTest::addColumn<int>("pois");
+        QTest::newRow("1k") << 1000;
+        QTest::newRow("10k, read in slices") << 10000;
+    }
     void generatedSetLoadsWithEveryReferenceResolved()
     {
-        const SeedData data = SeedGenerator::generate(1000);
+        QFETCH(int, pois);
+        const SeedData data = SeedGenerator::generate(pois);
         auto *database = new InMemoryDatabase;
         auto putAll = [&](const QString &collection, const QList<Document> &documents) {
             for (const Document &document : documents)
@@ -66,7 +73,8 @@ private Q_SLOTS:
         store.addListeners(false);
         settle();
 
-        QCOMPARE(store.pois().size(), 1000);
+        QCOMPARE(store.pois().size(), pois);
+        QVERIFY(std::is_sorted(store.pois().begin(), store.pois().end(), &FirestoreManager::poiTitleLess));
         for (const Location &location : store.locations())
             QVERIFY(store.hasResort(location.resort.id) && location.resort.title != Resort::placeholderTitle());
         int grouped = 0;
