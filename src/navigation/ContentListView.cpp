@@ -54,6 +54,8 @@ ContentListView::ContentListView(SelectionManager &selection, int depth, QWidget
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows span the whole width, also after the column is resized.
+    setResizeMode(QListView::Adjust);
     viewport()->setAutoFillBackground(true);
     // Rows redraw their selection colours whenever the selection changes.
     connect(&m_selection, &SelectionManager::selectionChanged, viewport(),
