@@ -68,7 +68,7 @@ ContentUnavailableView::ContentUnavailableView(ContentUnavailableLabel *label, c
 {
     auto *layout = new QVBoxLayout(this);
     layout->addStretch(1);
-    layout->addWidget(m_label, 0, Qt::AlignHCenter);
+    layout->addWidget(m_label);
     m_description->setAlignment(Qt::AlignHCenter);
     m_description->setWordWrap(true);
     QPalette palette = m_description->palette();

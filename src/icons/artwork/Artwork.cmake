@@ -1,6 +1,7 @@
 # Builds the icon artwork into Qt resources:
 # 1. installs the pinned glyph package with `npm ci` into the build tree,
-# 2. writes a .qrc naming only the glyphs that icon-map.tsv uses,
+# 2. writes a .qrc naming only the glyphs that icon-map.tsv uses (from the package,
+#    or our own drawings in glyphs/),
 # 3. compiles it with rcc into a source file of the icons library.
 # The installed program therefore needs neither npm nor the package.
 
@@ -24,6 +25,7 @@ add_custom_command(
 
 # The .qrc is written at configure time from the mapping file; reconfigure when it changes.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_art_src}/icon-map.tsv)
+file(GLOB _own_glyphs ${_art_src}/glyphs/*.svg)
 file(STRINGS ${_art_src}/icon-map.tsv _map_lines ENCODING UTF-8)
 set(_glyphs "")
 foreach(_line IN LISTS _map_lines)
@@ -44,7 +46,12 @@ set(_qrc "<!DOCTYPE RCC>\n<RCC version=\"1.0\">\n<qresource prefix=\"/artwork\">
 string(APPEND _qrc "  <file alias=\"icon-map.tsv\">${_art_src}/icon-map.tsv</file>\n")
 string(APPEND _qrc "  <file alias=\"LICENSE-glyphs\">${_art_bin}/node_modules/@mdi/svg/LICENSE</file>\n")
 foreach(_glyph IN LISTS _glyphs)
-    string(APPEND _qrc "  <file alias=\"glyphs/${_glyph}.svg\">${_glyph_dir}/${_glyph}.svg</file>\n")
+    if(_glyph MATCHES "^zefa-")
+        set(_file ${_art_src}/glyphs/${_glyph}.svg)
+    else()
+        set(_file ${_glyph_dir}/${_glyph}.svg)
+    endif()
+    string(APPEND _qrc "  <file alias=\"glyphs/${_glyph}.svg\">${_file}</file>\n")
 endforeach()
 string(APPEND _qrc "</qresource>\n</RCC>\n")
 file(CONFIGURE OUTPUT ${_art_bin}/artwork.qrc CONTENT "${_qrc}" @ONLY)
@@ -52,7 +59,7 @@ file(CONFIGURE OUTPUT ${_art_bin}/artwork.qrc CONTENT "${_qrc}" @ONLY)
 add_custom_command(
     OUTPUT ${_art_bin}/qrc_artwork.cpp
     COMMAND Qt6::rcc --name zefa_artwork --output ${_art_bin}/qrc_artwork.cpp ${_art_bin}/artwork.qrc
-    DEPENDS ${_art_bin}/artwork.qrc ${_art_bin}/npm-ci.stamp ${_art_src}/icon-map.tsv
+    DEPENDS ${_art_bin}/artwork.qrc ${_art_bin}/npm-ci.stamp ${_art_src}/icon-map.tsv ${_own_glyphs}
     COMMENT "Compiling the icon artwork into resources"
     VERBATIM)
 set_source_files_properties(${_art_bin}/qrc_artwork.cpp PROPERTIES
