@@ -1,6 +1,7 @@
 #include "EmulatorSupport.h"
 
 #include "model/RecordDocuments.h"
+#include "platform/firestore/FirestoreDatabase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -48,6 +49,14 @@ FirestoreSettings freshSettings()
     settings.projectID = QStringLiteral("demo-zefa-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
     settings.apiKey = QStringLiteral("test-api-key");
     return settings.withEnvironment();
+}
+
+std::unique_ptr<DocumentDatabase> makeEmulatorClient()
+{
+    const FirestoreSettings settings = freshSettings();
+    if (settings.emulatorHost.isEmpty())
+        return nullptr;
+    return std::make_unique<FirestoreDatabase>(settings, nullptr);
 }
 
 bool writeAll(DocumentDatabase &database, const QString &collection, const QList<Document> &documents)

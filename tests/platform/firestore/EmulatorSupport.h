@@ -26,6 +26,10 @@ QString missingAuthMessage();
 // Settings for a fresh project on the emulators: each test keeps to its own data.
 FirestoreSettings freshSettings();
 
+// A Firestore client on a fresh project of the emulator, for suites that run over
+// several backends; nullptr when FIRESTORE_EMULATOR_HOST is not set.
+std::unique_ptr<DocumentDatabase> makeEmulatorClient();
+
 // Writes documents and waits until every write is answered; false on any failure.
 bool writeAll(DocumentDatabase &database, const QString &collection, const QList<Document> &documents);
 
