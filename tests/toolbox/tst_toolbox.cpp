@@ -1,5 +1,6 @@
 #include "toolbox/FlippedImage.h"
 #include "toolbox/FuzzySearch.h"
+#include "model/POI.h"
 
 #include <QPainter>
 #include <QTest>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void fuzzyMatch();
     void preparedCharacters();
     void fuzzySearchOrdersByWeight();
+    void pointsOfInterestAreSearchable();
     void resultEqualityAndHash();
     void flippedImage_data();
     void flippedImage();
@@ -120,6 +122,20 @@ void TestToolbox::fuzzySearchOrdersByWeight()
     QVERIFY(Pelmora::fuzzySearch(items, QString()).empty());
     QCOMPARE(Pelmora::fuzzyMatch(Named{"abc"}, QStringLiteral("ac")),
              (FuzzySearchMatchResult{2, {{0, 1}, {2, 1}}}));
+}
+
+void TestToolbox::pointsOfInterestAreSearchable()
+{
+    POI mountain;
+    mountain.title = QStringLiteral("Space Mountain");
+    POI falls;
+    falls.title = QStringLiteral("Splash Mountain");
+    falls.titleSuffix = QStringLiteral("Falls");
+    const auto hits = Pelmora::fuzzySearch(QList<POI>{mountain, falls}, QStringLiteral("falls"));
+    QCOMPARE(hits.size(), 1u);
+    QCOMPARE(hits.at(0).item.title, QStringLiteral("Splash Mountain"));
+    // The text is " Splash Mountain Falls": the suffix starts at character 17.
+    QCOMPARE(hits.at(0).result.matchedParts, (Ranges{{17, 5}}));
 }
 
 void TestToolbox::resultEqualityAndHash()
