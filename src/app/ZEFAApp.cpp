@@ -77,8 +77,10 @@ void ZEFAApp::start(std::function<void()> ready)
     // 2. The lock, decided once the kept passphrase has been read.
     m_lock = new AppLock(true, this);
     m_keptPassphrase = new KeptPassphrase(*m_platform.credentials, *m_platform.userDefaults, this);
-    connect(m_keptPassphrase, &KeptPassphrase::storeFailed, this, [](const QString &message) {
-        qWarning("The passphrase could not be kept in the secure credential store: %s", qPrintable(message));
+    // Said once per run: every keystroke in the lock sheet would repeat it.
+    connect(m_keptPassphrase, &KeptPassphrase::storeFailed, this, [warned = false](const QString &message) mutable {
+        if (!std::exchange(warned, true))
+            qWarning("The passphrase could not be kept in the secure credential store: %s", qPrintable(message));
     });
 
     // 3. The templates of the creation windows.

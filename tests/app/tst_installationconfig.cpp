@@ -200,11 +200,32 @@ private Q_SLOTS:
         QVERIFY(!result.config->isUnlockPassphrase(QStringLiteral("gr\u00fcn Zindle ")));
     }
 
-    void applicationRefusesAMalformedFile()
+    void applicationRefusesToStart_data()
     {
+        QTest::addColumn<QByteArray>("config");  // "@" stands for a file in the test directory
+        QTest::addColumn<QByteArray>("database"); // content of that file, when given
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("malformed configuration") << QByteArray("{\"database\": {\"backend\": 7}}") << QByteArray()
+                                                 << "\"backend\"";
+        QTest::newRow("database file that is no database")
+            << QByteArray("{\"database\": {\"backend\": \"embedded\", \"path\": \"@\"}}")
+            << QByteArray("These are the notes of someone else, not a database.\n") << "database cannot be used";
+    }
+
+    void applicationRefusesToStart()
+    {
+        QFETCH(QByteArray, config);
+        QFETCH(QByteArray, database);
+        QFETCH(QString, expected);
+
         QTemporaryDir home;
         QTemporaryDir system;
-        QVERIFY(writeFile(home.filePath(QStringLiteral("zefa/zefa.json")), "{\"database\": {\"backend\": 7}}"));
+        const QString databasePath = home.filePath(QStringLiteral("notes.txt"));
+        if (!database.isEmpty())
+            QVERIFY(writeFile(databasePath, database));
+        const QString configPath = home.filePath(QStringLiteral("zefa/zefa.json"));
+        QVERIFY(writeFile(configPath, config.replace("@", databasePath.toUtf8())));
         QProcess zefa;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
@@ -216,8 +237,11 @@ private Q_SLOTS:
         QCOMPARE(zefa.exitStatus(), QProcess::NormalExit);
         QCOMPARE(zefa.exitCode(), 1);
         const QString message = QString::fromLocal8Bit(zefa.readAllStandardError());
-        QVERIFY2(message.contains(home.filePath(QStringLiteral("zefa/zefa.json"))), qPrintable(message));
-        QVERIFY2(message.contains(QStringLiteral("\"backend\"")), qPrintable(message));
+        QVERIFY2(message.contains(expected), qPrintable(message));
+        if (database.isEmpty())
+            QVERIFY2(message.contains(configPath), qPrintable(message));
+        else
+            QCOMPARE(QFile(databasePath).size(), database.size()); // left as it was
     }
 };
 
