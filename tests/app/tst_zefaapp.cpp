@@ -1,6 +1,7 @@
 #include "AppHarness.h"
 
 #include "app/SceneIdentifiers.h"
+#include "platform/LocalSignIn.h"
 #include "navigation/StatisticsView.h"
 
 #include <QGuiApplication>
@@ -75,6 +76,23 @@ private Q_SLOTS:
         first->close();
         QTRY_COMPARE(app->windows(identifier).size(), single ? 0 : 1);
         QVERIFY(app->openWindow(identifier));
+    }
+
+    void localSignInSucceedsLater()
+    {
+        LocalSignIn signIn;
+        int answers = 0;
+        std::optional<QString> error = QStringLiteral("unset");
+        signIn.signInAnonymously([&](std::optional<QString> e) {
+            ++answers;
+            error = e;
+        });
+        // Never inside the call, like a remote service.
+        QCOMPARE(answers, 0);
+        QVERIFY(!signIn.isSignedIn());
+        QTRY_COMPARE(answers, 1);
+        QVERIFY(!error);
+        QVERIFY(signIn.isSignedIn());
     }
 
     void unknownSceneOpensNothing()
