@@ -158,6 +158,11 @@ void AuthenticationView::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
+bool AuthenticationView::isShaking() const
+{
+    return m_shake->state() == QAbstractAnimation::Running;
+}
+
 void AuthenticationView::shake()
 {
     m_shake->stop();

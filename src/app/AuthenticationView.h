@@ -31,6 +31,8 @@ public:
     ~AuthenticationView() override;
 
     int unlockAttempts() const { return m_unlockAttempts; }
+    // Whether the field is shaking after a refused check.
+    bool isShaking() const;
     QLineEdit *passphraseField() const { return m_field; }
     QPushButton *unlockButton() const { return m_unlockButton; }
 

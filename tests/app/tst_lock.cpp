@@ -44,8 +44,10 @@ private Q_SLOTS:
         // Wrong in letter case, then with a trailing space: refused, one attempt each.
         sheet.passphraseField()->clear();
         typeText(sheet.passphraseField(), passphrase.toLower());
+        QVERIFY(!sheet.isShaking());
         QTest::mouseClick(sheet.unlockButton(), Qt::LeftButton);
         QCOMPARE(sheet.unlockAttempts(), 1);
+        QVERIFY(sheet.isShaking());
         typeText(sheet.passphraseField(), " ");
         QTest::keyClick(sheet.passphraseField(), Qt::Key_Return);
         QCOMPARE(sheet.unlockAttempts(), 2);
