@@ -6,20 +6,20 @@ namespace {
 
 struct Row
 {
-    const char *stringValue;
+    const char16_t *stringValue;
     const char *title;
-    const char *icon;
+    const char16_t *icon;
 };
 
 // In case order.
 constexpr Row rows[] = {
-    {"attraction", QT_TRANSLATE_NOOP("Category", "Attractions"), "Icon/Attraction"},
-    {"transportation", QT_TRANSLATE_NOOP("Category", "Transportation"), "Icon/Transportation"},
-    {"dining", QT_TRANSLATE_NOOP("Category", "Dining"), "Icon/Restaurant"},
-    {"entertainment", QT_TRANSLATE_NOOP("Category", "Entertainment"), "Icon/Star"},
-    {"shop", QT_TRANSLATE_NOOP("Category", "Shops"), "Icon/Shopping"},
-    {"animal", QT_TRANSLATE_NOOP("Category", "Animals"), "Icon/Paw"},
-    {"activity", QT_TRANSLATE_NOOP("Category", "Activities"), "Icon/Star"},
+    {u"attraction", QT_TRANSLATE_NOOP("Category", "Attractions"), u"Icon/Attraction"},
+    {u"transportation", QT_TRANSLATE_NOOP("Category", "Transportation"), u"Icon/Transportation"},
+    {u"dining", QT_TRANSLATE_NOOP("Category", "Dining"), u"Icon/Restaurant"},
+    {u"entertainment", QT_TRANSLATE_NOOP("Category", "Entertainment"), u"Icon/Star"},
+    {u"shop", QT_TRANSLATE_NOOP("Category", "Shops"), u"Icon/Shopping"},
+    {u"animal", QT_TRANSLATE_NOOP("Category", "Animals"), u"Icon/Paw"},
+    {u"activity", QT_TRANSLATE_NOOP("Category", "Activities"), u"Icon/Star"},
 };
 static_assert(std::size(rows) == std::tuple_size_v<std::remove_cvref_t<decltype(Category::allCases())>>);
 
@@ -27,7 +27,7 @@ static_assert(std::size(rows) == std::tuple_size_v<std::remove_cvref_t<decltype(
 
 QString Category::stringValue() const
 {
-    return QString::fromLatin1(rows[m_value].stringValue);
+    return staticText(rows[m_value].stringValue);
 }
 
 QString Category::title() const
@@ -37,7 +37,7 @@ QString Category::title() const
 
 QString Category::icon() const
 {
-    return QString::fromLatin1(rows[m_value].icon);
+    return staticText(rows[m_value].icon);
 }
 
 QList<CategoryType> Category::allowedTypes() const

@@ -6,26 +6,26 @@ namespace {
 
 struct Row
 {
-    const char *stringValue;
+    const char16_t *stringValue;
     const char *title;
-    const char *icon;
+    const char16_t *icon;
 };
 
 // In case order.
 constexpr Row rows[] = {
-    {"gentleRide", QT_TRANSLATE_NOOP("CategoryType", "Gentle Ride"), "Icon/GentleRide"},
-    {"thrillRide", QT_TRANSLATE_NOOP("CategoryType", "Thrill Ride"), "Icon/ThrillRide"},
-    {"boatRide", QT_TRANSLATE_NOOP("CategoryType", "Boat Ride"), "Icon/BoatRide"},
-    {"exhibit", QT_TRANSLATE_NOOP("CategoryType", "Exhibit"), "Icon/Attraction"},
-    {"walkthrough", QT_TRANSLATE_NOOP("CategoryType", "Walkthrough"), "Icon/Attraction"},
-    {"show", QT_TRANSLATE_NOOP("CategoryType", "Show"), "Icon/MusicShow"},
-    {"livePerformance", QT_TRANSLATE_NOOP("CategoryType", "Live Performance"), "Icon/MusicShow"},
-    {"parade", QT_TRANSLATE_NOOP("CategoryType", "Parade"), "Icon/Parade"},
-    {"nightTimeSpectacular", QT_TRANSLATE_NOOP("CategoryType", "Night Time Spectacular"), "Icon/Attraction"},
-    {"snacksDrinks", QT_TRANSLATE_NOOP("CategoryType", "Snacks & Drinks"), "Icon/SnacksDrinks"},
-    {"quickService", QT_TRANSLATE_NOOP("CategoryType", "Quick Service"), "Icon/QuickService"},
-    {"tableService", QT_TRANSLATE_NOOP("CategoryType", "Table Service"), "Icon/Restaurant"},
-    {"bar", QT_TRANSLATE_NOOP("CategoryType", "Bar"), "Icon/FoodAndWine"},
+    {u"gentleRide", QT_TRANSLATE_NOOP("CategoryType", "Gentle Ride"), u"Icon/GentleRide"},
+    {u"thrillRide", QT_TRANSLATE_NOOP("CategoryType", "Thrill Ride"), u"Icon/ThrillRide"},
+    {u"boatRide", QT_TRANSLATE_NOOP("CategoryType", "Boat Ride"), u"Icon/BoatRide"},
+    {u"exhibit", QT_TRANSLATE_NOOP("CategoryType", "Exhibit"), u"Icon/Attraction"},
+    {u"walkthrough", QT_TRANSLATE_NOOP("CategoryType", "Walkthrough"), u"Icon/Attraction"},
+    {u"show", QT_TRANSLATE_NOOP("CategoryType", "Show"), u"Icon/MusicShow"},
+    {u"livePerformance", QT_TRANSLATE_NOOP("CategoryType", "Live Performance"), u"Icon/MusicShow"},
+    {u"parade", QT_TRANSLATE_NOOP("CategoryType", "Parade"), u"Icon/Parade"},
+    {u"nightTimeSpectacular", QT_TRANSLATE_NOOP("CategoryType", "Night Time Spectacular"), u"Icon/Attraction"},
+    {u"snacksDrinks", QT_TRANSLATE_NOOP("CategoryType", "Snacks & Drinks"), u"Icon/SnacksDrinks"},
+    {u"quickService", QT_TRANSLATE_NOOP("CategoryType", "Quick Service"), u"Icon/QuickService"},
+    {u"tableService", QT_TRANSLATE_NOOP("CategoryType", "Table Service"), u"Icon/Restaurant"},
+    {u"bar", QT_TRANSLATE_NOOP("CategoryType", "Bar"), u"Icon/FoodAndWine"},
 };
 static_assert(std::size(rows) == std::tuple_size_v<std::remove_cvref_t<decltype(CategoryType::allCases())>>);
 
@@ -33,7 +33,7 @@ static_assert(std::size(rows) == std::tuple_size_v<std::remove_cvref_t<decltype(
 
 QString CategoryType::stringValue() const
 {
-    return QString::fromLatin1(rows[m_value].stringValue);
+    return staticText(rows[m_value].stringValue);
 }
 
 QString CategoryType::title() const
@@ -43,5 +43,5 @@ QString CategoryType::title() const
 
 QString CategoryType::icon() const
 {
-    return QString::fromLatin1(rows[m_value].icon);
+    return staticText(rows[m_value].icon);
 }

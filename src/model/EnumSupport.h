@@ -4,6 +4,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <string>
 
 // Shared pieces of the record enums. Each enum is a small class around an
 // unscoped `Value`, so cases read as `ResortType::beachResort`, switch works on
@@ -19,4 +20,11 @@ std::optional<E> enumFromString(QStringView text)
             return value;
     }
     return std::nullopt;
+}
+
+// A QString over text with static storage (a u"" literal), without copying it.
+inline QString staticText(const char16_t *text)
+{
+    return QString::fromRawData(reinterpret_cast<const QChar *>(text),
+                                qsizetype(std::char_traits<char16_t>::length(text)));
 }

@@ -2,6 +2,7 @@
 
 #include "model/Area.h"
 #include "model/Location.h"
+#include "model/RecordDefaults.h"
 
 #include <QList>
 #include <QUuid>
@@ -12,7 +13,7 @@
 // creation of a place gives it a fresh random one.
 struct POILocation
 {
-    QUuid id = QUuid::createUuid();
+    QUuid id = RecordDefaults::newUuid();
     Location location;
     Area area;
     std::optional<double> latitude;

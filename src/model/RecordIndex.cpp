@@ -6,21 +6,28 @@
 
 namespace {
 
+// Canonically equivalent identifiers name the same record: keys are composed.
+QString composed(const QString &id)
+{
+    return id.normalized(QString::NormalizationForm_C);
+}
+
 template <typename Record>
 void indexFirstMatches(QHash<QString, const Record *> &index, const QList<Record> &records)
 {
     index.clear();
     index.reserve(records.size());
     for (const Record &record : records) {
-        if (!index.contains(record.id))
-            index.insert(record.id, &record);
+        const QString key = composed(record.id);
+        if (!index.contains(key))
+            index.insert(key, &record);
     }
 }
 
 template <typename Record>
 const Record *lookUp(const QHash<QString, const Record *> &index, const QString &id)
 {
-    return index.value(id, nullptr);
+    return index.value(composed(id), nullptr);
 }
 
 } // namespace

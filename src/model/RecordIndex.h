@@ -6,8 +6,10 @@
 #include <QList>
 #include <QString>
 
-// A RecordLookup over record lists held elsewhere, with a hash per kind. When
-// two records share an id the first one in list order wins. The index keeps
+// A RecordLookup over record lists held elsewhere, with a hash per kind.
+// Identifiers match exactly, case-sensitive, with canonically equivalent forms
+// counting as equal. When two records share an id the first one in list order
+// wins. The index keeps
 // pointers into the lists: they must stay alive and unchanged (not even
 // detached) until the index is rebuilt or dropped.
 class RecordIndex : public RecordLookup

@@ -8,24 +8,24 @@ namespace {
 
 struct Row
 {
-    const char *stringValue;
+    const char16_t *stringValue;
     const char *title;
 };
 
 // In case order. The asset name is "Theme/Item/" followed by the English title.
 constexpr Row rows[] = {
-    {"red", QT_TRANSLATE_NOOP("Theme::ItemColor", "Red")},
-    {"orange", QT_TRANSLATE_NOOP("Theme::ItemColor", "Orange")},
-    {"yellow", QT_TRANSLATE_NOOP("Theme::ItemColor", "Yellow")},
-    {"lime", QT_TRANSLATE_NOOP("Theme::ItemColor", "Lime")},
-    {"green", QT_TRANSLATE_NOOP("Theme::ItemColor", "Green")},
-    {"teal", QT_TRANSLATE_NOOP("Theme::ItemColor", "Teal")},
-    {"aqua", QT_TRANSLATE_NOOP("Theme::ItemColor", "Aqua")},
-    {"blue", QT_TRANSLATE_NOOP("Theme::ItemColor", "Blue")},
-    {"violet", QT_TRANSLATE_NOOP("Theme::ItemColor", "Violet")},
-    {"purple", QT_TRANSLATE_NOOP("Theme::ItemColor", "Purple")},
-    {"pink", QT_TRANSLATE_NOOP("Theme::ItemColor", "Pink")},
-    {"brown", QT_TRANSLATE_NOOP("Theme::ItemColor", "Brown")},
+    {u"red", QT_TRANSLATE_NOOP("Theme::ItemColor", "Red")},
+    {u"orange", QT_TRANSLATE_NOOP("Theme::ItemColor", "Orange")},
+    {u"yellow", QT_TRANSLATE_NOOP("Theme::ItemColor", "Yellow")},
+    {u"lime", QT_TRANSLATE_NOOP("Theme::ItemColor", "Lime")},
+    {u"green", QT_TRANSLATE_NOOP("Theme::ItemColor", "Green")},
+    {u"teal", QT_TRANSLATE_NOOP("Theme::ItemColor", "Teal")},
+    {u"aqua", QT_TRANSLATE_NOOP("Theme::ItemColor", "Aqua")},
+    {u"blue", QT_TRANSLATE_NOOP("Theme::ItemColor", "Blue")},
+    {u"violet", QT_TRANSLATE_NOOP("Theme::ItemColor", "Violet")},
+    {u"purple", QT_TRANSLATE_NOOP("Theme::ItemColor", "Purple")},
+    {u"pink", QT_TRANSLATE_NOOP("Theme::ItemColor", "Pink")},
+    {u"brown", QT_TRANSLATE_NOOP("Theme::ItemColor", "Brown")},
 };
 static_assert(std::size(rows) == std::tuple_size_v<std::remove_cvref_t<decltype(ItemColor::allCases())>>);
 
@@ -33,7 +33,7 @@ static_assert(std::size(rows) == std::tuple_size_v<std::remove_cvref_t<decltype(
 
 QString ItemColor::stringValue() const
 {
-    return QString::fromLatin1(rows[m_value].stringValue);
+    return staticText(rows[m_value].stringValue);
 }
 
 QString ItemColor::title() const

@@ -379,6 +379,14 @@ void TestRecords::recordIndex()
     QCOMPARE(index.findResort(""), nullptr);
     QCOMPARE(index.findLocation("L1"), nullptr);
 
+    // Canonically equivalent identifiers match: "Café" composed and decomposed.
+    Resort cafe = m_fixture.resorts.at(1);
+    cafe.id = QString::fromUtf8("Caf\u00e9");
+    const QList<Resort> accented{cafe};
+    index.setResorts(accented);
+    QCOMPARE(index.findResort(QString::fromUtf8("Cafe\u0301")), &accented.at(0));
+    QCOMPARE(index.findResort("Cafe"), nullptr);
+
     index.setAreas(m_fixture.areas);
     QCOMPARE(index.findArea("G1"), &m_fixture.areas.at(1));
     index.setAreas({});
