@@ -4,8 +4,10 @@
 
 #include "SeedData.h"
 
+#include "navigation/CategoriesContentList.h"
 #include "navigation/CategoriesContentModel.h"
 #include "navigation/ContentListModel.h"
+#include "navigation/POIFilterBar.h"
 #include "navigation/POIListModel.h"
 #include "navigation/ResortContentList.h"
 #include "navigation/ResortContentModel.h"
@@ -207,8 +209,29 @@ void BM_ColumnsFollowSelection(benchmark::State &state)
     }
 }
 
+// The whole widget path of a keystroke: the Categories column of all attractions
+// re-filters, regroups and lays out its list view.
+void BM_KeystrokeCategoriesColumn(benchmark::State &state)
+{
+    SelectionManager selection;
+    CategoriesContentList column(store(), selection, 1);
+    column.resize(400, 800);
+    column.show();
+    selection.setContent({toItem(Category(Category::attraction)), std::nullopt, std::nullopt});
+    QCoreApplication::processEvents();
+    qsizetype i = 0;
+    for (auto _ : state) {
+        // Every other keystroke empties the field: the longest list there is.
+        const QString query = i % 2 ? typedQueries().at(i % 7) : QString();
+        ++i;
+        Q_EMIT column.poiFilterBar()->searchTextChanged(query);
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_KeystrokeCategoriesColumn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeCategoryPOIs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeAreaPOIs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_POIListModelCategoryAtLocation)->Unit(benchmark::kMillisecond);
