@@ -1,49 +1,36 @@
 #include "platform/DocumentJson.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 
 #include <cmath>
 #include <limits>
 
+// Written and read by hand rather than through QJsonDocument: the form is small and
+// fixed, and a direct parser reads a collection several times faster, which every
+// load of the embedded database pays.
+
 namespace {
 
-const QString kNull = QStringLiteral("null");
-const QString kBoolean = QStringLiteral("boolean");
-const QString kInteger = QStringLiteral("integer");
-const QString kDouble = QStringLiteral("double");
-const QString kString = QStringLiteral("string");
-const QString kArray = QStringLiteral("array");
-const QString kMap = QStringLiteral("map");
-const QString kTimestamp = QStringLiteral("timestamp");
-const QString kGeoPoint = QStringLiteral("geoPoint");
-const QString kReference = QStringLiteral("reference");
-const QString kBytes = QStringLiteral("bytes");
-const QString kSeconds = QStringLiteral("seconds");
-const QString kNanos = QStringLiteral("nanos");
-
-QString doubleText(double value)
+QByteArray doubleText(double value)
 {
     if (std::isnan(value))
-        return QStringLiteral("NaN");
+        return QByteArrayLiteral("NaN");
     if (std::isinf(value))
-        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+        return value > 0 ? QByteArrayLiteral("Infinity") : QByteArrayLiteral("-Infinity");
     if (value == 0 && std::signbit(value))
-        return QStringLiteral("-0");
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+        return QByteArrayLiteral("-0");
+    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-std::optional<double> parseDouble(const QString &text)
+std::optional<double> parseDouble(QByteArrayView text)
 {
-    if (text == u"NaN")
+    if (text == "NaN")
         return std::numeric_limits<double>::quiet_NaN();
-    if (text == u"Infinity")
+    if (text == "Infinity")
         return std::numeric_limits<double>::infinity();
-    if (text == u"-Infinity")
+    if (text == "-Infinity")
         return -std::numeric_limits<double>::infinity();
-    if (text == u"-0")
+    if (text == "-0")
         return -0.0;
     bool ok = false;
     const double value = text.toDouble(&ok);
@@ -52,158 +39,390 @@ std::optional<double> parseDouble(const QString &text)
     return value;
 }
 
-QJsonArray encodePairs(const DocumentFields &fields);
+void writeString(QByteArray &out, const QString &text)
+{
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    qsizetype runStart = 0;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const uchar c = uchar(utf8.at(i));
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.append(utf8.constData() + runStart, i - runStart);
+        runStart = i + 1;
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default: {
+            static const char hex[] = "0123456789abcdef";
+            const char escape[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
+            out.append(escape, 6);
+        }
+        }
+    }
+    out.append(utf8.constData() + runStart, utf8.size() - runStart);
+    out += '"';
+}
 
-QJsonValue encodeValue(const DocumentValue &value)
+void writePairs(QByteArray &out, const DocumentFields &fields);
+
+void writeValue(QByteArray &out, const DocumentValue &value)
 {
     using Type = DocumentValue::Type;
     switch (value.type()) {
     case Type::Null:
-        return QJsonObject{{kNull, QJsonValue::Null}};
+        out += "{\"null\":null}";
+        return;
     case Type::Boolean:
-        return QJsonObject{{kBoolean, *value.toBool()}};
+        out += *value.toBool() ? "{\"boolean\":true}" : "{\"boolean\":false}";
+        return;
     case Type::Integer:
-        return QJsonObject{{kInteger, QString::number(*value.toInteger())}};
+        out += "{\"integer\":\"" + QByteArray::number(*value.toInteger()) + "\"}";
+        return;
     case Type::Double:
-        return QJsonObject{{kDouble, doubleText(*value.toDouble())}};
+        out += "{\"double\":\"" + doubleText(*value.toDouble()) + "\"}";
+        return;
     case Type::String:
-        return QJsonObject{{kString, *value.toString()}};
+        out += "{\"string\":";
+        writeString(out, *value.toString());
+        out += '}';
+        return;
     case Type::Array: {
-        QJsonArray array;
-        for (const DocumentValue &element : *value.toArray())
-            array.append(encodeValue(element));
-        return QJsonObject{{kArray, array}};
+        out += "{\"array\":[";
+        bool first = true;
+        for (const DocumentValue &element : *value.toArray()) {
+            if (!first)
+                out += ',';
+            first = false;
+            writeValue(out, element);
+        }
+        out += "]}";
+        return;
     }
     case Type::Map:
-        return QJsonObject{{kMap, encodePairs(*value.toMap())}};
+        out += "{\"map\":";
+        writePairs(out, *value.toMap());
+        out += '}';
+        return;
     case Type::Timestamp: {
         const DocumentTimestamp *timestamp = value.toTimestamp();
-        return QJsonObject{{kTimestamp, QJsonObject{{kSeconds, QString::number(timestamp->seconds)},
-                                                    {kNanos, timestamp->nanos}}}};
+        out += "{\"timestamp\":{\"seconds\":\"" + QByteArray::number(timestamp->seconds)
+            + "\",\"nanos\":" + QByteArray::number(timestamp->nanos) + "}}";
+        return;
     }
     case Type::GeoPoint: {
         const DocumentGeoPoint *point = value.toGeoPoint();
-        return QJsonObject{{kGeoPoint, QJsonArray{doubleText(point->latitude), doubleText(point->longitude)}}};
+        out += "{\"geoPoint\":[\"" + doubleText(point->latitude) + "\",\"" + doubleText(point->longitude) + "\"]}";
+        return;
     }
     case Type::Reference:
-        return QJsonObject{{kReference, value.toReference()->path}};
+        out += "{\"reference\":";
+        writeString(out, value.toReference()->path);
+        out += '}';
+        return;
     case Type::Bytes:
-        return QJsonObject{{kBytes, QString::fromLatin1(value.toBytes()->data.toBase64())}};
+        out += "{\"bytes\":\"" + value.toBytes()->data.toBase64() + "\"}";
+        return;
     }
-    return QJsonObject{{kNull, QJsonValue::Null}};
 }
 
-QJsonArray encodePairs(const DocumentFields &fields)
+void writePairs(QByteArray &out, const DocumentFields &fields)
 {
-    QJsonArray pairs;
-    for (const auto &[key, value] : fields)
-        pairs.append(QJsonArray{key, encodeValue(value)});
-    return pairs;
+    out += '[';
+    bool first = true;
+    for (const auto &[key, value] : fields) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += '[';
+        writeString(out, key);
+        out += ',';
+        writeValue(out, value);
+        out += ']';
+    }
+    out += ']';
 }
 
-struct Decoder
+// Reads exactly the form written above, with any JSON white space between tokens.
+class Reader
 {
-    QString error;
+public:
+    explicit Reader(QByteArrayView text) : m_text(text) {}
 
-    bool fail(const QString &message)
+    std::optional<DocumentFields> document()
     {
-        if (error.isEmpty())
-            error = message;
-        return false;
-    }
-
-    std::optional<DocumentFields> pairs(const QJsonValue &json)
-    {
-        if (!json.isArray()) {
-            fail(QStringLiteral("a field map is not an array of pairs"));
-            return std::nullopt;
-        }
-        DocumentFields fields;
-        for (const QJsonValue &entry : json.toArray()) {
-            const QJsonArray pair = entry.toArray();
-            if (!entry.isArray() || pair.size() != 2 || !pair.at(0).isString()) {
-                fail(QStringLiteral("a field map entry is not a [key, value] pair"));
-                return std::nullopt;
-            }
-            auto decoded = value(pair.at(1));
-            if (!decoded)
-                return std::nullopt;
-            fields.insert(pair.at(0).toString(), std::move(*decoded));
-        }
+        auto fields = pairs(0);
+        skipSpace();
+        if (fields && m_position != m_text.size())
+            return failed("text after the end of the document");
         return fields;
     }
 
-    std::optional<DocumentValue> value(const QJsonValue &json)
+    QString error() const
     {
-        const QJsonObject object = json.toObject();
-        if (!json.isObject() || object.size() != 1) {
-            fail(QStringLiteral("a value is not an object with one type key"));
-            return std::nullopt;
+        return QStringLiteral("%1 at offset %2").arg(QString::fromLatin1(m_error)).arg(m_position);
+    }
+
+private:
+    static constexpr int kMaxDepth = 100;
+
+    std::nullopt_t failed(const char *message)
+    {
+        if (!m_error)
+            m_error = message;
+        return std::nullopt;
+    }
+
+    void skipSpace()
+    {
+        while (m_position < m_text.size()) {
+            const char c = m_text[m_position];
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
+                return;
+            ++m_position;
         }
-        const QString type = object.begin().key();
-        const QJsonValue content = object.begin().value();
-        if (type == kNull && content.isNull())
-            return DocumentValue();
-        if (type == kBoolean && content.isBool())
-            return DocumentValue(content.toBool());
-        if (type == kInteger && content.isString()) {
-            bool ok = false;
-            const qint64 integer = content.toString().toLongLong(&ok);
-            if (ok)
-                return DocumentValue(integer);
+    }
+
+    bool take(char expected)
+    {
+        skipSpace();
+        if (m_position < m_text.size() && m_text[m_position] == expected) {
+            ++m_position;
+            return true;
         }
-        if (type == kDouble && content.isString()) {
-            if (auto number = parseDouble(content.toString()))
-                return DocumentValue(*number);
+        return false;
+    }
+
+    bool takeWord(QByteArrayView word)
+    {
+        skipSpace();
+        if (m_text.sliced(m_position).startsWith(word)) {
+            m_position += word.size();
+            return true;
         }
-        if (type == kString && content.isString())
-            return DocumentValue(content.toString());
-        if (type == kArray && content.isArray()) {
-            DocumentValue::Array array;
-            const QJsonArray elements = content.toArray();
-            array.reserve(elements.size());
-            for (const QJsonValue &element : elements) {
-                auto decoded = value(element);
-                if (!decoded)
-                    return std::nullopt;
-                array.append(std::move(*decoded));
+        return false;
+    }
+
+    std::optional<QString> string()
+    {
+        if (!take('"'))
+            return failed("expected a string");
+        QString result;
+        qsizetype runStart = m_position;
+        while (m_position < m_text.size()) {
+            const char c = m_text[m_position];
+            if (c == '"') {
+                result += QString::fromUtf8(m_text.sliced(runStart, m_position - runStart));
+                ++m_position;
+                return result;
             }
-            return DocumentValue(std::move(array));
+            if (uchar(c) < 0x20)
+                return failed("control character in a string");
+            if (c != '\\') {
+                ++m_position;
+                continue;
+            }
+            result += QString::fromUtf8(m_text.sliced(runStart, m_position - runStart));
+            if (++m_position >= m_text.size())
+                break;
+            switch (m_text[m_position++]) {
+            case '"': result += u'"'; break;
+            case '\\': result += u'\\'; break;
+            case '/': result += u'/'; break;
+            case 'b': result += u'\b'; break;
+            case 'f': result += u'\f'; break;
+            case 'n': result += u'\n'; break;
+            case 'r': result += u'\r'; break;
+            case 't': result += u'\t'; break;
+            case 'u': {
+                bool ok = false;
+                const uint unit = m_position + 4 <= m_text.size()
+                    ? m_text.sliced(m_position, 4).toUInt(&ok, 16) : 0;
+                if (!ok)
+                    return failed("malformed \\u escape");
+                result += QChar(char16_t(unit));
+                m_position += 4;
+                break;
+            }
+            default:
+                return failed("unknown escape in a string");
+            }
+            runStart = m_position;
         }
-        if (type == kMap) {
-            auto fields = pairs(content);
+        return failed("unterminated string");
+    }
+
+    // A string holding a number, as integers and doubles are written.
+    std::optional<QByteArrayView> numberText()
+    {
+        if (!take('"'))
+            return failed("expected a quoted number");
+        const qsizetype start = m_position;
+        while (m_position < m_text.size() && m_text[m_position] != '"')
+            ++m_position;
+        if (m_position >= m_text.size())
+            return failed("unterminated string");
+        return m_text.sliced(start, m_position++ - start);
+    }
+
+    std::optional<DocumentFields> pairs(int depth)
+    {
+        if (depth > kMaxDepth)
+            return failed("nested too deeply");
+        if (!take('['))
+            return failed("a field map is not an array of pairs");
+        DocumentFields fields;
+        if (take(']'))
+            return fields;
+        do {
+            if (!take('['))
+                return failed("a field map entry is not a [key, value] pair");
+            auto key = string();
+            if (!key)
+                return std::nullopt;
+            if (!take(','))
+                return failed("a field map entry is not a [key, value] pair");
+            auto element = value(depth + 1);
+            if (!element)
+                return std::nullopt;
+            if (!take(']'))
+                return failed("a field map entry is not a [key, value] pair");
+            fields.insert(*key, std::move(*element));
+        } while (take(','));
+        if (!take(']'))
+            return failed("expected ',' or ']' in a field map");
+        return fields;
+    }
+
+    std::optional<DocumentValue> value(int depth)
+    {
+        if (depth > kMaxDepth)
+            return failed("nested too deeply");
+        if (!take('{'))
+            return failed("a value is not an object with one type key");
+        auto type = string();
+        if (!type || !take(':'))
+            return failed("a value is not an object with one type key");
+        auto content = typedContent(*type, depth);
+        if (!content)
+            return std::nullopt;
+        if (!take('}'))
+            return failed("a value is not an object with one type key");
+        return content;
+    }
+
+    std::optional<DocumentValue> typedContent(const QString &type, int depth)
+    {
+        if (type == u"string") {
+            auto text = string();
+            if (!text)
+                return std::nullopt;
+            return DocumentValue(*text);
+        }
+        if (type == u"integer") {
+            auto text = numberText();
+            bool ok = false;
+            const qint64 integer = text ? text->toLongLong(&ok) : 0;
+            if (!ok)
+                return failed("malformed integer");
+            return DocumentValue(integer);
+        }
+        if (type == u"double") {
+            auto text = numberText();
+            auto number = text ? parseDouble(*text) : std::nullopt;
+            if (!number)
+                return failed("malformed double");
+            return DocumentValue(*number);
+        }
+        if (type == u"boolean") {
+            if (takeWord("true"))
+                return DocumentValue(true);
+            if (takeWord("false"))
+                return DocumentValue(false);
+            return failed("malformed boolean");
+        }
+        if (type == u"null") {
+            if (takeWord("null"))
+                return DocumentValue();
+            return failed("malformed null");
+        }
+        if (type == u"array") {
+            if (!take('['))
+                return failed("malformed array");
+            DocumentValue::Array elements;
+            if (take(']'))
+                return DocumentValue(std::move(elements));
+            do {
+                auto element = value(depth + 1);
+                if (!element)
+                    return std::nullopt;
+                elements.append(std::move(*element));
+            } while (take(','));
+            if (!take(']'))
+                return failed("expected ',' or ']' in an array");
+            return DocumentValue(std::move(elements));
+        }
+        if (type == u"map") {
+            auto fields = pairs(depth + 1);
             if (!fields)
                 return std::nullopt;
             return DocumentValue(std::move(*fields));
         }
-        if (type == kTimestamp && content.isObject()) {
-            const QJsonObject parts = content.toObject();
-            bool ok = false;
-            const qint64 seconds = parts.value(kSeconds).toString().toLongLong(&ok);
-            const QJsonValue nanos = parts.value(kNanos);
-            if (ok && nanos.isDouble())
-                return DocumentValue(DocumentTimestamp{seconds, qint32(nanos.toInteger())});
+        if (type == u"timestamp") {
+            if (!take('{') || string() != u"seconds" || !take(':'))
+                return failed("malformed timestamp");
+            auto secondsText = numberText();
+            bool secondsOk = false;
+            const qint64 seconds = secondsText ? secondsText->toLongLong(&secondsOk) : 0;
+            if (!secondsOk || !take(',') || string() != u"nanos" || !take(':'))
+                return failed("malformed timestamp");
+            skipSpace();
+            const qsizetype start = m_position;
+            while (m_position < m_text.size() && (m_text[m_position] == '-' || (m_text[m_position] >= '0' && m_text[m_position] <= '9')))
+                ++m_position;
+            bool nanosOk = false;
+            const int nanos = m_text.sliced(start, m_position - start).toInt(&nanosOk);
+            if (!nanosOk || !take('}'))
+                return failed("malformed timestamp");
+            return DocumentValue(DocumentTimestamp{seconds, nanos});
         }
-        if (type == kGeoPoint && content.isArray()) {
-            const QJsonArray parts = content.toArray();
-            if (parts.size() == 2) {
-                auto latitude = parseDouble(parts.at(0).toString());
-                auto longitude = parseDouble(parts.at(1).toString());
-                if (latitude && longitude)
-                    return DocumentValue(DocumentGeoPoint{*latitude, *longitude});
-            }
+        if (type == u"geoPoint") {
+            if (!take('['))
+                return failed("malformed geo point");
+            auto latitudeText = numberText();
+            auto latitude = latitudeText ? parseDouble(*latitudeText) : std::nullopt;
+            if (!latitude || !take(','))
+                return failed("malformed geo point");
+            auto longitudeText = numberText();
+            auto longitude = longitudeText ? parseDouble(*longitudeText) : std::nullopt;
+            if (!longitude || !take(']'))
+                return failed("malformed geo point");
+            return DocumentValue(DocumentGeoPoint{*latitude, *longitude});
         }
-        if (type == kReference && content.isString())
-            return DocumentValue(DocumentReference{content.toString()});
-        if (type == kBytes && content.isString()) {
-            auto bytes = QByteArray::fromBase64Encoding(content.toString().toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-            if (bytes)
-                return DocumentValue(DocumentBytes{*bytes});
+        if (type == u"reference") {
+            auto path = string();
+            if (!path)
+                return std::nullopt;
+            return DocumentValue(DocumentReference{*path});
         }
-        fail(QStringLiteral("a value of type \"%1\" is malformed").arg(type));
-        return std::nullopt;
+        if (type == u"bytes") {
+            auto text = numberText(); // base64 is a quoted run without escapes, like a number
+            auto bytes = text ? QByteArray::fromBase64Encoding(text->toByteArray(),
+                                                               QByteArray::AbortOnBase64DecodingErrors)
+                              : QByteArray::FromBase64Result{};
+            if (!text || !bytes)
+                return failed("malformed bytes");
+            return DocumentValue(DocumentBytes{*bytes});
+        }
+        return failed("unknown value type");
     }
+
+    QByteArrayView m_text;
+    qsizetype m_position = 0;
+    const char *m_error = nullptr;
 };
 
 } // namespace
@@ -212,22 +431,18 @@ namespace DocumentJson {
 
 QByteArray encode(const DocumentFields &fields)
 {
-    return QJsonDocument(encodePairs(fields)).toJson(QJsonDocument::Compact);
+    QByteArray out;
+    out.reserve(64 * fields.size());
+    writePairs(out, fields);
+    return out;
 }
 
 std::optional<DocumentFields> decode(const QByteArray &json, QString *error)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        if (error)
-            *error = parseError.errorString();
-        return std::nullopt;
-    }
-    Decoder decoder;
-    auto fields = decoder.pairs(document.isArray() ? QJsonValue(document.array()) : QJsonValue());
+    Reader reader(json);
+    auto fields = reader.document();
     if (!fields && error)
-        *error = decoder.error;
+        *error = reader.error();
     return fields;
 }
 

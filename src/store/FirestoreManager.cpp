@@ -260,8 +260,11 @@ void FirestoreManager::addListeners(bool enableNetwork, Done done)
 
 void FirestoreManager::enableNetwork(bool thenFetch, Done done)
 {
-    if (!m_store)
+    if (!m_store) {
+        if (done)
+            done();
         return;
+    }
     m_store->enableNetwork([this, guard = QPointer(this), thenFetch, done = std::move(done)](
                                std::optional<DatabaseError> error) {
         if (!guard)
@@ -341,8 +344,11 @@ void FirestoreManager::fetch(const QString &collection, const QString &word,
                              void (FirestoreManager::*handler)(const CollectionSnapshot &, const Done &), Done next,
                              Done done)
 {
-    if (!m_store)
+    if (!m_store) {
+        if (done)
+            done();
         return;
+    }
     m_store->getDocuments(collection, [this, guard = QPointer(this), word, handler, next = std::move(next),
                                        done = std::move(done)](std::optional<CollectionSnapshot> snapshot,
                                                                std::optional<DatabaseError> error) {

@@ -78,6 +78,8 @@ DocumentFields everyValueType()
         {QStringLiteral("infinity"), std::numeric_limits<double>::infinity()},
         {QStringLiteral("string"), QStringLiteral("Café “Zoë” 🎢 \"quoted\" \\ '; DROP TABLE documents; --")},
         {QStringLiteral("emptyString"), QString()},
+        {QStringLiteral("controls"), QString(QString::fromUtf8("tab\t newline\n bell\x07 unit\x1f nul", 32) + QChar(0))},
+        {QStringLiteral("key with \"quotes\" and \\"), QStringLiteral("\u2028\U0001F3A2")},
         {QStringLiteral("numberString"), QStringLiteral("42")},
         {QStringLiteral("array"), DocumentValue::Array{1, 1.5, QStringLiteral("x"), false, DocumentValue(),
                                                        DocumentValue::Array{}, DocumentValue(inner)}},
@@ -270,6 +272,12 @@ private Q_SLOTS:
         QTest::newRow("integer not a number") << QByteArray(R"([["n",{"integer":"12a"}]])");
         QTest::newRow("unknown type") << QByteArray(R"([["n",{"decimal":"1"}]])");
         QTest::newRow("pair without key") << QByteArray(R"([[1,{"null":null}]])");
+        QTest::newRow("unterminated string") << QByteArray("[[\"title\",{\"string\":\"x}]]");
+        QTest::newRow("text after the end") << QByteArray(R"([] [])");
+        QByteArray deep = "[[\"a\",";
+        for (int i = 0; i < 200; ++i)
+            deep += "{\"array\":[";
+        QTest::newRow("nested too deeply") << deep;
     }
     void jsonRefusesMalformedText()
     {
