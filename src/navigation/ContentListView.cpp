@@ -36,7 +36,7 @@ QSize ContentListDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
     const auto kind = index.data(ContentListModel::RowKindRole).value<ContentListModel::RowKind>();
     if (kind == ContentListModel::RowKind::Header)
         return {option.rect.width() > 0 ? option.rect.width() : 200,
-                ContentSectionHeader::height(option.font)};
+                ContentSectionHeader::headerHeight(option.font)};
     return ContentRowDelegate::sizeHint(option, index);
 }
 

@@ -38,7 +38,7 @@ void ContentSectionHeader::setSelected(bool selected)
 QSize ContentSectionHeader::sizeHint() const
 {
     return {QFontMetrics(headerFont(font())).horizontalAdvance(m_text) + 2 * textOffset(),
-            height(font())};
+            headerHeight(font())};
 }
 
 QFont ContentSectionHeader::headerFont(const QFont &base)
@@ -50,7 +50,7 @@ QFont ContentSectionHeader::headerFont(const QFont &base)
     return font;
 }
 
-int ContentSectionHeader::height(const QFont &base)
+int ContentSectionHeader::headerHeight(const QFont &base)
 {
     return QFontMetrics(headerFont(base)).height() + topPadding + bottomPadding - 3;
 }

@@ -27,7 +27,7 @@ public:
     // The font of the header text: the callout size, bold.
     static QFont headerFont(const QFont &base);
     // Height of a header drawn with `base` as the list's font.
-    static int height(const QFont &base);
+    static int headerHeight(const QFont &base);
     // The band drawn for a header that the list gives `rect`: 64 wider than the
     // rectangle, starting 8 before it and lifted by 3.
     static QRect bandRect(const QRect &rect);

@@ -307,6 +307,11 @@ void ContentColumnsTest::drillDownByClicking()
     auto *pois = static_cast<ResortContentList *>(m_view->columns().at(2));
     QVERIFY(rowTitles(areas->listView()).isEmpty());
     QVERIFY(areas->areaFilterBar()->isHidden());
+    // The models of the three lists stay consistent through every change below.
+    const auto mode = QAbstractItemModelTester::FailureReportingMode::QtTest;
+    QAbstractItemModelTester locationsTester(locations->listView()->model(), mode);
+    QAbstractItemModelTester areasTester(areas->listView()->model(), mode);
+    QAbstractItemModelTester poisTester(pois->listView()->model(), mode);
 
     QSignalSpy focus(m_view.get(), &ContentColumnView::contentFocusedChanged);
     m_view->setContentFocused(false);
@@ -489,6 +494,10 @@ void ContentColumnsTest::categoriesColumns()
     selectSidebar(fixedEntry(SidebarItemType::categories));
     auto *categories = static_cast<CategoriesContentList *>(m_view->columns().at(0));
     auto *pois = static_cast<CategoriesContentList *>(m_view->columns().at(1));
+    QAbstractItemModelTester categoriesTester(categories->listView()->model(),
+                                              QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester poisTester(pois->listView()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(rowTitles(categories->listView()),
              QStringList({"Attractions", "Transportation", "Dining", "Entertainment", "Shops", "Animals", "Activities"}));
     QCOMPARE(categories->listView()->model()->index(0, 0).data(ContentRow::CountRole).toInt(), 2);
@@ -522,6 +531,7 @@ void ContentColumnsTest::iconCategoriesColumn()
 {
     selectSidebar(fixedEntry(SidebarItemType::icons));
     auto *list = static_cast<IconCategoriesContentList *>(m_view->columns().at(0));
+    QAbstractItemModelTester tester(list->listView()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     QVERIFY(list->emptyState()->isVisible());
     QCOMPARE(list->emptyState()->label()->title(), u"No Icon Categories"_qs);
     QCOMPARE(list->newCategoryButton()->text(), u"New Category"_qs);
