@@ -90,7 +90,8 @@ IconGridView::IconGridView(int columnCount, qreal iconSize, QWidget *parent)
     const int grid = cellSide() + spacing;
     setGridSize(QSize(grid, grid));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFixedWidth(gridWidth());
+    // The list wraps an item that would touch its right edge: one pixel of slack.
+    setFixedWidth(gridWidth() + 1);
 
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         Q_EMIT iconClicked(index.data(IconListModel::IconNameRole).toString());
