@@ -140,6 +140,8 @@ ContentView::~ContentView()
 {
     // Focus moves while the widgets go away; this window no longer follows it.
     disconnect(m_focusConnection);
+    // The columns refer to the selection model: they go first.
+    delete takeCentralWidget();
 }
 
 AuthenticationView *ContentView::lockSheet() const
