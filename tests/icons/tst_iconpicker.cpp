@@ -316,6 +316,12 @@ void TestIconPicker::tileColourAndSelection()
 
     picker.setIcon(QStringLiteral("Icon/Carousel"));
     QCOMPARE(grid->tileDelegate()->selectedIcon(), QStringLiteral("Icon/Carousel"));
+
+    // Seven columns: the eighth icon starts the second row.
+    IconGridView *others = shownSection(picker, QStringLiteral("Other Icons"))->grid();
+    const auto cellTop = [others](int row) { return others->visualRect(others->model()->index(row, 0)).top(); };
+    QCOMPARE(cellTop(6), cellTop(0));
+    QCOMPARE(cellTop(7), cellTop(0) + 80);
 }
 
 void TestIconPicker::popoverClosesOnChoice()
