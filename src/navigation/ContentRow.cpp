@@ -2,6 +2,7 @@
 
 #include "icons/CountBadge.h"
 #include "icons/IconTile.h"
+#include "icons/VisualStyle.h"
 #include "model/ImageAsset.h"
 #include "navigation/SelectionManager.h"
 
@@ -92,11 +93,7 @@ QColor hiddenMarkColor(const Look &look)
 
 QFont titleFont(const QFont &base)
 {
-    QFont font = base;
-    font.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("serif")});
-    font.setStyleHint(QFont::Serif);
-    font.setBold(true);
-    return font;
+    return VisualStyle::serifFontStyle(base);
 }
 
 QFont captionFont(const QFont &base)

@@ -1,6 +1,7 @@
 #include "navigation/StatisticsView.h"
 
 #include "icons/CountBadge.h"
+#include "icons/VisualStyle.h"
 #include "model/ImageAsset.h"
 #include "store/FirestoreManager.h"
 
@@ -26,9 +27,7 @@ QList<StatisticsView::Row> countBy(const QList<Record> &records, Key key, TitleO
 
 QLabel *plainLabel(const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return VisualStyle::plainTextLabel(text, parent);
 }
 
 } // namespace
