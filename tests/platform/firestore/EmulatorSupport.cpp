@@ -211,12 +211,22 @@ void OwnFirestoreEmulator::stop()
     if (!m_process)
         return;
     if (m_process->state() != QProcess::NotRunning) {
-        const qint64 pid = m_process->processId();
-        ::kill(-pid_t(pid), SIGTERM);
-        if (!m_process->waitForFinished(10000)) {
-            ::kill(-pid_t(pid), SIGKILL);
-            m_process->waitForFinished(5000);
+        // The launcher script ends at once; the Java server behind it takes a moment
+        // more. It is stopped when its port refuses connections.
+        const pid_t group = pid_t(m_process->processId());
+        ::kill(-group, SIGTERM);
+        m_process->waitForFinished(10000);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 15000) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, quint16(m_port));
+            if (!socket.waitForConnected(500))
+                break;
+            socket.abort();
+            QTest::qWait(100);
         }
+        ::kill(-group, SIGKILL);
     }
     m_process.reset();
 }

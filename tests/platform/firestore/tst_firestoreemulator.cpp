@@ -1,12 +1,15 @@
-// The Firestore client and the store on it, against the Firestore emulator.
+// The Firestore client against the Firestore emulator, and the store end to end on
+// both backends (the embedded database and the emulator).
 #include "EmulatorSupport.h"
 
 #include "model/RecordDocuments.h"
+#include "platform/SqliteDatabase.h"
 #include "platform/firestore/FirestoreDatabase.h"
 #include "store/ConsoleOutput.h"
 #include "store/FirestoreManager.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace EmulatorSupport;
@@ -97,7 +100,9 @@ class TestFirestoreEmulator : public QObject
 private Q_SLOTS:
     void init()
     {
-        ZEFA_REQUIRE_EMULATOR(firestoreHost(), missingFirestoreMessage());
+        // The embedded rows of the store suite need no emulator.
+        if (!QByteArray(QTest::currentTestFunction()).startsWith("store"))
+            ZEFA_REQUIRE_EMULATOR(firestoreHost(), missingFirestoreMessage());
     }
 
     void oneShotReadsWritesAndDeletes()
@@ -235,7 +240,8 @@ private Q_SLOTS:
         db->enableNetwork([&](std::optional<DatabaseError> error) { enabled = error; });
         QTRY_VERIFY(enabled.has_value());
         QCOMPARE(*enabled, std::nullopt);
-        QCOMPARE(setAndWait(*db, "resorts", "after", {{"title", "After"}}), std::nullopt);
+        const auto afterError = setAndWait(*db, "resorts", "after", {{"title", "After"}});
+        QVERIFY2(!afterError, qPrintable(afterError ? afterError->description : QString()));
         QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), QStringList{"after"}, 60000);
         QVERIFY(log.errors.isEmpty());
         emulator.stop();
@@ -255,11 +261,30 @@ private Q_SLOTS:
         QVERIFY(!answered);
     }
 
-    // The store end to end: load chain, listeners and cascade, save and delete.
+    // The store end to end, the same on both backends: load chain, listeners and
+    // cascade, save and delete round trips, a second client's write.
+    void storeLoadsListensSavesAndDeletes_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::newRow("embedded") << QStringLiteral("embedded");
+        QTest::newRow("firestore") << QStringLiteral("firestore");
+    }
+
     void storeLoadsListensSavesAndDeletes()
     {
+        QFETCH(QString, backend);
+        QTemporaryDir directory;
         const FirestoreSettings settings = freshSettings();
-        auto seeder = makeClient(settings);
+        std::function<DocumentDatabase *()> makeBackendClient;
+        if (backend == u"firestore") {
+            ZEFA_REQUIRE_EMULATOR(firestoreHost(), missingFirestoreMessage());
+            makeBackendClient = [&] { return new FirestoreDatabase(settings, nullptr); };
+        } else {
+            const QString path = directory.filePath(QStringLiteral("store.sqlite"));
+            makeBackendClient = [path] { return new SqliteDatabase(path); };
+        }
+
+        std::unique_ptr<DocumentDatabase> seeder(makeBackendClient());
         const ParkData data = makeParkData(2, 2, 2, 12);
         QVERIFY(writeParkData(*seeder, data));
 
@@ -267,7 +292,7 @@ private Q_SLOTS:
         ConsoleOutput::setSink([&](const QString &line) { printed << line; });
         auto guard = qScopeGuard([] { ConsoleOutput::setSink({}); });
 
-        FirestoreManager store(new FirestoreDatabase(settings, nullptr));
+        FirestoreManager store(makeBackendClient());
         QTRY_COMPARE_WITH_TIMEOUT(store.pois().size(), 12, 60000);
         QCOMPARE(store.resorts().size(), 2);
         QCOMPARE(store.locations().size(), 4);
@@ -311,9 +336,11 @@ private Q_SLOTS:
         store.savePOI(poi, [&](std::optional<QString> error) { saved = error; });
         QTRY_COMPARE_WITH_TIMEOUT(store.pois().size(), 13, 30000);
         QVERIFY(store.hasPOI("new-poi"));
+        QCOMPARE(*saved, std::nullopt);
         std::optional<std::optional<QString>> deleted;
         store.deletePOI(poi, [&](std::optional<QString> error) { deleted = error; });
         QTRY_COMPARE_WITH_TIMEOUT(store.pois().size(), 12, 30000);
+        QTRY_VERIFY(deleted.has_value());
         QCOMPARE(*deleted, std::nullopt);
         QVERIFY(!store.hasPOI("new-poi"));
 
