@@ -50,20 +50,8 @@ QString Area::noAreaGroupAssigned()
 
 size_t qHash(const Area &area, size_t seed)
 {
-    using namespace RecordHash;
-    seed = combine(seed, qHash(area.id));
-    seed = combine(seed, qHash(area.title));
-    seed = combine(seed, ofOptional(area.titlePrefix));
-    seed = combine(seed, ofOptional(area.titleSuffix));
-    seed = combine(seed, qHash(area.icon));
-    seed = combine(seed, ofOptional(area.backgroundColor));
-    seed = combine(seed, qHash(area.order));
-    seed = combine(seed, qHash(area.resort));
-    seed = combine(seed, qHash(area.location));
-    seed = combine(seed, qHash(area.groupID));
-    seed = combine(seed, qHash(area.isAreaGroup));
-    seed = combine(seed, qHash(area.type));
-    seed = combine(seed, ofOptional(area.latitude));
-    seed = combine(seed, ofOptional(area.longitude));
-    return seed;
+    return RecordHash::fields(seed,
+                              area.id, area.title, area.titlePrefix, area.titleSuffix, area.icon,
+                              area.backgroundColor, area.order, area.resort, area.location, area.groupID,
+                              area.isAreaGroup, area.type, area.latitude, area.longitude);
 }

@@ -4,15 +4,8 @@
 
 namespace {
 
-struct Row
-{
-    const char16_t *stringValue;
-    const char *title;
-    const char16_t *icon;
-};
-
 // In case order.
-constexpr Row rows[] = {
+constexpr EnumTexts rows[] = {
     {u"attraction", QT_TRANSLATE_NOOP("Category", "Attractions"), u"Icon/Attraction"},
     {u"transportation", QT_TRANSLATE_NOOP("Category", "Transportation"), u"Icon/Transportation"},
     {u"dining", QT_TRANSLATE_NOOP("Category", "Dining"), u"Icon/Restaurant"},

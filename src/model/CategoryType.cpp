@@ -4,15 +4,8 @@
 
 namespace {
 
-struct Row
-{
-    const char16_t *stringValue;
-    const char *title;
-    const char16_t *icon;
-};
-
 // In case order.
-constexpr Row rows[] = {
+constexpr EnumTexts rows[] = {
     {u"gentleRide", QT_TRANSLATE_NOOP("CategoryType", "Gentle Ride"), u"Icon/GentleRide"},
     {u"thrillRide", QT_TRANSLATE_NOOP("CategoryType", "Thrill Ride"), u"Icon/ThrillRide"},
     {u"boatRide", QT_TRANSLATE_NOOP("CategoryType", "Boat Ride"), u"Icon/BoatRide"},

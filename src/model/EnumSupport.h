@@ -28,3 +28,12 @@ inline QString staticText(const char16_t *text)
     return QString::fromRawData(reinterpret_cast<const QChar *>(text),
                                 qsizetype(std::char_traits<char16_t>::length(text)));
 }
+
+// The texts of one case in an enum's table: the string value, the English
+// title (also the translation key) and, where the enum has them, the icon.
+struct EnumTexts
+{
+    const char16_t *stringValue;
+    const char *title;
+    const char16_t *icon = nullptr;
+};

@@ -8,34 +8,44 @@
 #include "model/Resort.h"
 #include "model/SidebarItem.h"
 
+namespace {
+
+template <typename Record>
+ItemRepresentable readingsOf(const Record &record)
+{
+    return {record.id, record.title, record.icon, record.color()};
+}
+
+} // namespace
+
 ItemRepresentable toItem(const Resort &resort)
 {
-    return {resort.id, resort.title, resort.icon, resort.color()};
+    return readingsOf(resort);
 }
 
 ItemRepresentable toItem(const Location &location)
 {
-    return {location.id, location.title, location.icon, location.color()};
+    return readingsOf(location);
 }
 
 ItemRepresentable toItem(const Area &area)
 {
-    return {area.id, area.title, area.icon, area.color()};
+    return readingsOf(area);
 }
 
 ItemRepresentable toItem(const POI &poi)
 {
-    return {poi.id, poi.title, poi.icon, poi.color()};
+    return readingsOf(poi);
 }
 
 ItemRepresentable toItem(const IconCategory &iconCategory)
 {
-    return {iconCategory.id, iconCategory.title, iconCategory.icon, iconCategory.color()};
+    return readingsOf(iconCategory);
 }
 
 ItemRepresentable toItem(const SidebarItem &item)
 {
-    return {item.id, item.title, item.icon, item.color()};
+    return readingsOf(item);
 }
 
 ItemRepresentable toItem(Category category)

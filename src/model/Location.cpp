@@ -51,17 +51,8 @@ QString Location::placeholderTitle()
 
 size_t qHash(const Location &location, size_t seed)
 {
-    using namespace RecordHash;
-    seed = combine(seed, qHash(location.id));
-    seed = combine(seed, qHash(location.title));
-    seed = combine(seed, ofOptional(location.titlePrefix));
-    seed = combine(seed, ofOptional(location.titleSuffix));
-    seed = combine(seed, qHash(location.icon));
-    seed = combine(seed, ofOptional(location.backgroundColor));
-    seed = combine(seed, qHash(location.type));
-    seed = combine(seed, qHash(location.opening));
-    seed = combine(seed, qHash(location.resort));
-    seed = combine(seed, ofOptional(location.latitude));
-    seed = combine(seed, ofOptional(location.longitude));
-    return seed;
+    return RecordHash::fields(seed,
+                              location.id, location.title, location.titlePrefix, location.titleSuffix, location.icon,
+                              location.backgroundColor, location.type, location.opening, location.resort,
+                              location.latitude, location.longitude);
 }

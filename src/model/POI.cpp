@@ -49,17 +49,7 @@ QString POI::placeholderTitle()
 
 size_t qHash(const POI &poi, size_t seed)
 {
-    using namespace RecordHash;
-    seed = combine(seed, qHash(poi.id));
-    seed = combine(seed, qHash(poi.title));
-    seed = combine(seed, ofOptional(poi.titlePrefix));
-    seed = combine(seed, ofOptional(poi.titleSuffix));
-    seed = combine(seed, qHash(poi.icon));
-    seed = combine(seed, qHash(poi.category));
-    seed = combine(seed, ofOptional(poi.type));
-    seed = combine(seed, qHash(poi.status));
-    seed = combine(seed, qHash(poi.opening));
-    seed = combine(seed, qHash(poi.resort));
-    seed = combine(seed, qHash(poi.locations));
-    return seed;
+    return RecordHash::fields(seed,
+                              poi.id, poi.title, poi.titlePrefix, poi.titleSuffix, poi.icon, poi.category, poi.type,
+                              poi.status, poi.opening, poi.resort, poi.locations);
 }

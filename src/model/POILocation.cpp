@@ -4,13 +4,7 @@
 
 size_t qHash(const POILocation &place, size_t seed)
 {
-    using namespace RecordHash;
-    seed = combine(seed, qHash(place.id));
-    seed = combine(seed, qHash(place.location));
-    seed = combine(seed, qHash(place.area));
-    seed = combine(seed, ofOptional(place.latitude));
-    seed = combine(seed, ofOptional(place.longitude));
-    return seed;
+    return RecordHash::fields(seed, place.id, place.location, place.area, place.latitude, place.longitude);
 }
 
 POILocationSet::POILocationSet(std::initializer_list<POILocation> places)

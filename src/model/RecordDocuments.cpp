@@ -23,6 +23,8 @@ const QString kLocation = QStringLiteral("location");
 const QString kArea = QStringLiteral("area");
 const QString kLatitude = QStringLiteral("latitude");
 const QString kLongitude = QStringLiteral("longitude");
+const QString kGroupID = QStringLiteral("groupID");
+const QString kIsAreaGroup = QStringLiteral("isAreaGroup");
 
 const QString *stringField(const DocumentFields &fields, const QString &key)
 {
@@ -102,19 +104,65 @@ Location resolveLocation(const DocumentFields &fields, const RecordLookup &looku
     return Location::placeholder(*id);
 }
 
-DocumentValue optionalText(const std::optional<QString> &text)
-{
-    return text.value_or(QString());
-}
-
-DocumentValue colorValue(const std::optional<Theme::ItemColor> &color)
-{
-    return color ? color->stringValue() : QString();
-}
-
 DocumentValue coordinate(const std::optional<double> &value)
 {
     return value.value_or(0.0);
+}
+
+// The fields every titled record starts with: title, prefix, suffix and icon,
+// then for resorts, locations and areas the colour; and the two coordinates
+// that close resorts, locations, areas and places.
+
+template <typename Record>
+void readHead(const DocumentFields &fields, Record &record, const QString &untitled, const QString &defaultIcon)
+{
+    record.title = readString(fields, kTitle, untitled);
+    record.titlePrefix = readOptionalText(fields, kTitlePrefix);
+    record.titleSuffix = readOptionalText(fields, kTitleSuffix);
+    record.icon = readString(fields, kIcon, defaultIcon);
+}
+
+template <typename Record>
+void readColoredHead(const DocumentFields &fields, Record &record, const QString &untitled)
+{
+    readHead(fields, record, untitled, RecordDefaults::parkIcon());
+    record.backgroundColor = readColor(fields);
+}
+
+template <typename Record>
+void readCoordinates(const DocumentFields &fields, Record &record)
+{
+    record.latitude = readCoordinate(fields, kLatitude);
+    record.longitude = readCoordinate(fields, kLongitude);
+}
+
+// Absent or empty prefix and suffix are written as the empty string.
+template <typename Record>
+DocumentFields writeHead(const Record &record)
+{
+    return {
+        {kTitle, record.title},
+        {kTitlePrefix, record.titlePrefix.value_or(QString())},
+        {kTitleSuffix, record.titleSuffix.value_or(QString())},
+        {kIcon, record.icon},
+    };
+}
+
+// An absent colour is written as the empty string.
+template <typename Record>
+DocumentFields writeColoredHead(const Record &record)
+{
+    DocumentFields fields = writeHead(record);
+    fields.insert(kBackgroundColor, record.backgroundColor ? record.backgroundColor->stringValue() : QString());
+    return fields;
+}
+
+// An absent coordinate is written as 0.0.
+template <typename Record>
+void writeCoordinates(DocumentFields &fields, const Record &record)
+{
+    fields.insert(kLatitude, coordinate(record.latitude));
+    fields.insert(kLongitude, coordinate(record.longitude));
 }
 
 } // namespace
@@ -151,31 +199,20 @@ Resort resortFromDocument(const Document &document)
     const DocumentFields &fields = document.fields;
     Resort resort;
     resort.id = document.id;
-    resort.title = readString(fields, kTitle, QStringLiteral("Untitled Resort"));
-    resort.titlePrefix = readOptionalText(fields, kTitlePrefix);
-    resort.titleSuffix = readOptionalText(fields, kTitleSuffix);
-    resort.icon = readString(fields, kIcon, RecordDefaults::parkIcon());
-    resort.backgroundColor = readColor(fields);
+    readColoredHead(fields, resort, QStringLiteral("Untitled Resort"));
     resort.type = readEnum<ResortType>(fields, kType).value_or(ResortType::themeParkResort);
     resort.opening = readInteger(fields, kOpening);
-    resort.latitude = readCoordinate(fields, kLatitude);
-    resort.longitude = readCoordinate(fields, kLongitude);
+    readCoordinates(fields, resort);
     return resort;
 }
 
 DocumentFields writeResortDocument(const Resort &resort)
 {
-    return {
-        {kTitle, resort.title},
-        {kTitlePrefix, optionalText(resort.titlePrefix)},
-        {kTitleSuffix, optionalText(resort.titleSuffix)},
-        {kIcon, resort.icon},
-        {kBackgroundColor, colorValue(resort.backgroundColor)},
-        {kType, resort.type.stringValue()},
-        {kOpening, resort.opening},
-        {kLatitude, coordinate(resort.latitude)},
-        {kLongitude, coordinate(resort.longitude)},
-    };
+    DocumentFields fields = writeColoredHead(resort);
+    fields.insert(kType, resort.type.stringValue());
+    fields.insert(kOpening, resort.opening);
+    writeCoordinates(fields, resort);
+    return fields;
 }
 
 // Locations
@@ -185,33 +222,22 @@ Location locationFromDocument(const Document &document, const RecordLookup &look
     const DocumentFields &fields = document.fields;
     Location location;
     location.id = document.id;
-    location.title = readString(fields, kTitle, QStringLiteral("Untitled Location"));
-    location.titlePrefix = readOptionalText(fields, kTitlePrefix);
-    location.titleSuffix = readOptionalText(fields, kTitleSuffix);
-    location.icon = readString(fields, kIcon, RecordDefaults::parkIcon());
-    location.backgroundColor = readColor(fields);
+    readColoredHead(fields, location, QStringLiteral("Untitled Location"));
     location.type = readEnum<LocationType>(fields, kType).value_or(LocationType::park);
     location.opening = readInteger(fields, kOpening);
     location.resort = resolveResort(fields, lookup);
-    location.latitude = readCoordinate(fields, kLatitude);
-    location.longitude = readCoordinate(fields, kLongitude);
+    readCoordinates(fields, location);
     return location;
 }
 
 DocumentFields writeLocationDocument(const Location &location)
 {
-    return {
-        {kTitle, location.title},
-        {kTitlePrefix, optionalText(location.titlePrefix)},
-        {kTitleSuffix, optionalText(location.titleSuffix)},
-        {kIcon, location.icon},
-        {kBackgroundColor, colorValue(location.backgroundColor)},
-        {kType, location.type.stringValue()},
-        {kOpening, location.opening},
-        {kResort, location.resort.id},
-        {kLatitude, coordinate(location.latitude)},
-        {kLongitude, coordinate(location.longitude)},
-    };
+    DocumentFields fields = writeColoredHead(location);
+    fields.insert(kType, location.type.stringValue());
+    fields.insert(kOpening, location.opening);
+    fields.insert(kResort, location.resort.id);
+    writeCoordinates(fields, location);
+    return fields;
 }
 
 // Areas
@@ -221,41 +247,30 @@ Area areaFromDocument(const Document &document, const RecordLookup &lookup)
     const DocumentFields &fields = document.fields;
     Area area;
     area.id = document.id;
-    area.title = readString(fields, kTitle, QStringLiteral("Untitled Area"));
-    area.titlePrefix = readOptionalText(fields, kTitlePrefix);
-    area.titleSuffix = readOptionalText(fields, kTitleSuffix);
-    area.icon = readString(fields, kIcon, RecordDefaults::parkIcon());
-    area.backgroundColor = readColor(fields);
+    readColoredHead(fields, area, QStringLiteral("Untitled Area"));
     area.order = readInteger(fields, kOrder);
     area.resort = resolveResort(fields, lookup);
     area.location = resolveLocation(fields, lookup);
-    area.groupID = readString(fields, QStringLiteral("groupID"), Area::noAreaGroupAssigned());
-    area.isAreaGroup = readBool(fields, QStringLiteral("isAreaGroup"));
+    area.groupID = readString(fields, kGroupID, Area::noAreaGroupAssigned());
+    area.isAreaGroup = readBool(fields, kIsAreaGroup);
     // A stored group flag makes the record a group, whatever "type" holds.
     area.type = area.isAreaGroup ? AreaType(AreaType::areaGroup)
                                  : readEnum<AreaType>(fields, kType).value_or(AreaType::area);
-    area.latitude = readCoordinate(fields, kLatitude);
-    area.longitude = readCoordinate(fields, kLongitude);
+    readCoordinates(fields, area);
     return area;
 }
 
 DocumentFields writeAreaDocument(const Area &area)
 {
-    return {
-        {kTitle, area.title},
-        {kTitlePrefix, optionalText(area.titlePrefix)},
-        {kTitleSuffix, optionalText(area.titleSuffix)},
-        {kIcon, area.icon},
-        {kBackgroundColor, colorValue(area.backgroundColor)},
-        {kOrder, area.order},
-        {kResort, area.resort.id},
-        {kLocation, area.location.id},
-        {QStringLiteral("groupID"), area.groupID},
-        {QStringLiteral("isAreaGroup"), area.isAreaGroup},
-        {kType, area.type.stringValue()},
-        {kLatitude, coordinate(area.latitude)},
-        {kLongitude, coordinate(area.longitude)},
-    };
+    DocumentFields fields = writeColoredHead(area);
+    fields.insert(kOrder, area.order);
+    fields.insert(kResort, area.resort.id);
+    fields.insert(kLocation, area.location.id);
+    fields.insert(kGroupID, area.groupID);
+    fields.insert(kIsAreaGroup, area.isAreaGroup);
+    fields.insert(kType, area.type.stringValue());
+    writeCoordinates(fields, area);
+    return fields;
 }
 
 // Points of interest
@@ -275,8 +290,7 @@ void poiLocationFromMap(const DocumentValue &element, const RecordLookup &lookup
     POILocation place;
     place.location = *location;
     place.area = *area;
-    place.latitude = readCoordinate(*map, kLatitude);
-    place.longitude = readCoordinate(*map, kLongitude);
+    readCoordinates(*map, place);
     places.append(place);
 }
 
@@ -285,12 +299,10 @@ POI poiFromDocument(const Document &document, const RecordLookup &lookup)
     const DocumentFields &fields = document.fields;
     POI poi;
     poi.id = document.id;
-    poi.title = readString(fields, kTitle, QStringLiteral("Untitled Point of Interest"));
-    poi.titlePrefix = readOptionalText(fields, kTitlePrefix);
-    poi.titleSuffix = readOptionalText(fields, kTitleSuffix);
+    // The default icon follows the category and type, so those come first.
     poi.category = readEnum<Category>(fields, QStringLiteral("category")).value_or(Category::attraction);
     poi.type = readEnum<CategoryType>(fields, QStringLiteral("categoryType")).value_or(CategoryType::gentleRide);
-    poi.icon = readString(fields, kIcon, poi.defaultIcon());
+    readHead(fields, poi, QStringLiteral("Untitled Point of Interest"), poi.defaultIcon());
     poi.status = readEnum<POIStatus>(fields, QStringLiteral("status")).value_or(POIStatus::available);
     poi.opening = readInteger(fields, kOpening);
     poi.resort = resolveResort(fields, lookup);
@@ -307,28 +319,21 @@ DocumentFields writePOIDocument(const POI &poi)
     DocumentValue::Array places;
     places.reserve(poi.locations.size() + poi.unresolvedLocations.size());
     for (const POILocation &place : poi.locations) {
-        places.append(DocumentFields{
-            {kLocation, place.location.id},
-            {kArea, place.area.id},
-            {kLatitude, coordinate(place.latitude)},
-            {kLongitude, coordinate(place.longitude)},
-        });
+        DocumentFields map{{kLocation, place.location.id}, {kArea, place.area.id}};
+        writeCoordinates(map, place);
+        places.append(std::move(map));
     }
+    // Entries that did not resolve when read go back after the shown places.
     places.append(poi.unresolvedLocations);
 
-    const CategoryType type = poi.type.value_or(CategoryType::gentleRide);
-    return {
-        {kTitle, poi.title},
-        {kTitlePrefix, optionalText(poi.titlePrefix)},
-        {kTitleSuffix, optionalText(poi.titleSuffix)},
-        {kIcon, poi.icon},
-        {QStringLiteral("category"), poi.category.stringValue()},
-        {QStringLiteral("categoryType"), type.stringValue()},
-        {QStringLiteral("status"), poi.status.stringValue()},
-        {kOpening, poi.opening},
-        {kResort, poi.resort.id},
-        {QStringLiteral("locations"), std::move(places)},
-    };
+    DocumentFields fields = writeHead(poi);
+    fields.insert(QStringLiteral("category"), poi.category.stringValue());
+    fields.insert(QStringLiteral("categoryType"), poi.type.value_or(CategoryType::gentleRide).stringValue());
+    fields.insert(QStringLiteral("status"), poi.status.stringValue());
+    fields.insert(kOpening, poi.opening);
+    fields.insert(kResort, poi.resort.id);
+    fields.insert(QStringLiteral("locations"), std::move(places));
+    return fields;
 }
 
 // Icon categories

@@ -40,16 +40,8 @@ QString Resort::placeholderTitle()
 
 size_t qHash(const Resort &resort, size_t seed)
 {
-    using namespace RecordHash;
-    seed = combine(seed, qHash(resort.id));
-    seed = combine(seed, qHash(resort.title));
-    seed = combine(seed, ofOptional(resort.titlePrefix));
-    seed = combine(seed, ofOptional(resort.titleSuffix));
-    seed = combine(seed, qHash(resort.icon));
-    seed = combine(seed, ofOptional(resort.backgroundColor));
-    seed = combine(seed, qHash(resort.type));
-    seed = combine(seed, qHash(resort.opening));
-    seed = combine(seed, ofOptional(resort.latitude));
-    seed = combine(seed, ofOptional(resort.longitude));
-    return seed;
+    return RecordHash::fields(seed,
+                              resort.id, resort.title, resort.titlePrefix, resort.titleSuffix, resort.icon,
+                              resort.backgroundColor, resort.type, resort.opening, resort.latitude,
+                              resort.longitude);
 }

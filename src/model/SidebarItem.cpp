@@ -15,10 +15,5 @@ SidebarItem SidebarItem::fixedEntry(SidebarItemType type, const QString &icon)
 
 size_t qHash(const SidebarItem &item, size_t seed)
 {
-    using namespace RecordHash;
-    seed = combine(seed, qHash(item.id));
-    seed = combine(seed, qHash(item.title));
-    seed = combine(seed, qHash(item.icon));
-    seed = combine(seed, qHash(item.type));
-    return seed;
+    return RecordHash::fields(seed, item.id, item.title, item.icon, item.type);
 }

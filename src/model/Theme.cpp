@@ -6,14 +6,8 @@ namespace Theme {
 
 namespace {
 
-struct Row
-{
-    const char16_t *stringValue;
-    const char *title;
-};
-
 // In case order. The asset name is "Theme/Item/" followed by the English title.
-constexpr Row rows[] = {
+constexpr EnumTexts rows[] = {
     {u"red", QT_TRANSLATE_NOOP("Theme::ItemColor", "Red")},
     {u"orange", QT_TRANSLATE_NOOP("Theme::ItemColor", "Orange")},
     {u"yellow", QT_TRANSLATE_NOOP("Theme::ItemColor", "Yellow")},
