@@ -2,6 +2,16 @@
 
 #include <QtGlobal>
 
+FirestoreSettings FirestoreSettings::fromConfig(const InstallationConfig::Database &database)
+{
+    FirestoreSettings settings;
+    settings.projectID = database.projectID;
+    if (!database.databaseID.isEmpty())
+        settings.databaseID = database.databaseID;
+    settings.apiKey = database.apiKey;
+    return settings;
+}
+
 FirestoreSettings FirestoreSettings::withEnvironment() const
 {
     FirestoreSettings settings = *this;

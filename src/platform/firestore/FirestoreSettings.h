@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/InstallationConfig.h"
+
 #include <QString>
 
 // Where the Firestore client and the anonymous sign-in connect to.
@@ -14,6 +16,9 @@ struct FirestoreSettings
     QString emulatorHost;
     // "host:port" of an Authentication emulator. Empty means the hosted service.
     QString authEmulatorHost;
+
+    // The Firestore section of the installation configuration.
+    static FirestoreSettings fromConfig(const InstallationConfig::Database &database);
 
     // These settings with the emulator addresses taken from the standard environment
     // variables FIRESTORE_EMULATOR_HOST and FIREBASE_AUTH_EMULATOR_HOST where set.
