@@ -54,7 +54,28 @@ QList<CategoryType> Category::allowedTypes() const
 
 bool Category::allows(std::optional<CategoryType> type) const
 {
-    return type && allowedTypes().contains(*type);
+    if (!type)
+        return false;
+    // Every type belongs to exactly one category.
+    switch (*type) {
+    case CategoryType::gentleRide:
+    case CategoryType::thrillRide:
+    case CategoryType::boatRide:
+    case CategoryType::exhibit:
+    case CategoryType::walkthrough:
+    case CategoryType::show:
+        return m_value == attraction;
+    case CategoryType::livePerformance:
+    case CategoryType::parade:
+    case CategoryType::nightTimeSpectacular:
+        return m_value == entertainment;
+    case CategoryType::snacksDrinks:
+    case CategoryType::quickService:
+    case CategoryType::tableService:
+    case CategoryType::bar:
+        return m_value == dining;
+    }
+    return false;
 }
 
 QString Category::defaultIcon(std::optional<CategoryType> type) const

@@ -238,8 +238,11 @@ void TestCatalog::allowedTypes()
     for (Category category : {Category::transportation, Category::shop, Category::animal, Category::activity})
         QVERIFY(category.allowedTypes().isEmpty());
 
-    // Each type is allowed in exactly one category.
+    // Each type is allowed in exactly one category, and allows() agrees with
+    // the table.
     for (CategoryType type : CategoryType::allCases()) {
+        for (Category category : Category::allCases())
+            QCOMPARE(category.allows(type), category.allowedTypes().contains(type));
         const auto count = std::count_if(Category::allCases().begin(), Category::allCases().end(),
                                          [&](Category c) { return c.allowedTypes().contains(type); });
         QCOMPARE(count, 1);
