@@ -167,6 +167,36 @@ private Q_SLOTS:
         QCOMPARE(code, 2);
     }
 
+    void anotherProcessesWriteReachesAListenerWithinOneSecond()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zefa.sqlite"));
+        SqliteDatabase database(path);
+        QVERIFY(database.isOpen());
+        QList<Document> seen;
+        int deliveries = 0;
+        database.addSnapshotListener(QStringLiteral("resorts"), [&](auto snapshot, auto) {
+            ++deliveries;
+            if (snapshot)
+                seen = snapshot->documents;
+        });
+        QTRY_COMPARE(deliveries, 1);
+
+        QFile json(dir.filePath(QStringLiteral("resorts.json")));
+        QVERIFY(json.open(QIODevice::WriteOnly));
+        json.write(R"({"resorts": {"harbor": {"title": "Harbor Bay", "opening": 1971}}})");
+        json.close();
+        QProcess tool;
+        tool.start(QStringLiteral(ZEFA_SEED_PATH),
+                   {QStringLiteral("--json"), json.fileName(), QStringLiteral("--database"), path});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() == 1, 1000);
+        QCOMPARE(seen.first().id, QStringLiteral("harbor"));
+        QCOMPARE(seen.first().fields.find(QStringLiteral("opening"))->toInteger(), 1971);
+    }
+
     void toolLeavesAnUnusableFileAlone()
     {
         QTemporaryDir dir;
