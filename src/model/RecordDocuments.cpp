@@ -84,6 +84,9 @@ std::optional<double> readCoordinate(const DocumentFields &fields, const QString
     return number;
 }
 
+// A reference that names no loaded record becomes a placeholder keeping the
+// referenced id, so that saving the referring record stores the same reference
+// again; a missing or non-string field has nothing to keep and gets a fresh one.
 Resort resolveResort(const DocumentFields &fields, const RecordLookup &lookup)
 {
     const QString *id = stringField(fields, kResort);
