@@ -194,6 +194,32 @@ void BM_ResortCascade(benchmark::State &state)
 }
 BENCHMARK(BM_ResortCascade)->Apply(configure)->Iterations(5);
 
+// The client alone: from a write to a listener's snapshot of a one-document
+// collection, without the store's reading and sorting. (On a large collection the
+// emulator sends the whole result again after every change, which the hosted service
+// does not; the store cases above include that.)
+void BM_ClientWriteToListener(benchmark::State &state)
+{
+    QString why;
+    std::unique_ptr<DocumentDatabase> client(makeClient(Backend(state.range(0)), &why));
+    if (!client) {
+        state.SkipWithError(why.toUtf8().constData());
+        return;
+    }
+    int snapshots = 0;
+    client->addSnapshotListener(QStringLiteral("latency"), [&](auto snapshot, auto) { snapshots += snapshot ? 1 : 0; });
+    while (snapshots == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    int round = 0;
+    for (auto _ : state) {
+        const int before = snapshots;
+        client->setDocument(QStringLiteral("latency"), QStringLiteral("one"), {{QStringLiteral("round"), ++round}}, {});
+        while (snapshots == before)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+BENCHMARK(BM_ClientWriteToListener)->Apply(configure)->Iterations(20);
+
 } // namespace
 
 int main(int argc, char **argv)

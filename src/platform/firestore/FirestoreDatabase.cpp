@@ -198,7 +198,8 @@ public:
                     return;
                 it->second.served = true;
                 SnapshotListener listener = it->second.callback;
-                listener(m_last, std::nullopt);
+                if (listener)
+                    listener(m_last, std::nullopt);
             },
             Qt::QueuedConnection);
     }
@@ -239,7 +240,8 @@ private:
                 continue; // removed by an earlier listener of this round
             it->second.served = true;
             SnapshotListener listener = it->second.callback;
-            listener(snapshot, error);
+            if (listener)
+                listener(snapshot, error);
         }
     }
 
@@ -381,7 +383,12 @@ void FirestoreDatabase::enableNetwork(Completion completion)
     for (auto &entry : m_listens)
         entry.second->reconnect();
     QMetaObject::invokeMethod(
-        this, [completion = std::move(completion)] { completion(std::nullopt); }, Qt::QueuedConnection);
+        this,
+        [completion = std::move(completion)] {
+            if (completion)
+                completion(std::nullopt);
+        },
+        Qt::QueuedConnection);
 }
 
 void FirestoreDatabase::getDocuments(const QString &collection, SnapshotCompletion completion)
@@ -413,7 +420,10 @@ void FirestoreDatabase::getDocuments(const QString &collection, SnapshotCompleti
         }
         QMetaObject::invokeMethod(
             this,
-            [completion, snapshot = std::move(snapshot), error = std::move(error)] { completion(snapshot, error); },
+            [completion, snapshot = std::move(snapshot), error = std::move(error)] {
+                if (completion)
+                    completion(snapshot, error);
+            },
             Qt::QueuedConnection);
     });
 }
@@ -474,7 +484,12 @@ void commit(FirestoreDatabase *database, const std::shared_ptr<FirestoreDatabase
         error = DatabaseError{QStringLiteral("No credentials for Firestore")};
     }
     QMetaObject::invokeMethod(
-        database, [completion, error = std::move(error)] { completion(error); }, Qt::QueuedConnection);
+        database,
+        [completion, error = std::move(error)] {
+            if (completion)
+                completion(error);
+        },
+        Qt::QueuedConnection);
 }
 
 std::string documentName(const std::string &root, const QString &collection, const QString &documentID)

@@ -86,7 +86,12 @@ void IdentityToolkitSignIn::signInAnonymously(Completion completion)
 {
     if (m_signedIn) {
         QMetaObject::invokeMethod(
-            this, [completion = std::move(completion)] { completion(std::nullopt); }, Qt::QueuedConnection);
+            this,
+            [completion = std::move(completion)] {
+                if (completion)
+                    completion(std::nullopt);
+            },
+            Qt::QueuedConnection);
         return;
     }
     m_waiting.push_back(std::move(completion));
@@ -235,6 +240,8 @@ void IdentityToolkitSignIn::finishSignIn(std::optional<QString> error)
     m_signedIn = !error;
     std::vector<Completion> waiting;
     waiting.swap(m_waiting);
-    for (Completion &completion : waiting)
-        completion(error);
+    for (Completion &completion : waiting) {
+        if (completion)
+            completion(error);
+    }
 }

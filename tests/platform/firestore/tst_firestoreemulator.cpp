@@ -111,18 +111,19 @@ private Q_SLOTS:
         QCOMPARE(getAndWait(*db, "resorts").value().documents.size(), 0);
 
         QCOMPARE(setAndWait(*db, "resorts", "b", {{"title", "B"}, {"opening", 1971}}), std::nullopt);
+        db->setDocument("resorts", "c", {{"title", "C"}}, {}); // no completion wanted
         QCOMPARE(setAndWait(*db, "resorts", "a", {{"title", "A"}}), std::nullopt);
         // A set replaces the whole document: "opening" goes.
         QCOMPARE(setAndWait(*db, "resorts", "b", {{"title", "B2"}}), std::nullopt);
         const CollectionSnapshot snapshot = getAndWait(*db, "resorts").value();
-        QCOMPARE(idsOf(snapshot), (QStringList{"a", "b"}));
+        QCOMPARE(idsOf(snapshot), (QStringList{"a", "b", "c"}));
         QVERIFY(snapshot.documents.at(1).fields == (DocumentFields{{"title", "B2"}}));
 
         std::optional<std::optional<DatabaseError>> deleted;
         db->deleteDocument("resorts", "a", [&](std::optional<DatabaseError> error) { deleted = error; });
         QVERIFY(QTest::qWaitFor([&] { return deleted.has_value(); }, 60000));
         QCOMPARE(*deleted, std::nullopt);
-        QCOMPARE(idsOf(getAndWait(*db, "resorts").value()), QStringList{"b"});
+        QCOMPARE(idsOf(getAndWait(*db, "resorts").value()), (QStringList{"b", "c"}));
     }
 
     void everyValueTypeSurvivesTheServer()
