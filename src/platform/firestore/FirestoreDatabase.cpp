@@ -8,7 +8,6 @@
 #include <grpcpp/grpcpp.h>
 
 #include <QMetaObject>
-#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
