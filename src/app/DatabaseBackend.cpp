@@ -26,11 +26,7 @@ DatabaseBackend makeFirestore(const InstallationConfig::Database &settings, Cred
                               QObject *owner)
 {
 #ifdef ZEFA_HAVE_FIRESTORE
-    FirestoreSettings firestore;
-    firestore.projectID = settings.projectID;
-    firestore.databaseID = settings.databaseID;
-    firestore.apiKey = settings.apiKey;
-    firestore = firestore.withEnvironment();
+    const FirestoreSettings firestore = FirestoreSettings::fromConfig(settings).withEnvironment();
     auto *signIn = new IdentityToolkitSignIn(firestore, &credentials, owner);
     auto *database = new FirestoreDatabase(firestore, signIn->tokenProvider(), owner);
     return {database, signIn, {}};
