@@ -28,47 +28,80 @@ void SelectionManager::post(std::function<void()> block)
     QMetaObject::invokeMethod(this, std::move(block), Qt::QueuedConnection);
 }
 
+// Collects the changes of one assignment with its change rules and announces them
+// when the outermost assignment is done.
+class SelectionManager::Publication
+{
+public:
+    explicit Publication(SelectionManager &selection)
+        : m_selection(selection)
+        , m_outermost(selection.m_publicationDepth++ == 0)
+    {
+        if (m_outermost) {
+            m_sidebar = selection.m_sidebar;
+            m_content = selection.m_content;
+            m_primaryContent = selection.m_primaryContent;
+            m_navigationTitle = selection.m_navigationTitle;
+        }
+    }
+
+    ~Publication()
+    {
+        if (--m_selection.m_publicationDepth > 0 || !m_outermost)
+            return;
+        SelectionManager &s = m_selection;
+        if (s.m_sidebar != m_sidebar)
+            Q_EMIT s.sidebarChanged();
+        if (s.m_content != m_content)
+            Q_EMIT s.contentChanged();
+        if (s.m_primaryContent != m_primaryContent)
+            Q_EMIT s.primaryContentChanged();
+        if (s.m_navigationTitle != m_navigationTitle)
+            Q_EMIT s.navigationTitleChanged(s.m_navigationTitle);
+        Q_EMIT s.selectionChanged();
+    }
+
+    Q_DISABLE_COPY_MOVE(Publication)
+
+private:
+    SelectionManager &m_selection;
+    bool m_outermost;
+    std::optional<SidebarItem> m_sidebar;
+    Content m_content;
+    Slot m_primaryContent;
+    QString m_navigationTitle;
+};
+
 void SelectionManager::setSidebar(const std::optional<SidebarItem> &sidebar)
 {
-    const bool changed = m_sidebar != sidebar;
-    m_sidebar = sidebar;
-    if (changed)
-        Q_EMIT sidebarChanged();
-    Q_EMIT selectionChanged();
-
-    setContent(Content{});
-    setNavigationTitle(m_sidebar ? m_sidebar->title : defaultTitle());
+    const Publication publication(*this);
+    assignSidebar(sidebar);
 }
 
 void SelectionManager::setContent(const Content &content)
 {
-    const bool changed = m_content != content;
-    m_content = content;
-    if (changed)
-        Q_EMIT contentChanged();
-    Q_EMIT selectionChanged();
-
-    const Slot last = lastSelectedContent();
-    setPrimaryContent(last);
-    setNavigationTitle(last ? last->title : defaultTitle());
+    const Publication publication(*this);
+    assignContent(content);
 }
 
 void SelectionManager::setPrimaryContent(const Slot &primaryContent)
 {
-    const bool changed = m_primaryContent != primaryContent;
+    const Publication publication(*this);
     m_primaryContent = primaryContent;
-    if (changed)
-        Q_EMIT primaryContentChanged();
-    Q_EMIT selectionChanged();
 }
 
-void SelectionManager::setNavigationTitle(const QString &title)
+void SelectionManager::assignSidebar(const std::optional<SidebarItem> &sidebar)
 {
-    const bool changed = m_navigationTitle != title;
-    m_navigationTitle = title;
-    if (changed)
-        Q_EMIT navigationTitleChanged(m_navigationTitle);
-    Q_EMIT selectionChanged();
+    m_sidebar = sidebar;
+    assignContent(Content{});
+    m_navigationTitle = m_sidebar ? m_sidebar->title : defaultTitle();
+}
+
+void SelectionManager::assignContent(const Content &content)
+{
+    m_content = content;
+    m_primaryContent = lastSelectedContent();
+    m_navigationTitle = m_primaryContent ? m_primaryContent->title : defaultTitle();
 }
 
 void SelectionManager::select(const SidebarItem &sidebarItem)

@@ -18,7 +18,9 @@
 // Every operation that changes the selection only posts its change to the event
 // loop and returns; the change takes effect, and is announced, in a later turn.
 // Direct assignments (setSidebar, setContent, setPrimaryContent) are synchronous
-// and follow the same change rules.
+// and follow the same change rules. The signals of an assignment are emitted once
+// its rules have run, so observers never see a half-applied change (a new sidebar
+// entry beside the old content).
 class SelectionManager : public QObject
 {
     Q_OBJECT
@@ -75,18 +77,23 @@ public:
     bool isSidebarSelected(const QString &id) const { return m_sidebar && m_sidebar->id == id; }
 
 Q_SIGNALS:
-    // Emitted on every assignment of any property, equal or not: views redraw.
+    // Emitted once after every assignment, equal or not: views redraw.
     void selectionChanged();
-    // Emitted when the property's value really changed.
+    // Emitted, after the assignment's rules have run, when the property's value
+    // really changed.
     void sidebarChanged();
     void contentChanged();
     void primaryContentChanged();
     void navigationTitleChanged(const QString &title);
 
 private:
-    void post(std::function<void()> block);
-    void setNavigationTitle(const QString &title);
+    class Publication;
 
+    void post(std::function<void()> block);
+    void assignSidebar(const std::optional<SidebarItem> &sidebar);
+    void assignContent(const Content &content);
+
+    int m_publicationDepth = 0;
     std::optional<SidebarItem> m_sidebar;
     Content m_content;
     Slot m_primaryContent;

@@ -491,6 +491,10 @@ void ContentColumnsTest::emptyStates()
 
 void ContentColumnsTest::categoriesColumns()
 {
+    // Come from a resort with a location selected: the new columns first see the
+    // emptied selection, not the one they replace.
+    selectSidebar(SidebarItem::forResort(m_resort));
+    click(static_cast<ResortContentList *>(m_view->columns().at(0))->listView(), u"Park"_qs);
     selectSidebar(fixedEntry(SidebarItemType::categories));
     auto *categories = static_cast<CategoriesContentList *>(m_view->columns().at(0));
     auto *pois = static_cast<CategoriesContentList *>(m_view->columns().at(1));
