@@ -228,6 +228,11 @@ void FirestoreManager::setIconCategories(const QList<IconCategory> &iconCategori
     const bool changed = iconCategories != m_iconCategories;
     m_iconCategories = iconCategories;
     m_iconCategoryIndex.rebuild(m_iconCategories);
+    m_iconUsages.clear();
+    for (const IconCategory &category : std::as_const(m_iconCategories)) {
+        for (const QString &icon : category.icons)
+            m_iconUsages[composedIdentifier(icon)].unite(category.usage);
+    }
     if (changed)
         Q_EMIT iconCategoriesChanged();
 }
@@ -587,24 +592,21 @@ bool FirestoreManager::hasIconCategory(const QString &id) const
 
 bool FirestoreManager::isIconAvailable(const QString &icon, const QList<IconCategoryUsage> &usages) const
 {
-    for (IconCategoryUsage usage : usages) {
-        for (const IconCategory &category : m_iconCategories) {
-            if (category.usage.contains(usage) && category.icons.contains(icon))
-                return true;
-        }
-    }
-    return false;
+    if (usages.isEmpty())
+        return false;
+    const auto found = m_iconUsages.constFind(composedIdentifier(icon));
+    if (found == m_iconUsages.cend())
+        return false;
+    return std::any_of(usages.begin(), usages.end(),
+                       [&](IconCategoryUsage usage) { return found->contains(usage); });
 }
 
 QStringList FirestoreManager::uncategorizedIcons() const
 {
-    QSet<QString> categorized;
-    for (const IconCategory &category : m_iconCategories)
-        categorized.unite(category.icons);
     QStringList icons;
     const QString prefix = QStringLiteral("Icon/");
     for (const QString &name : ImageAsset::allIcons()) {
-        if (name.startsWith(prefix) && !categorized.contains(name))
+        if (name.startsWith(prefix) && !m_iconUsages.contains(composedIdentifier(name)))
             icons.append(name);
     }
     icons.removeDuplicates();

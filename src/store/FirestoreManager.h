@@ -213,6 +213,10 @@ private:
         const FirestoreManager &m_store;
     };
 
+    // For each icon name (composed form) that an icon category lists: the union of
+    // the usages of the categories that list it (empty when none of them has one).
+    QHash<QString, QSet<IconCategoryUsage>> m_iconUsages;
+
     IdentifierIndex m_resortIndex;
     IdentifierIndex m_locationIndex;
     IdentifierIndex m_areaIndex;

@@ -569,6 +569,10 @@ private Q_SLOTS:
         put(*database, poi(QStringLiteral("p"), QStringLiteral("Ride"), r1, {inGroup}));
         put(*database, iconCategory(QStringLiteral("c1"), {"Icon/Park", "Icon/Star"}, {IconCategoryUsage::pois}));
         put(*database, iconCategory(QStringLiteral("c2"), {"Icon/Paw"}, {}));
+        // Icon names match in their composed form: U+212A KELVIN SIGN composes to "K".
+        put(*database, iconCategory(QStringLiteral("c3"),
+                                    {QStringLiteral(u"Icon/\u212Aennel"), QStringLiteral(u"Icon/Cafe\u0301")},
+                                    {IconCategoryUsage::areas}));
         FirestoreManager store(database, false);
         loadDirectly(store, *database);
         const Area storedGroup = *store.findArea(QStringLiteral("g"));
@@ -598,9 +602,13 @@ private Q_SLOTS:
         QVERIFY(store.isIconAvailable(QStringLiteral("Icon/Star"), {IconCategoryUsage::resorts, IconCategoryUsage::pois}));
         QVERIFY(!store.isIconAvailable(QStringLiteral("Icon/Star"), {}));
         QVERIFY(!store.isIconAvailable(QStringLiteral("Icon/Paw"), {IconCategoryUsage::pois}));
+        QVERIFY(store.isIconAvailable(QStringLiteral("Icon/Kennel"), {IconCategoryUsage::areas}));
+        QVERIFY(store.isIconAvailable(QStringLiteral(u"Icon/Caf\u00E9"), {IconCategoryUsage::areas}));
+        QVERIFY(!store.isIconAvailable(QStringLiteral(u"Icon/Caf\u00E9"), {IconCategoryUsage::pois}));
         const QStringList uncategorized = store.uncategorizedIcons();
-        QCOMPARE(uncategorized.size(), ImageAsset::allIcons().size() - 3);
+        QCOMPARE(uncategorized.size(), ImageAsset::allIcons().size() - 4);
         QVERIFY(!uncategorized.contains(QStringLiteral("Icon/Paw")));
+        QVERIFY(!uncategorized.contains(QStringLiteral("Icon/Kennel")));
         QVERIFY(std::is_sorted(uncategorized.begin(), uncategorized.end()));
     }
 
