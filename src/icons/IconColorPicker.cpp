@@ -11,6 +11,7 @@ namespace {
 
 constexpr qreal selectionPadding = 3;
 constexpr qreal selectionLineWidth = 2;
+static_assert(ItemColorSelectionButton::overhang >= selectionLineWidth / 2);
 
 } // namespace
 
@@ -25,7 +26,7 @@ ItemColorSelectionButton::ItemColorSelectionButton(std::optional<Theme::ItemColo
     , m_selectionPadding(padding)
     , m_selectionLineWidth(lineWidth)
 {
-    setFixedSize(side, side);
+    setFixedSize(extent, extent);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setToolTip(swatchName());
@@ -66,7 +67,7 @@ void ItemColorSelectionButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(rect());
+    const QRectF bounds(overhang, overhang, side, side);
     const QRectF disc = bounds.adjusted(m_selectionPadding, m_selectionPadding, -m_selectionPadding,
                                         -m_selectionPadding);
     QColor fill;
@@ -97,8 +98,7 @@ void ItemColorSelectionButton::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         // Stroked along the swatch's outline: half of the line lies outside.
         QPainterPath circle;
-        circle.addEllipse(bounds.adjusted(m_selectionLineWidth / 2, m_selectionLineWidth / 2,
-                                          -m_selectionLineWidth / 2, -m_selectionLineWidth / 2));
+        circle.addEllipse(bounds);
         painter.drawPath(circle);
     }
 }
@@ -110,6 +110,10 @@ IconColorPicker::IconColorPicker(bool inheritsColor, QWidget *parent)
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setAlignment(Qt::AlignLeading | Qt::AlignTop);
+    // Cells are 24 points apart by the default spacing; each button reaches
+    // `overhang` into that spacing on both sides for its ring.
+    grid->setHorizontalSpacing(std::max(0, grid->horizontalSpacing() - 2 * ItemColorSelectionButton::overhang));
+    grid->setVerticalSpacing(std::max(0, grid->verticalSpacing() - 2 * ItemColorSelectionButton::overhang));
 
     std::vector<std::optional<Theme::ItemColor>> colors{std::nullopt};
     for (const Theme::ItemColor color : Theme::ItemColor::allCases())
@@ -127,7 +131,7 @@ IconColorPicker::IconColorPicker(bool inheritsColor, QWidget *parent)
         m_swatches.append(swatch);
     }
     for (int column = 0; column < columnCount; ++column)
-        grid->setColumnMinimumWidth(column, ItemColorSelectionButton::side);
+        grid->setColumnMinimumWidth(column, ItemColorSelectionButton::extent);
 }
 
 void IconColorPicker::setIconColor(std::optional<Theme::ItemColor> color)

@@ -27,9 +27,14 @@ public:
     // The swatch's name: the colour's title, or "Inherit" / "Default".
     QString swatchName() const;
 
-    QSize sizeHint() const override { return {side, side}; }
+    QSize sizeHint() const override { return {extent, extent}; }
 
+    // The swatch is `side` points across. Its selection ring is stroked along that
+    // outline, half of the line outside it, so the button is larger by `overhang`
+    // on every side (the picker takes that from the spacing between cells).
     static constexpr int side = 24;
+    static constexpr int overhang = 1;
+    static constexpr int extent = side + 2 * overhang;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

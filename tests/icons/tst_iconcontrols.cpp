@@ -10,9 +10,11 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QFontInfo>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 
 namespace {
@@ -136,7 +138,8 @@ void TestIconControls::colorPickerCells()
         QCOMPARE(swatches.at(i)->swatchName(), names.at(i));
         QCOMPARE(swatches.at(i)->toolTip(), names.at(i));
         QCOMPARE(swatches.at(i)->accessibleName(), names.at(i));
-        QCOMPARE(swatches.at(i)->size(), QSize(24, 24));
+        // A 24-point swatch with room for the outer half of its ring.
+        QCOMPARE(swatches.at(i)->size(), QSize(26, 26));
     }
     QCOMPARE(IconColorPicker(true).swatches().at(0)->swatchName(), QStringLiteral("Inherit"));
 
@@ -147,6 +150,10 @@ void TestIconControls::colorPickerCells()
     QVERIFY(swatches.at(7)->y() > swatches.at(0)->y());
     QCOMPARE(swatches.at(6)->y(), swatches.at(0)->y());
     QVERIFY(swatches.at(6)->x() > swatches.at(5)->x());
+    // The ring's overhang comes out of the spacing: cells stay 24 points plus the spacing apart.
+    const auto *grid = static_cast<QGridLayout *>(picker.layout());
+    QCOMPARE(swatches.at(1)->x() - swatches.at(0)->x(), 26 + grid->horizontalSpacing());
+    QCOMPARE(grid->horizontalSpacing() + 2, picker.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
 }
 
 void TestIconControls::colorPickerSelection_data()
@@ -173,11 +180,15 @@ void TestIconControls::colorPickerSelection()
         ItemColorSelectionButton *swatch = picker.swatches().at(i);
         QCOMPARE(swatch->isSelected(), i == ringedCell);
         QCOMPARE(swatch->isChecked(), i == ringedCell);
-        // The ring is drawn at the swatch's edge; the disc stays inset by 3 points.
+        // The ring is stroked along the 24-point swatch's outline (radius 12 around the
+        // centre at 13, 13), one point outside and one inside; the disc is inset by 3
+        // points (radius 9), leaving a gap of two points.
         const QImage image = grabbed(swatch);
         const QRgb background = image.pixel(0, 0);
-        QCOMPARE(image.pixel(12, 0) != background, i == ringedCell);
-        QVERIFY(image.pixel(12, 12) != background);
+        QCOMPARE(image.pixel(13, 0) != background, i == ringedCell);
+        QCOMPARE(image.pixel(13, 1) != background, i == ringedCell);
+        QCOMPARE(image.pixel(13, 3), background);
+        QVERIFY(image.pixel(13, 13) != background);
     }
 }
 
