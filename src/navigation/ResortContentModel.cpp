@@ -1,6 +1,7 @@
 #include "navigation/ResortContentModel.h"
 
 #include "navigation/POIListModel.h"
+#include "navigation/SelectionManager.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -17,12 +18,19 @@ std::optional<QString> slotID(const Slots &slots, int index)
     return (*slots[index]).id;
 }
 
-// The first record of `records` with `id`, like the store's find operations.
+QString key(const QString &id)
+{
+    return SelectionManager::identityKey(id);
+}
+
+// The first record of `records` with `id`, like the store's find operations
+// (canonically equivalent identifiers match).
 template <typename Record>
 const Record *findByID(const QList<Record> &records, const QString &id)
 {
+    const QString wanted = key(id);
     for (const Record &record : records) {
-        if (record.id == id)
+        if (record.id == id || key(record.id) == wanted)
             return &record;
     }
     return nullptr;
@@ -137,10 +145,11 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
     QMultiHash<QString, qsizetype> namingGroup;      // groupID -> every entry naming it
     for (qsizetype i = 0; i < store.areas.size(); ++i) {
         const Area &area = store.areas.at(i);
-        allIDs.insert(area.id);
-        namingGroup.insert(area.groupID, i);
+        const QString groupKey = key(area.groupID);
+        allIDs.insert(key(area.id));
+        namingGroup.insert(groupKey, i);
         if (!area.isGroup())
-            membersOfGroup[area.groupID].append(i);
+            membersOfGroup[groupKey].append(i);
     }
 
     struct PendingSection
@@ -153,13 +162,13 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
         if (!(group.location == *location))
             continue;
         PendingSection section{&group, {}};
-        for (const qsizetype member : membersOfGroup.value(group.id))
+        for (const qsizetype member : membersOfGroup.value(key(group.id)))
             section.areas.append(&store.areas.at(member));
         pending.append(section);
     }
     PendingSection ungrouped;
     for (const Area &area : store.areas) {
-        if (area.isGroup() || !(area.location == *location) || allIDs.contains(area.groupID))
+        if (area.isGroup() || !(area.location == *location) || allIDs.contains(key(area.groupID)))
             continue;
         ungrouped.areas.append(&area);
     }
@@ -178,8 +187,9 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
     const auto hasMembers = [&](const Area &area) {
         if (!area.isGroup())
             return false;
-        for (auto it = namingGroup.constFind(area.id);
-             it != namingGroup.cend() && it.key() == area.id; ++it) {
+        const QString groupKey = key(area.id);
+        for (auto it = namingGroup.constFind(groupKey);
+             it != namingGroup.cend() && it.key() == groupKey; ++it) {
             if (!(store.areas.at(it.value()) == area))
                 return true;
         }

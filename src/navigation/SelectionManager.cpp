@@ -16,6 +16,16 @@ SelectionManager::SelectionManager(QObject *parent)
 
 SelectionManager::~SelectionManager() = default;
 
+QString SelectionManager::identityKey(const QString &id)
+{
+    // Text without characters from U+0300 on has no combining marks: already composed.
+    for (const QChar c : id) {
+        if (c.unicode() >= 0x300)
+            return id.normalized(QString::NormalizationForm_C);
+    }
+    return id;
+}
+
 SelectionManager &SelectionManager::shared()
 {
     // Created once on first use and kept until the process ends.

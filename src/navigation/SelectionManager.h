@@ -70,7 +70,14 @@ public:
     // Queries.
     bool isContentEmpty() const;
     Slot lastSelectedContent() const;
-    static bool hasSameID(const ItemRepresentable &a, const ItemRepresentable &b) { return a.id == b.id; }
+    // Identifiers compare exactly (letter case matters), with canonically equivalent
+    // spellings (a precomposed letter and the letter with a combining mark) equal.
+    static bool hasSameID(const ItemRepresentable &a, const ItemRepresentable &b)
+    {
+        return a.id == b.id || identityKey(a.id) == identityKey(b.id);
+    }
+    // The form under which identifiers compare: their composed (NFC) spelling.
+    static QString identityKey(const QString &id);
     bool isSelected(const ItemRepresentable &item) const;
     bool isPrimary(const ItemRepresentable &item) const;
     // Whether a sidebar row with this id is the selected entry.

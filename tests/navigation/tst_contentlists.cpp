@@ -319,6 +319,9 @@ void ContentListsTest::areaSections()
         area(u"InOtherGroup"_qs, park, AreaType::area, u"OtherGroup"_qs),
         otherGroup,
         area(u"ElsewhereLoose"_qs, other),
+        // A group named by the decomposed spelling of its identifier.
+        area(u"Caf\u00e9"_qs, park, AreaType::areaGroup),
+        area(u"CafeMember"_qs, park, AreaType::area, u"Cafe\u0301"_qs),
     };
     for (const Area &entry : std::as_const(store.areas)) {
         if (entry.isGroup())
@@ -329,13 +332,14 @@ void ContentListsTest::areaSections()
 
     const ResortContentModel::Slots selected = slots(toItem(park));
     QCOMPARE(describe(ResortContentModel::locationContentColumn(store, selected, AreaFilterType::areas)),
-             QStringList({"# Land", "Member >", "HiddenMember hidden", "# EmptyGroup", "# Areas",
-                          "Plain >", "Loose", "UnknownGroup"}));
+             QStringList({"# Land", "Member >", "HiddenMember hidden", "# EmptyGroup", u"# Caf\u00e9"_qs,
+                          "CafeMember", "# Areas", "Plain >", "Loose", "UnknownGroup"}));
 
     // Nothing outside groups: no section "Areas".
     const QStringList kept = {u"Land"_qs, u"Member"_qs, u"HiddenMember"_qs, u"EmptyGroup"_qs,
                               u"InOtherGroup"_qs, u"OtherGroup"_qs};
     store.areas.removeIf([&kept](const Area &entry) { return !kept.contains(entry.id); });
+    store.areaGroups.removeIf([&kept](const Area &entry) { return !kept.contains(entry.id); });
     QCOMPARE(describe(ResortContentModel::locationContentColumn(store, selected, AreaFilterType::areas)),
              QStringList({"# Land", "Member >", "HiddenMember hidden", "# EmptyGroup"}));
 

@@ -285,6 +285,11 @@ private Q_SLOTS:
         ItemRepresentable c{QStringLiteral("ID"), QStringLiteral("One"), QStringLiteral("Icon/A"), AssetColor()};
         QVERIFY(SelectionManager::hasSameID(a, b));
         QVERIFY(!SelectionManager::hasSameID(a, c));
+        // Canonically equivalent spellings name the same record.
+        const ItemRepresentable composed{u"caf\u00e9"_qs, {}, {}, AssetColor()};
+        const ItemRepresentable decomposed{u"cafe\u0301"_qs, {}, {}, AssetColor()};
+        QVERIFY(SelectionManager::hasSameID(composed, decomposed));
+        QVERIFY(!SelectionManager::hasSameID(composed, ItemRepresentable{u"cafe"_qs, {}, {}, AssetColor()}));
     }
 };
 
