@@ -1,5 +1,7 @@
 #include "platform/DocumentJson.h"
 
+#include "platform/JsonScanner.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -150,20 +152,20 @@ void writePairs(QByteArray &out, const DocumentFields &fields)
 class Reader
 {
 public:
-    explicit Reader(QByteArrayView text) : m_text(text) {}
+    explicit Reader(QByteArrayView text) : m_scanner(text) {}
 
     std::optional<DocumentFields> document()
     {
         auto fields = pairs(0);
-        skipSpace();
-        if (fields && m_position != m_text.size())
+        m_scanner.skipSpace();
+        if (fields && !m_scanner.atEnd())
             return failed("text after the end of the document");
         return fields;
     }
 
     QString error() const
     {
-        return QStringLiteral("%1 at offset %2").arg(QString::fromLatin1(m_error)).arg(m_position);
+        return QStringLiteral("%1 at offset %2").arg(QString::fromLatin1(m_error)).arg(m_scanner.position());
     }
 
 private:
@@ -176,96 +178,33 @@ private:
         return std::nullopt;
     }
 
-    void skipSpace()
-    {
-        while (m_position < m_text.size()) {
-            const char c = m_text[m_position];
-            if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
-                return;
-            ++m_position;
-        }
-    }
-
-    bool take(char expected)
-    {
-        skipSpace();
-        if (m_position < m_text.size() && m_text[m_position] == expected) {
-            ++m_position;
-            return true;
-        }
-        return false;
-    }
-
-    bool takeWord(QByteArrayView word)
-    {
-        skipSpace();
-        if (m_text.sliced(m_position).startsWith(word)) {
-            m_position += word.size();
-            return true;
-        }
-        return false;
-    }
+    bool take(char expected) { return m_scanner.take(expected); }
+    bool takeWord(QByteArrayView word) { return m_scanner.takeWord(word); }
 
     std::optional<QString> string()
     {
-        if (!take('"'))
-            return failed("expected a string");
-        QString result;
-        qsizetype runStart = m_position;
-        while (m_position < m_text.size()) {
-            const char c = m_text[m_position];
-            if (c == '"') {
-                result += QString::fromUtf8(m_text.sliced(runStart, m_position - runStart));
-                ++m_position;
-                return result;
-            }
-            if (uchar(c) < 0x20)
-                return failed("control character in a string");
-            if (c != '\\') {
-                ++m_position;
-                continue;
-            }
-            result += QString::fromUtf8(m_text.sliced(runStart, m_position - runStart));
-            if (++m_position >= m_text.size())
-                break;
-            switch (m_text[m_position++]) {
-            case '"': result += u'"'; break;
-            case '\\': result += u'\\'; break;
-            case '/': result += u'/'; break;
-            case 'b': result += u'\b'; break;
-            case 'f': result += u'\f'; break;
-            case 'n': result += u'\n'; break;
-            case 'r': result += u'\r'; break;
-            case 't': result += u'\t'; break;
-            case 'u': {
-                bool ok = false;
-                const uint unit = m_position + 4 <= m_text.size()
-                    ? m_text.sliced(m_position, 4).toUInt(&ok, 16) : 0;
-                if (!ok)
-                    return failed("malformed \\u escape");
-                result += QChar(char16_t(unit));
-                m_position += 4;
-                break;
-            }
-            default:
-                return failed("unknown escape in a string");
-            }
-            runStart = m_position;
+        auto text = m_scanner.string();
+        if (text)
+            return text;
+        using Error = JsonScanner::Error;
+        switch (m_scanner.error()) {
+        case Error::ExpectedString: return failed("expected a string");
+        case Error::ControlCharacter: return failed("control character in a string");
+        case Error::BadUnicodeEscape: return failed("malformed \\u escape");
+        case Error::UnknownEscape: return failed("unknown escape in a string");
+        default: return failed("unterminated string");
         }
-        return failed("unterminated string");
     }
 
     // A string holding a number, as integers and doubles are written.
     std::optional<QByteArrayView> numberText()
     {
-        if (!take('"'))
+        auto text = m_scanner.quotedText();
+        if (text)
+            return text;
+        if (m_scanner.error() == JsonScanner::Error::ExpectedString)
             return failed("expected a quoted number");
-        const qsizetype start = m_position;
-        while (m_position < m_text.size() && m_text[m_position] != '"')
-            ++m_position;
-        if (m_position >= m_text.size())
-            return failed("unterminated string");
-        return m_text.sliced(start, m_position++ - start);
+        return failed("unterminated string");
     }
 
     std::optional<DocumentFields> pairs(int depth)
@@ -379,12 +318,11 @@ private:
             const qint64 seconds = secondsText ? secondsText->toLongLong(&secondsOk) : 0;
             if (!secondsOk || !take(',') || string() != u"nanos" || !take(':'))
                 return failed("malformed timestamp");
-            skipSpace();
-            const qsizetype start = m_position;
-            while (m_position < m_text.size() && (m_text[m_position] == '-' || (m_text[m_position] >= '0' && m_text[m_position] <= '9')))
-                ++m_position;
+            m_scanner.skipSpace();
+            const QByteArrayView nanosText
+                = m_scanner.takeWhile([](char c) { return c == '-' || (c >= '0' && c <= '9'); });
             bool nanosOk = false;
-            const int nanos = m_text.sliced(start, m_position - start).toInt(&nanosOk);
+            const int nanos = nanosText.toInt(&nanosOk);
             if (!nanosOk || !take('}'))
                 return failed("malformed timestamp");
             return DocumentValue(DocumentTimestamp{seconds, nanos});
@@ -420,8 +358,7 @@ private:
         return failed("unknown value type");
     }
 
-    QByteArrayView m_text;
-    qsizetype m_position = 0;
+    JsonScanner m_scanner;
     const char *m_error = nullptr;
 };
 

@@ -7,8 +7,8 @@
 #include "model/POI.h"
 #include "model/RecordDocuments.h"
 #include "model/Resort.h"
+#include "platform/JsonScanner.h"
 #include "platform/SqliteDatabase.h"
-
 
 #include <algorithm>
 #include <array>
@@ -153,16 +153,16 @@ QList<Document> iconCategoryDocuments()
 class PlainJsonReader
 {
 public:
-    explicit PlainJsonReader(const QByteArray &text) : m_text(text) {}
+    explicit PlainJsonReader(const QByteArray &text) : m_scanner(text) {}
 
     std::optional<DocumentValue> read(QString *error)
     {
         auto result = value(0);
-        skipSpace();
-        if (result && m_position != m_text.size())
+        m_scanner.skipSpace();
+        if (result && !m_scanner.atEnd())
             result = failed(QStringLiteral("unexpected text after the end"));
         if (!result)
-            *error = QStringLiteral("not valid JSON at offset %1: %2").arg(m_position).arg(m_error);
+            *error = QStringLiteral("not valid JSON at offset %1: %2").arg(m_scanner.position()).arg(m_error);
         return result;
     }
 
@@ -176,198 +176,95 @@ private:
         return std::nullopt;
     }
 
-    void skipSpace()
+    // The scanner's last fault in this reader's words.
+    std::nullopt_t scanFailed()
     {
-        while (m_position < m_text.size() && QByteArrayView(" \t\r\n").contains(m_text.at(m_position)))
-            ++m_position;
-    }
-
-    bool take(char expected)
-    {
-        skipSpace();
-        if (m_position < m_text.size() && m_text.at(m_position) == expected) {
-            ++m_position;
-            return true;
+        using Error = JsonScanner::Error;
+        switch (m_scanner.error()) {
+        case Error::ControlCharacter: return failed(QStringLiteral("control character in a string"));
+        case Error::BadUnicodeEscape: return failed(QStringLiteral("bad \\u escape"));
+        case Error::UnknownEscape: return failed(QStringLiteral("bad escape"));
+        case Error::ExpectedNumber: return failed(QStringLiteral("expected a value"));
+        case Error::ExpectedFraction: return failed(QStringLiteral("expected digits after '.'"));
+        case Error::ExpectedExponent: return failed(QStringLiteral("expected an exponent"));
+        case Error::NumberOutOfRange: return failed(QStringLiteral("number out of range"));
+        default: return failed(QStringLiteral("unterminated string"));
         }
-        return false;
-    }
-
-    bool takeWord(QByteArrayView word)
-    {
-        if (QByteArrayView(m_text).sliced(m_position).startsWith(word)) {
-            m_position += word.size();
-            return true;
-        }
-        return false;
     }
 
     std::optional<DocumentValue> value(int depth)
     {
         if (depth > kMaxDepth)
             return failed(QStringLiteral("nested too deeply"));
-        skipSpace();
-        if (m_position >= m_text.size())
+        m_scanner.skipSpace();
+        if (m_scanner.atEnd())
             return failed(QStringLiteral("unexpected end"));
-        const char c = m_text.at(m_position);
+        const char c = m_scanner.peek();
         if (c == '{')
             return object(depth);
         if (c == '[')
             return array(depth);
         if (c == '"') {
-            auto text = string();
+            auto text = m_scanner.string();
             if (!text)
-                return std::nullopt;
+                return scanFailed();
             return DocumentValue(*text);
         }
-        if (takeWord("true"))
+        if (m_scanner.takeWord("true"))
             return DocumentValue(true);
-        if (takeWord("false"))
+        if (m_scanner.takeWord("false"))
             return DocumentValue(false);
-        if (takeWord("null"))
+        if (m_scanner.takeWord("null"))
             return DocumentValue();
-        return number();
+        auto number = m_scanner.number();
+        if (!number)
+            return scanFailed();
+        return std::visit([](auto n) { return DocumentValue(n); }, *number);
     }
 
     std::optional<DocumentValue> object(int depth)
     {
-        ++m_position; // {
+        m_scanner.take('{');
         DocumentFields fields;
-        if (take('}'))
+        if (m_scanner.take('}'))
             return DocumentValue(fields);
         do {
-            skipSpace();
-            if (m_position >= m_text.size() || m_text.at(m_position) != '"')
+            m_scanner.skipSpace();
+            if (m_scanner.atEnd() || m_scanner.peek() != '"')
                 return failed(QStringLiteral("expected a key"));
-            auto key = string();
+            auto key = m_scanner.string();
             if (!key)
-                return std::nullopt;
-            if (!take(':'))
+                return scanFailed();
+            if (!m_scanner.take(':'))
                 return failed(QStringLiteral("expected ':'"));
             auto element = value(depth + 1);
             if (!element)
                 return std::nullopt;
             fields.insert(*key, *element);
-        } while (take(','));
-        if (!take('}'))
+        } while (m_scanner.take(','));
+        if (!m_scanner.take('}'))
             return failed(QStringLiteral("expected ',' or '}'"));
         return DocumentValue(fields);
     }
 
     std::optional<DocumentValue> array(int depth)
     {
-        ++m_position; // [
+        m_scanner.take('[');
         DocumentValue::Array elements;
-        if (take(']'))
+        if (m_scanner.take(']'))
             return DocumentValue(elements);
         do {
             auto element = value(depth + 1);
             if (!element)
                 return std::nullopt;
             elements.append(*element);
-        } while (take(','));
-        if (!take(']'))
+        } while (m_scanner.take(','));
+        if (!m_scanner.take(']'))
             return failed(QStringLiteral("expected ',' or ']'"));
         return DocumentValue(elements);
     }
 
-    std::optional<QString> string()
-    {
-        ++m_position; // "
-        QString result;
-        qsizetype runStart = m_position;
-        auto flush = [&] { result += QString::fromUtf8(m_text.constData() + runStart, m_position - runStart); };
-        while (m_position < m_text.size()) {
-            const char c = m_text.at(m_position);
-            if (c == '"') {
-                flush();
-                ++m_position;
-                return result;
-            }
-            if (uchar(c) < 0x20) {
-                failed(QStringLiteral("control character in a string"));
-                return std::nullopt;
-            }
-            if (c != '\\') {
-                ++m_position;
-                continue;
-            }
-            flush();
-            if (++m_position >= m_text.size())
-                break;
-            const char escape = m_text.at(m_position++);
-            switch (escape) {
-            case '"': result += u'"'; break;
-            case '\\': result += u'\\'; break;
-            case '/': result += u'/'; break;
-            case 'b': result += u'\b'; break;
-            case 'f': result += u'\f'; break;
-            case 'n': result += u'\n'; break;
-            case 'r': result += u'\r'; break;
-            case 't': result += u'\t'; break;
-            case 'u': {
-                bool ok = false;
-                const uint unit = m_text.mid(m_position, 4).toUInt(&ok, 16);
-                if (!ok || m_position + 4 > m_text.size()) {
-                    failed(QStringLiteral("bad \\u escape"));
-                    return std::nullopt;
-                }
-                result += QChar(char16_t(unit));
-                m_position += 4;
-                break;
-            }
-            default:
-                failed(QStringLiteral("bad escape"));
-                return std::nullopt;
-            }
-            runStart = m_position;
-        }
-        failed(QStringLiteral("unterminated string"));
-        return std::nullopt;
-    }
-
-    std::optional<DocumentValue> number()
-    {
-        const qsizetype start = m_position;
-        bool whole = true;
-        auto digits = [&] {
-            const qsizetype from = m_position;
-            while (m_position < m_text.size() && m_text.at(m_position) >= '0' && m_text.at(m_position) <= '9')
-                ++m_position;
-            return m_position > from;
-        };
-        if (m_position < m_text.size() && m_text.at(m_position) == '-')
-            ++m_position;
-        if (!digits())
-            return failed(QStringLiteral("expected a value"));
-        if (m_position < m_text.size() && m_text.at(m_position) == '.') {
-            whole = false;
-            ++m_position;
-            if (!digits())
-                return failed(QStringLiteral("expected digits after '.'"));
-        }
-        if (m_position < m_text.size() && (m_text.at(m_position) == 'e' || m_text.at(m_position) == 'E')) {
-            whole = false;
-            ++m_position;
-            if (m_position < m_text.size() && (m_text.at(m_position) == '+' || m_text.at(m_position) == '-'))
-                ++m_position;
-            if (!digits())
-                return failed(QStringLiteral("expected an exponent"));
-        }
-        const QByteArray text = m_text.mid(start, m_position - start);
-        bool ok = false;
-        if (whole) {
-            const qint64 integer = text.toLongLong(&ok);
-            if (ok)
-                return DocumentValue(integer);
-        }
-        const double number = text.toDouble(&ok);
-        if (!ok)
-            return failed(QStringLiteral("number out of range"));
-        return DocumentValue(number);
-    }
-
-    const QByteArray &m_text;
-    qsizetype m_position = 0;
+    JsonScanner m_scanner;
     QString m_error;
 };
 
