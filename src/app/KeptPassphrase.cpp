@@ -2,8 +2,10 @@
 
 #include "platform/CredentialStore.h"
 
+#include <QEventLoop>
 #include <QPointer>
 #include <QSettings>
+#include <QTimer>
 
 const QString KeptPassphrase::key = QStringLiteral("zindlePassphrase");
 
@@ -89,4 +91,15 @@ void KeptPassphrase::startWrite(const QString &value)
         self->m_writing = false;
         Q_EMIT self->idle();
     });
+}
+
+bool KeptPassphrase::waitUntilWritten(int timeoutMs)
+{
+    if (!m_writing)
+        return true;
+    QEventLoop loop;
+    connect(this, &KeptPassphrase::idle, &loop, &QEventLoop::quit);
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !m_writing;
 }

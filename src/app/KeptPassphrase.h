@@ -37,6 +37,10 @@ public:
     void setValue(const QString &value);
 
     bool isWriting() const { return m_writing; }
+    // Runs the event loop until every queued write has finished, or at most
+    // timeoutMs; true when nothing is left to write. On the way out of the
+    // application, so that a passphrase typed just before quitting is kept.
+    bool waitUntilWritten(int timeoutMs);
 
 Q_SIGNALS:
     // The secure store refused a write; the message never contains the value.

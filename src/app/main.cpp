@@ -1,3 +1,4 @@
+#include "app/KeptPassphrase.h"
 #include "app/ZEFAApp.h"
 
 #include <QApplication>
@@ -23,5 +24,8 @@ int main(int argc, char *argv[])
     }
     ZEFAApp zefa(*loaded.config, platform);
     zefa.launch();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // A passphrase typed just before quitting still reaches the credential store.
+    zefa.keptPassphrase().waitUntilWritten(3000);
+    return status;
 }

@@ -106,6 +106,19 @@ private Q_SLOTS:
         QCOMPARE(store.writeCount(), 2);
         QVERIFY(!kept.isWriting());
     }
+
+    void quittingWaitsForTheLastValue()
+    {
+        InMemoryCredentialStore store;
+        KeptPassphrase kept(store, *m_defaults);
+        QVERIFY(kept.waitUntilWritten(0));
+        kept.setValue(QStringLiteral("Zi"));
+        kept.setValue(QStringLiteral("Zindle"));
+        // The second value waits for the first write to finish.
+        QCOMPARE(store.entries().value(QStringLiteral("zindlePassphrase")), QStringLiteral("Zi"));
+        QVERIFY(kept.waitUntilWritten(5000));
+        QCOMPARE(store.entries().value(QStringLiteral("zindlePassphrase")), QStringLiteral("Zindle"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKeptPassphrase)
