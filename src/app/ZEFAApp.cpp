@@ -127,6 +127,7 @@ void ZEFAApp::applicationStateChanged(Qt::ApplicationState state)
 
 void ZEFAApp::addListeners()
 {
+    m_listenersRequested = true;
     QMetaObject::invokeMethod(this, [this] { store().addListeners(true); }, Qt::QueuedConnection);
 }
 
@@ -190,10 +191,10 @@ QWidget *ZEFAApp::makeMainWindow()
     services.openWindow = [this](const QString &identifier) { openWindow(identifier); };
     services.quit = m_platform.quit;
     auto *window = new ContentView(std::move(services));
-    // The first main window on screen adds the listeners once, so that a session
-    // that never reports activation gets them too.
+    // A main window on screen adds the listeners when no activation has done so
+    // yet, so that a session that never reports activation gets them too.
     connect(window, &ContentView::shown, this, [this] {
-        if (!std::exchange(m_mainWindowShown, true))
+        if (!m_listenersRequested)
             addListeners();
     });
     return window;

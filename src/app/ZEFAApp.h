@@ -105,7 +105,8 @@ private:
     InstallationConfig m_config;
     Platform m_platform;
     bool m_started = false;
-    bool m_mainWindowShown = false;
+    // Whether a listener task was ever started.
+    bool m_listenersRequested = false;
     CommandManager *m_commandManager = nullptr;
     AppLock *m_lock = nullptr;
     KeptPassphrase *m_keptPassphrase = nullptr;

@@ -140,6 +140,18 @@ private Q_SLOTS:
         QTRY_VERIFY(harness.store.listenersActive());
         QTRY_COMPARE(harness.database->liveListenerCount(), 5);
     }
+
+    void activeAtLaunchAddsTheListenersOnce()
+    {
+        AppHarness harness;
+        const auto app = harness.startApp(InstallationConfig());
+        // The hook's first run finds the application active; the window adds nothing more.
+        app->applicationStateChanged(Qt::ApplicationActive);
+        app->openWindow(SceneIdentifier::mainWindow());
+        QTRY_COMPARE(networkEnables(*harness.database), 1);
+        QTest::qWait(50);
+        QCOMPARE(networkEnables(*harness.database), 1);
+    }
 };
 
 QTEST_MAIN(TestZEFAApp)
