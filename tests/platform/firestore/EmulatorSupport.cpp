@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -149,11 +151,42 @@ bool writeParkData(DocumentDatabase &database, const ParkData &data)
            && writeAll(database, RecordDocuments::iconCategoriesCollection(), data.iconCategories);
 }
 
+namespace {
+
+// The lowest port the system hands out to sockets that bind no port of their own
+// (outgoing connections among them).
+int firstEphemeralPort()
+{
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        bool ok = false;
+        const int first = QString::fromLatin1(range.readAll()).simplified().section(u' ', 0, 0).toInt(&ok);
+        if (ok)
+            return first;
+    }
+    return 32768;
+}
+
+} // namespace
+
 OwnFirestoreEmulator::OwnFirestoreEmulator()
 {
-    QTcpServer probe;
-    if (probe.listen(QHostAddress::LocalHost, 0))
-        m_port = probe.serverPort();
+    // While the emulator is stopped its port is free, and any outgoing connection on the
+    // machine may be given it as its local port, so that the emulator cannot bind it
+    // again. A port below the ephemeral range is never handed out that way.
+    const int below = firstEphemeralPort();
+    constexpr int lowest = 20000;
+    for (int attempt = 0; attempt < 100 && m_port == 0 && below > lowest; ++attempt) {
+        const auto port = quint16(lowest + int(QRandomGenerator::global()->bounded(below - lowest)));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, port))
+            m_port = port;
+    }
+    if (m_port == 0) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, 0))
+            m_port = probe.serverPort();
+    }
 }
 
 OwnFirestoreEmulator::~OwnFirestoreEmulator()

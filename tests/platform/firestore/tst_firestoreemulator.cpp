@@ -241,6 +241,11 @@ private Q_SLOTS:
         db->enableNetwork([&](std::optional<DatabaseError> error) { enabled = error; });
         QTRY_VERIFY(enabled.has_value());
         QCOMPARE(*enabled, std::nullopt);
+        // The resumed stream hears that "before" is gone. Only then is the next write
+        // made: the emulator mishandles a commit that reaches a Listen target while it
+        // is still being set up (the stream then stalls without the change, or the
+        // commit fails with "call already cancelled"), which the hosted service does not.
+        QTRY_VERIFY_WITH_TIMEOUT(log.snapshots.size() > 1 && log.lastIDs().isEmpty(), 60000);
         const auto afterError = setAndWait(*db, "resorts", "after", {{"title", "After"}});
         QVERIFY2(!afterError, qPrintable(afterError ? afterError->description : QString()));
         QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), QStringList{"after"}, 60000);
