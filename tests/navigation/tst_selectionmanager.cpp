@@ -16,10 +16,10 @@ SidebarItem sidebarEntry(const QString &id)
 }
 
 // "A,B," gives slots A, B and an empty third slot.
-SelectionManager::Content slots(const QString &spec)
+SelectionManager::Content slots(const QString &text)
 {
     SelectionManager::Content content;
-    const QStringList parts = spec.split(QLatin1Char(','));
+    const QStringList parts = text.split(QLatin1Char(','));
     for (int i = 0; i < SelectionManager::depthCount && i < parts.size(); ++i) {
         if (!parts[i].isEmpty())
             content[i] = item(parts[i]);

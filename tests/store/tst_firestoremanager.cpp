@@ -47,9 +47,9 @@ void loadDirectly(FirestoreManager &store, const InMemoryDatabase &database)
 }
 
 // An area of a group-repair case, written "id:type:groupID"; "-" is no group.
-Area areaFromSpec(const QString &spec)
+Area areaFromText(const QString &text)
 {
-    const QStringList parts = spec.split(u':');
+    const QStringList parts = text.split(u':');
     const AreaType type = *AreaType::fromString(parts.at(1));
     const QString groupID = parts.at(2) == u"-" ? Area::noAreaGroupAssigned() : parts.at(2);
     static const Location home = location(QStringLiteral("l1"), resort(QStringLiteral("r1")));
@@ -316,8 +316,8 @@ private Q_SLOTS:
         QFETCH(QStringList, areas);
         QFETCH(QString, groupOfA);
         auto *database = new InMemoryDatabase;
-        for (const QString &spec : areas)
-            put(*database, areaFromSpec(spec));
+        for (const QString &text : areas)
+            put(*database, areaFromText(text));
         const auto stored = database->document(kAreas, QStringLiteral("A"));
         FirestoreManager store(database, false);
 
