@@ -15,9 +15,20 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstdio>
 #include <memory>
 
 namespace StoreTest {
+
+// Keeps the store's log (category "main") out of the test output; tests that check
+// log lines capture them themselves.
+inline void silenceStoreLog()
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
+        if (qstrcmp(context.category, "main") != 0)
+            fprintf(stderr, "%s\n", qPrintable(message));
+    });
+}
 
 inline Resort resort(const QString &id, qint64 opening = 2000, const QString &title = QStringLiteral("Resort"))
 {

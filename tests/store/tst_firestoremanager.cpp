@@ -65,11 +65,7 @@ class TestFirestoreManager : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        // Keep the store's log out of the test output; Capture reads it where it matters.
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
-            if (qstrcmp(context.category, "main") != 0)
-                fprintf(stderr, "%s\n", qPrintable(message));
-        });
+        silenceStoreLog();
     }
 
     // Load chain

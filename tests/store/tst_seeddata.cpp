@@ -18,10 +18,7 @@ class TestSeedData : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &message) {
-            if (qstrcmp(context.category, "main") != 0)
-                fprintf(stderr, "%s\n", qPrintable(message));
-        });
+        silenceStoreLog();
     }
 
     void generatedSetIsDeterministicAndProportionate_data()
