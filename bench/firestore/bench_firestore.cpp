@@ -6,6 +6,7 @@
 // Needs FIRESTORE_EMULATOR_HOST (scripts/emulators.sh start); without it the Firestore
 // cases report an error and only the embedded ones run.
 
+#include "../BenchSupport.h"
 #include "SeedData.h"
 
 #include "model/RecordDocuments.h"
@@ -45,14 +46,7 @@ bool seedFirestore(const FirestoreSettings &settings)
     auto stub = v1::Firestore::NewStub(
         grpc::CreateChannel(settings.emulatorHost.toStdString(), grpc::InsecureChannelCredentials()));
     const SeedData &data = seedData();
-    const std::pair<QString, const QList<Document> *> collections[] = {
-        {RecordDocuments::resortsCollection(), &data.resorts},
-        {RecordDocuments::locationsCollection(), &data.locations},
-        {RecordDocuments::areasCollection(), &data.areas},
-        {RecordDocuments::poisCollection(), &data.pois},
-        {RecordDocuments::iconCategoriesCollection(), &data.iconCategories},
-    };
-    for (const auto &[collection, documents] : collections) {
+    for (const auto &[collection, documents] : data.collections()) {
         for (qsizetype start = 0; start < documents->size(); start += 500) {
             v1::CommitRequest request;
             request.set_database(settings.databaseName().toStdString());
@@ -102,18 +96,6 @@ DocumentDatabase *makeClient(Backend backend, QString *why)
         settings = fresh;
     }
     return new FirestoreDatabase(*settings, nullptr);
-}
-
-void waitForNotification(const QString &name)
-{
-    QEventLoop loop;
-    auto connection = QObject::connect(NotificationCenter::defaultCenter(), &NotificationCenter::posted,
-                                       [&](const QString &posted) {
-                                           if (posted == name)
-                                               loop.quit();
-                                       });
-    loop.exec();
-    QObject::disconnect(connection);
 }
 
 void configure(benchmark::internal::Benchmark *benchmark)

@@ -2,6 +2,7 @@
 // the identifier check, at 1k, 10k and 100k points of interest with proportionate
 // resorts, locations and areas (the zefa-seed generator).
 
+#include "../BenchSupport.h"
 #include "SeedData.h"
 
 #include "model/RecordDocuments.h"
@@ -34,19 +35,6 @@ QString seededDatabase(int pois)
         qFatal("cannot seed the benchmark database: %s", qPrintable(error->description));
     paths.insert(pois, path);
     return path;
-}
-
-// Runs the event loop until the store has posted the given load notification.
-void waitForNotification(const QString &name)
-{
-    QEventLoop loop;
-    auto connection = QObject::connect(NotificationCenter::defaultCenter(), &NotificationCenter::posted,
-                                       [&](const QString &posted) {
-                                           if (posted == name)
-                                               loop.quit();
-                                       });
-    loop.exec();
-    QObject::disconnect(connection);
 }
 
 void configure(benchmark::internal::Benchmark *benchmark)

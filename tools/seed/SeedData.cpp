@@ -457,14 +457,7 @@ std::optional<SeedData> fromJson(const QByteArray &json, QString *error)
 
 std::optional<DatabaseError> write(SqliteDatabase &database, const SeedData &data)
 {
-    const std::pair<QString, const QList<Document> *> collections[] = {
-        {RecordDocuments::resortsCollection(), &data.resorts},
-        {RecordDocuments::locationsCollection(), &data.locations},
-        {RecordDocuments::areasCollection(), &data.areas},
-        {RecordDocuments::poisCollection(), &data.pois},
-        {RecordDocuments::iconCategoriesCollection(), &data.iconCategories},
-    };
-    for (const auto &[collection, documents] : collections) {
+    for (const auto &[collection, documents] : data.collections()) {
         if (documents->isEmpty())
             continue;
         if (auto error = database.writeDocuments(collection, *documents))
@@ -474,3 +467,14 @@ std::optional<DatabaseError> write(SqliteDatabase &database, const SeedData &dat
 }
 
 } // namespace SeedGenerator
+
+QList<std::pair<QString, const QList<Document> *>> SeedData::collections() const
+{
+    return {
+        {RecordDocuments::resortsCollection(), &resorts},
+        {RecordDocuments::locationsCollection(), &locations},
+        {RecordDocuments::areasCollection(), &areas},
+        {RecordDocuments::poisCollection(), &pois},
+        {RecordDocuments::iconCategoriesCollection(), &iconCategories},
+    };
+}

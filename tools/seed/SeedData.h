@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class SqliteDatabase;
 
@@ -19,6 +20,9 @@ struct SeedData
     QList<Document> areas;
     QList<Document> pois;
     QList<Document> iconCategories;
+
+    // The collections with their stored names, in load order.
+    QList<std::pair<QString, const QList<Document> *>> collections() const;
 
     qsizetype documentCount() const
     {
