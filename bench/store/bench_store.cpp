@@ -1,8 +1,14 @@
-// The store on the embedded database: the full load chain, one listener cascade and
-// the identifier check, at 1k, 10k and 100k points of interest with proportionate
-// resorts, locations and areas (the zefa-seed generator).
+// The store on the embedded database at 1k, 10k and 100k points of interest with
+// proportionate resorts, locations and areas (the zefa-seed generator): start-up, the
+// load chain, one listener cascade, one saved point of interest, peak memory and the
+// identifier check.
+//
+// Every timed benchmark also reads and decodes the same file with sqlite3 and simdjson
+// once per round (the floor, outside the timed part) and reports the medians of both
+// and their ratio: `ms`, `floor_ms` and `x_floor`.
 
 #include "../BenchSupport.h"
+#include "FloorReader.h"
 #include "SeedData.h"
 
 #include "model/RecordDocuments.h"
@@ -11,16 +17,25 @@
 #include "store/NotificationCenter.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
+
+const QString kStartupChildOption = QStringLiteral("--startup-child=");
 
 // One seeded database file per size, made on first use and kept for the whole run.
 QString seededDatabase(int pois)
@@ -37,55 +52,268 @@ QString seededDatabase(int pois)
     return path;
 }
 
-void configure(benchmark::internal::Benchmark *benchmark)
+double median(std::vector<double> values)
 {
-    benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Complexity(
-        benchmark::oN);
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The timed rounds of one benchmark beside the floor's rounds on the same file.
+class Rounds
+{
+public:
+    explicit Rounds(QString path) : m_path(std::move(path)) {}
+
+    // Runs the floor once (untimed); call it inside the loop, before the timed part.
+    void measureFloor()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const auto collections = Floor::readAll(QFile::encodeName(m_path).toStdString());
+        m_floor.push_back(double(timer.nsecsElapsed()) / 1e6);
+        benchmark::DoNotOptimize(Floor::documentCount(collections));
+    }
+
+    // Records one timed round and hands it to the benchmark as the iteration's time.
+    void record(benchmark::State &state, double milliseconds)
+    {
+        m_rounds.push_back(milliseconds);
+        state.SetIterationTime(milliseconds / 1e3);
+    }
+
+    void report(benchmark::State &state) const
+    {
+        const double rounds = median(m_rounds);
+        const double floor = median(m_floor);
+        state.counters["ms"] = rounds;
+        state.counters["floor_ms"] = floor;
+        state.counters["x_floor"] = floor > 0 ? rounds / floor : 0;
+    }
+
+private:
+    QString m_path;
+    std::vector<double> m_rounds;
+    std::vector<double> m_floor;
+};
+
+// How one start-up went: from the store's creation (with the listeners added at
+// once, as the application does when its window becomes active) until the last load
+// line, and the longest stretch the event loop was blocked after the first points of
+// interest were in memory.
+struct StartUp
+{
+    double settledMilliseconds = 0;
+    double longestBlockMilliseconds = 0;
+    int poiLoads = 0;
+    qsizetype pois = 0;
+};
+
+StartUp startUp(const QString &path)
+{
+    // The store lives on after the result is taken; it goes when this returns.
+    StartUp result;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastLoad = 0;
+    qint64 firstPOIs = -1;
+    qint64 lastTick = 0;
+
+    QEventLoop loop;
+    QTimer quiet; // no load line for this long: the start-up has settled
+    quiet.setSingleShot(true);
+    quiet.setInterval(400);
+    QTimer ticks; // runs on every turn of the event loop
+    ticks.setInterval(0);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (firstPOIs >= 0 && lastTick >= firstPOIs)
+            result.longestBlockMilliseconds = std::max(result.longestBlockMilliseconds, double(now - lastTick) / 1e6);
+        lastTick = now;
+    });
+    auto connection = QObject::connect(NotificationCenter::defaultCenter(), &NotificationCenter::posted,
+                                       [&](const QString &name) {
+                                           lastLoad = clock.nsecsElapsed();
+                                           if (name == LoadNotification::didLoadPOIs()) {
+                                               ++result.poiLoads;
+                                               if (firstPOIs < 0)
+                                                   firstPOIs = lastLoad;
+                                           }
+                                           quiet.start();
+                                       });
+
+    auto store = std::make_unique<FirestoreManager>(new SqliteDatabase(path));
+    QObject::connect(&quiet, &QTimer::timeout, [&] {
+        if (store->listenersActive() && !store->pois().isEmpty() && !store->iconCategories().isEmpty())
+            loop.quit();
+        else
+            quiet.start();
+    });
+    QMetaObject::invokeMethod(store.get(), [&] { store->addListeners(true); }, Qt::QueuedConnection);
+    quiet.start();
+    ticks.start();
+    loop.exec();
+    QObject::disconnect(connection);
+
+    result.settledMilliseconds = double(lastLoad) / 1e6;
+    result.pois = store->pois().size();
+    return result;
+}
+
+// The process's peak resident memory so far, in megabytes (VmHWM).
+double peakMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return 0;
+}
+
+// From the store's creation until the last load line, with the load chain and the
+// listeners running together as at application start.
+void BM_StartUp(benchmark::State &state)
+{
+    const int pois = int(state.range(0));
+    Rounds rounds(seededDatabase(pois));
+    double longestBlock = 0;
+    int poiLoads = 0;
+    for (auto _ : state) {
+        rounds.measureFloor();
+        const StartUp run = startUp(seededDatabase(pois));
+        if (run.pois != pois)
+            state.SkipWithError("not every point of interest was loaded");
+        rounds.record(state, run.settledMilliseconds);
+        longestBlock = std::max(longestBlock, run.longestBlockMilliseconds);
+        poiLoads = run.poiLoads;
+    }
+    rounds.report(state);
+    state.counters["block_ms"] = longestBlock;
+    state.counters["poi_loads"] = poiLoads;
+}
+
+// Peak memory of a process that starts the store on the file and lets it settle (run
+// in a child process, so that nothing else this program holds is counted).
+void BM_PeakMemory(benchmark::State &state)
+{
+    const int pois = int(state.range(0));
+    const QString path = seededDatabase(pois);
+    double peak = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {kStartupChildOption + path});
+        child.waitForFinished(-1);
+        peak = child.readAllStandardOutput().trimmed().toDouble();
+        if (child.exitCode() != 0 || peak <= 0)
+            state.SkipWithError("the start-up process failed");
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["peak_MB"] = peak;
 }
 
 // From opening the file to the last array of the chain being in memory.
 void BM_LoadChain(benchmark::State &state)
 {
     const int pois = int(state.range(0));
-    const QString path = seededDatabase(pois);
+    Rounds rounds(seededDatabase(pois));
     std::unique_ptr<FirestoreManager> store;
     for (auto _ : state) {
-        state.PauseTiming(); // the previous store's destruction is not part of the chain
-        store.reset();
-        state.ResumeTiming();
-        store = std::make_unique<FirestoreManager>(new SqliteDatabase(path));
+        store.reset(); // the previous store's destruction is not part of the chain
+        rounds.measureFloor();
+        QElapsedTimer timer;
+        timer.start();
+        store = std::make_unique<FirestoreManager>(new SqliteDatabase(seededDatabase(pois)));
         waitForNotification(LoadNotification::didLoadPOIs());
+        rounds.record(state, double(timer.nsecsElapsed()) / 1e6);
         if (store->pois().size() != pois)
             state.SkipWithError("not every point of interest was loaded");
     }
-    state.SetComplexityN(pois);
+    rounds.report(state);
 }
-BENCHMARK(BM_LoadChain)->Apply(configure);
 
-// A saved resort: from the write to the points of interest read again against it
-// (resort snapshot, new locations listener and snapshot, areas, points of interest).
+// A store with its listeners added and everything they deliver at start handled.
+std::unique_ptr<FirestoreManager> listeningStore(int pois)
+{
+    auto store = std::make_unique<FirestoreManager>(new SqliteDatabase(seededDatabase(pois)), false);
+    bool ready = false;
+    store->addListeners(true, [&] { ready = true; });
+    while (!ready || store->pois().size() != pois || store->iconCategories().isEmpty())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    // Let every delivery of the set-up cascade arrive before timing anything.
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return store;
+}
+
+// A saved resort: from the write until the points of interest are read again against
+// it (resort snapshot, new locations listener and snapshot, areas, points of interest).
+// The round ends at the points-of-interest load that carries the new resort title.
 void BM_ListenerCascade(benchmark::State &state)
 {
     const int pois = int(state.range(0));
-    FirestoreManager store(new SqliteDatabase(seededDatabase(pois)), false);
-    bool ready = false;
-    store.addListeners(true, [&] { ready = true; });
-    while (!ready || store.pois().size() != pois || store.iconCategories().isEmpty())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
-
-    Resort resort = store.resorts().first();
+    Rounds rounds(seededDatabase(pois));
+    const auto store = listeningStore(pois);
+    Resort resort = store->resorts().first();
     int round = 0;
     for (auto _ : state) {
+        rounds.measureFloor();
         resort.title = QStringLiteral("Renamed %1").arg(++round);
-        store.saveResort(resort);
-        waitForNotification(LoadNotification::didLoadPOIs());
-        if (store.pois().first().resort.title.isEmpty())
-            state.SkipWithError("no points of interest");
+        QElapsedTimer timer;
+        timer.start();
+        store->saveResort(resort);
+        waitForNotification(LoadNotification::didLoadPOIs(), [&] {
+            for (const POI &poi : store->pois()) {
+                if (poi.resort.id == resort.id)
+                    return poi.resort.title == resort.title;
+            }
+            return false;
+        });
+        rounds.record(state, double(timer.nsecsElapsed()) / 1e6);
     }
-    state.SetComplexityN(pois);
+    rounds.report(state);
 }
-BENCHMARK(BM_ListenerCascade)->Apply(configure);
+
+// One saved point of interest: from the write until the store holds it.
+void BM_SavePOI(benchmark::State &state)
+{
+    const int pois = int(state.range(0));
+    Rounds rounds(seededDatabase(pois));
+    const auto store = listeningStore(pois);
+    POI poi = store->pois().at(pois / 2);
+    int round = 0;
+    for (auto _ : state) {
+        rounds.measureFloor();
+        poi.title = QStringLiteral("Saved %1").arg(++round);
+        QElapsedTimer timer;
+        timer.start();
+        store->savePOI(poi);
+        waitForNotification(LoadNotification::didLoadPOIs(), [&] {
+            return std::any_of(store->pois().begin(), store->pois().end(),
+                               [&](const POI &stored) { return stored.id == poi.id && stored.title == poi.title; });
+        });
+        rounds.record(state, double(timer.nsecsElapsed()) / 1e6);
+    }
+    rounds.report(state);
+}
+
+// The floor alone.
+void BM_Floor(benchmark::State &state)
+{
+    const std::string path = QFile::encodeName(seededDatabase(int(state.range(0)))).toStdString();
+    size_t documents = 0;
+    for (auto _ : state)
+        documents = Floor::documentCount(Floor::readAll(path));
+    state.counters["documents"] = double(documents);
+}
 
 // One identifier check on every keystroke: half free, half taken identifiers.
 void BM_IsIDAvailable(benchmark::State &state)
@@ -101,9 +329,29 @@ void BM_IsIDAvailable(benchmark::State &state)
         const QString &candidate = candidates.at(index++ % candidates.size());
         benchmark::DoNotOptimize(store.isIDAvailable(candidate, QString()));
     }
-    state.SetComplexityN(pois);
 }
-BENCHMARK(BM_IsIDAvailable)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::o1);
+
+// Registers `function` at the three sizes with enough rounds for a stable median:
+// `rounds` at 1k and 10k, and at least five at 100k.
+void registerSizes(const char *name, void (*function)(benchmark::State &), int rounds, bool manualTime = true)
+{
+    for (int pois : {1000, 10000, 100000}) {
+        auto *benchmark = benchmark::RegisterBenchmark(name, function)
+                              ->Arg(pois)
+                              ->Unit(benchmark::kMillisecond)
+                              ->Iterations(pois == 100000 ? std::max(5, rounds / 2) : rounds);
+        if (manualTime)
+            benchmark->UseManualTime();
+    }
+}
+
+// The child process of BM_PeakMemory: one start-up, then the peak in megabytes.
+int startupChild(const QString &path)
+{
+    const StartUp run = startUp(path);
+    std::printf("%.1f\n", peakMegabytes());
+    return run.pois > 0 ? 0 : 1;
+}
 
 } // namespace
 
@@ -111,6 +359,16 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("main.info=false"));
+    if (argc == 2 && QString::fromLocal8Bit(argv[1]).startsWith(kStartupChildOption))
+        return startupChild(QString::fromLocal8Bit(argv[1]).mid(kStartupChildOption.size()));
+
+    registerSizes("BM_Floor", BM_Floor, 10, false);
+    registerSizes("BM_StartUp", BM_StartUp, 5);
+    registerSizes("BM_LoadChain", BM_LoadChain, 10);
+    registerSizes("BM_ListenerCascade", BM_ListenerCascade, 10);
+    registerSizes("BM_SavePOI", BM_SavePOI, 10);
+    registerSizes("BM_PeakMemory", BM_PeakMemory, 1);
+    benchmark::RegisterBenchmark("BM_IsIDAvailable", BM_IsIDAvailable)->Arg(1000)->Arg(10000)->Arg(100000);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
