@@ -37,6 +37,8 @@ public:
 
     // Equal when both hold the same fields with equal values, in any order.
     bool operator==(const DocumentFields &other) const;
+    // True when both are copies of one map (and so equal without comparing).
+    bool isSharedWith(const DocumentFields &other) const { return m_entries.isSharedWith(other.m_entries); }
 
 private:
     QList<Entry> m_entries;

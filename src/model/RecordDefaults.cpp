@@ -4,13 +4,30 @@
 #include <QRandomGenerator>
 
 #include <cstring>
+#include <iterator>
 
 namespace RecordDefaults {
+
+namespace {
+
+// Each thread draws from its own generator, seeded once from the system's, so that
+// readers on several threads never wait on one shared, locked generator.
+QRandomGenerator &threadGenerator()
+{
+    thread_local QRandomGenerator generator = [] {
+        quint32 seed[8];
+        QRandomGenerator::system()->fillRange(seed);
+        return QRandomGenerator(seed, std::size(seed));
+    }();
+    return generator;
+}
+
+} // namespace
 
 QUuid newUuid()
 {
     quint64 halves[2];
-    QRandomGenerator::global()->fillRange(halves);
+    threadGenerator().fillRange(halves);
     char bytes[16];
     std::memcpy(bytes, halves, sizeof(bytes));
     bytes[6] = char((bytes[6] & 0x0F) | 0x40); // version 4

@@ -339,6 +339,49 @@ DocumentFields writePOIDocument(const POI &poi)
     return fields;
 }
 
+// References
+
+namespace {
+
+void addReference(QStringList &ids, const DocumentFields &fields, const QString &key)
+{
+    if (const QString *id = stringField(fields, key))
+        ids.append(*id);
+}
+
+} // namespace
+
+References locationReferences(const Document &document)
+{
+    References references;
+    addReference(references.resorts, document.fields, kResort);
+    return references;
+}
+
+References areaReferences(const Document &document)
+{
+    References references;
+    addReference(references.resorts, document.fields, kResort);
+    addReference(references.locations, document.fields, kLocation);
+    return references;
+}
+
+References poiReferences(const Document &document)
+{
+    References references;
+    addReference(references.resorts, document.fields, kResort);
+    const DocumentValue *places = document.fields.find(QStringLiteral("locations"));
+    if (const DocumentValue::Array *array = places ? places->toArray() : nullptr) {
+        for (const DocumentValue &element : *array) {
+            if (const DocumentFields *map = element.toMap()) {
+                addReference(references.locations, *map, kLocation);
+                addReference(references.areas, *map, kArea);
+            }
+        }
+    }
+    return references;
+}
+
 // Icon categories
 
 IconCategory iconCategoryFromDocument(const Document &document)

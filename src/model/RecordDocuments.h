@@ -9,6 +9,7 @@
 #include "model/Resort.h"
 
 #include <QString>
+#include <QStringList>
 
 // The document format of the five collections: readers that turn a stored
 // document into a record and writers that build the whole field map of a
@@ -44,6 +45,21 @@ DocumentFields writePOIDocument(const POI &poi);
 // `places`; anything else is appended unchanged to `unresolved`.
 void poiLocationFromMap(const DocumentValue &element, const RecordLookup &lookup, POILocationSet &places,
                         QList<DocumentValue> &unresolved);
+
+// The identifiers through which a reader looks records up in the store, by the
+// array they are looked up in. A reader's result depends on the store only
+// through the records these name (and on none for a missing or non-string
+// reference), so a document whose references all still find the same records
+// reads into the same record again.
+struct References
+{
+    QStringList resorts;
+    QStringList locations;
+    QStringList areas;
+};
+References locationReferences(const Document &document);
+References areaReferences(const Document &document);
+References poiReferences(const Document &document);
 
 IconCategory iconCategoryFromDocument(const Document &document);
 DocumentFields writeIconCategoryDocument(const IconCategory &iconCategory);

@@ -14,41 +14,27 @@
 
 namespace {
 
-// Decorate, sort, undecorate: computes keyOf once per record, sorts the keys
-// stably with `less` and then moves each record once into its place.
-template <typename Record, typename KeyOf, typename Less = std::less<>>
-void stableSortByKey(QList<Record> &records, KeyOf keyOf, Less less = {})
+// Moves the records into the order given by `order` (positions of the first
+// record, the second, ...), each record once plus one temporary per cycle.
+template <typename Record>
+void applyOrder(QList<Record> &records, const std::vector<qsizetype> &order)
 {
     const qsizetype count = records.size();
-    if (count < 2)
-        return;
-
-    using Key = std::decay_t<std::invoke_result_t<KeyOf, const Record &>>;
-    std::vector<std::pair<Key, qsizetype>> keyed;
-    keyed.reserve(size_t(count));
-    for (qsizetype i = 0; i < count; ++i)
-        keyed.emplace_back(keyOf(std::as_const(records)[i]), i);
-
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [&less](const auto &a, const auto &b) { return less(a.first, b.first); });
-
     qsizetype position = 0;
-    while (position < count && keyed[size_t(position)].second == position)
+    while (position < count && order[size_t(position)] == position)
         ++position;
     if (position == count)
         return; // already in order: leave the list (and its sharing) alone
 
-    // Apply the permutation in place, cycle by cycle: each record is moved once
-    // (plus one temporary per cycle), without a second list of large records.
     std::vector<bool> placed(size_t(count), false);
     for (qsizetype start = position; start < count; ++start) {
-        if (placed[size_t(start)] || keyed[size_t(start)].second == start)
+        if (placed[size_t(start)] || order[size_t(start)] == start)
             continue;
         Record held = std::move(records[start]);
         qsizetype target = start;
         for (;;) {
             placed[size_t(target)] = true;
-            const qsizetype source = keyed[size_t(target)].second;
+            const qsizetype source = order[size_t(target)];
             if (source == start)
                 break;
             records[target] = std::move(records[source]);
@@ -57,6 +43,39 @@ void stableSortByKey(QList<Record> &records, KeyOf keyOf, Less less = {})
         records[target] = std::move(held);
     }
 }
+
+// The stable order of the records by keyOf (computed once per record) and `less`.
+template <typename Record, typename KeyOf, typename Less = std::less<>>
+std::vector<qsizetype> orderByKey(const QList<Record> &records, KeyOf keyOf, Less less = {})
+{
+    const qsizetype count = records.size();
+    using Key = std::decay_t<std::invoke_result_t<KeyOf, const Record &>>;
+    std::vector<std::pair<Key, qsizetype>> keyed;
+    keyed.reserve(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        keyed.emplace_back(keyOf(records.at(i)), i);
+
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [&less](const auto &a, const auto &b) { return less(a.first, b.first); });
+
+    std::vector<qsizetype> order;
+    order.reserve(size_t(count));
+    for (const auto &entry : keyed)
+        order.push_back(entry.second);
+    return order;
+}
+
+// Decorate, sort, undecorate: each record's key once, then each record moved once.
+template <typename Record, typename KeyOf, typename Less = std::less<>>
+void stableSortByKey(QList<Record> &records, KeyOf keyOf, Less less = {})
+{
+    if (records.size() < 2)
+        return;
+    applyOrder(records, orderByKey(records, keyOf, less));
+}
+
+const auto openingOf = [](const auto &record) { return record.opening; };
+const auto orderOf = [](const auto &record) { return record.order; };
 
 bool scalarLess(const QString &a, const QString &b)
 {
@@ -67,27 +86,79 @@ bool scalarLess(const QString &a, const QString &b)
 
 void sortResorts(QList<Resort> &resorts)
 {
-    stableSortByKey(resorts, [](const Resort &resort) { return resort.opening; });
+    stableSortByKey(resorts, openingOf);
 }
 
 void sortLocations(QList<Location> &locations)
 {
-    stableSortByKey(locations, [](const Location &location) { return location.opening; });
+    stableSortByKey(locations, openingOf);
 }
 
 void sortAreas(QList<Area> &areas)
 {
-    stableSortByKey(areas, [](const Area &area) { return area.order; });
+    stableSortByKey(areas, orderOf);
 }
 
 void sortIconCategories(QList<IconCategory> &iconCategories)
 {
-    stableSortByKey(iconCategories, [](const IconCategory &category) { return category.order; });
+    stableSortByKey(iconCategories, orderOf);
+}
+
+std::vector<qsizetype> sortedOrder(const QList<Resort> &resorts)
+{
+    return orderByKey(resorts, openingOf);
+}
+
+std::vector<qsizetype> sortedOrder(const QList<Location> &locations)
+{
+    return orderByKey(locations, openingOf);
+}
+
+std::vector<qsizetype> sortedOrder(const QList<Area> &areas)
+{
+    return orderByKey(areas, orderOf);
+}
+
+std::vector<qsizetype> sortedOrder(const QList<IconCategory> &iconCategories)
+{
+    return orderByKey(iconCategories, orderOf);
 }
 
 void sortPOIs(QList<POI> &pois)
 {
-    stableSortByKey(pois, [](const POI &poi) { return titleKey(poi.title); }, scalarLess);
+    if (pois.size() < 2)
+        return;
+    QList<QString> keys;
+    keys.reserve(pois.size());
+    for (const POI &poi : std::as_const(pois))
+        keys.append(titleKey(poi.title));
+    applyOrder(pois, titleKeyOrder(keys));
+}
+
+std::vector<qsizetype> titleKeyOrder(const QList<QString> &titleKeys)
+{
+    // Most comparisons are settled by the packed first four units of each key; equal
+    // keys fall back on their position, which makes the unstable sort stable.
+    struct Entry
+    {
+        quint64 prefix;
+        qsizetype position;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(size_t(titleKeys.size()));
+    for (qsizetype i = 0; i < titleKeys.size(); ++i)
+        entries.push_back({scalarOrderPrefix(titleKeys.at(i)), i});
+    std::sort(entries.begin(), entries.end(), [&titleKeys](const Entry &a, const Entry &b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const int order = compareScalars(titleKeys.at(a.position), titleKeys.at(b.position));
+        return order != 0 ? order < 0 : a.position < b.position;
+    });
+    std::vector<qsizetype> order;
+    order.reserve(entries.size());
+    for (const Entry &entry : entries)
+        order.push_back(entry.position);
+    return order;
 }
 
 bool poiTitleLess(const POI &a, const POI &b)

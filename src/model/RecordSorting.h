@@ -3,6 +3,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <vector>
+
 struct Area;
 struct IconCategory;
 struct Location;
@@ -24,6 +26,17 @@ void sortIconCategories(QList<IconCategory> &iconCategories);
 // By the title key of `title` (see titleKey()) in plain string order; prefix,
 // suffix and everything else play no part.
 void sortPOIs(QList<POI> &pois);
+
+// The orders of the sorts above as positions: the position in the list of the
+// record that comes first, second, ... (the list itself is left as it is).
+std::vector<qsizetype> sortedOrder(const QList<Resort> &resorts);
+std::vector<qsizetype> sortedOrder(const QList<Location> &locations);
+std::vector<qsizetype> sortedOrder(const QList<Area> &areas);
+std::vector<qsizetype> sortedOrder(const QList<IconCategory> &iconCategories);
+
+// The order of sortPOIs() for records with the given title keys (see
+// titleKey()): the positions in `titleKeys` of the first record, the second...
+std::vector<qsizetype> titleKeyOrder(const QList<QString> &titleKeys);
 
 // True when a comes before b in the order of sortPOIs().
 bool poiTitleLess(const POI &a, const POI &b);

@@ -122,6 +122,14 @@ int compareScalars(QStringView a, QStringView b)
     return codePointOrder(x->unicode()) < codePointOrder(y->unicode()) ? -1 : 1;
 }
 
+quint64 scalarOrderPrefix(QStringView text)
+{
+    quint64 prefix = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        prefix = (prefix << 16) | (i < text.size() ? quint64(codePointOrder(text[i].unicode())) : 0);
+    return prefix;
+}
+
 bool plainStringLess(const QString &a, const QString &b)
 {
     return compareScalars(plainOrderForm(a), plainOrderForm(b)) < 0;

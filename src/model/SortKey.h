@@ -27,5 +27,11 @@ QString plainOrderForm(const QString &text);
 // negative, zero or positive. Does not normalise; pass plainOrderForm()s.
 int compareScalars(QStringView a, QStringView b);
 
+// The first four code units of a text in the order of compareScalars(), packed
+// into one number (missing units count as 0): where the prefixes of two texts
+// differ, they order the texts as compareScalars() does; where they are equal,
+// only compareScalars() can tell.
+quint64 scalarOrderPrefix(QStringView text);
+
 // Plain string order of two arbitrary texts: true when a comes before b.
 bool plainStringLess(const QString &a, const QString &b);

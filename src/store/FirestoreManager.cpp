@@ -4,6 +4,7 @@
 #include "model/ImageAsset.h"
 #include "model/RecordDocuments.h"
 #include "model/RecordSorting.h"
+#include "model/SortKey.h"
 #include "model/SidebarItemType.h"
 #include "platform/SqliteDatabase.h"
 #include "store/ConsoleOutput.h"
@@ -66,36 +67,19 @@ bool isSidebarItemTypeValue(const QString &id)
     return false;
 }
 
-// Reads every document of a snapshot into a record, in document order. Large
-// snapshots are read in parallel slices: a reader only reads its document and the
-// store's arrays, which nothing changes while a handler runs.
-template<typename Record, typename Reader>
-QList<Record> readDocuments(const QList<Document> &documents, const Reader &read)
+// Puts records read in document order into `order` (positions of the first record,
+// the second, ...) and gives, for each document, the index of its record.
+template<typename Record>
+QList<Record> arrange(QList<Record> &records, const std::vector<qsizetype> &order, std::vector<qsizetype> &recordIndex)
 {
-    constexpr qsizetype kDocumentsPerSlice = 2048;
-    const qsizetype count = documents.size();
-    const qsizetype slices =
-        std::min<qsizetype>(qsizetype(std::max(1u, std::thread::hardware_concurrency())), count / kDocumentsPerSlice);
-    QList<Record> records(count);
-    auto readSlice = [&](qsizetype slice, qsizetype sliceCount) {
-        const qsizetype begin = count * slice / sliceCount;
-        const qsizetype end = count * (slice + 1) / sliceCount;
-        Record *out = records.data(); // detached above, so no thread detaches it again
-        for (qsizetype i = begin; i < end; ++i)
-            out[i] = read(documents.at(i));
-    };
-    if (slices <= 1) {
-        readSlice(0, 1);
-        return records;
+    QList<Record> arranged;
+    arranged.reserve(records.size());
+    recordIndex.assign(order.size(), -1);
+    for (size_t position = 0; position < order.size(); ++position) {
+        arranged.append(std::move(records[order[position]]));
+        recordIndex[size_t(order[position])] = qsizetype(position);
     }
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(slices - 1));
-    for (qsizetype slice = 1; slice < slices; ++slice)
-        threads.emplace_back(readSlice, slice, slices);
-    readSlice(0, slices);
-    for (std::thread &thread : threads)
-        thread.join();
-    return records;
+    return arranged;
 }
 
 std::function<DocumentDatabase *()> &sharedDatabaseFactory()
@@ -120,6 +104,23 @@ void FirestoreManager::IdentifierIndex::rebuild(const QList<Record> &records)
 qsizetype FirestoreManager::IdentifierIndex::indexOf(const QString &id) const
 {
     return m_first.value(composedIdentifier(id), -1);
+}
+
+template<typename Record>
+QSet<QString> FirestoreManager::IdentifierIndex::changes(const QList<Record> &before, const IdentifierIndex &beforeIndex,
+                                                         const QList<Record> &after, const IdentifierIndex &afterIndex)
+{
+    QSet<QString> changed;
+    for (auto it = afterIndex.m_first.cbegin(); it != afterIndex.m_first.cend(); ++it) {
+        const qsizetype previous = beforeIndex.m_first.value(it.key(), -1);
+        if (previous < 0 || !(before.at(previous) == after.at(it.value())))
+            changed.insert(it.key());
+    }
+    for (auto it = beforeIndex.m_first.cbegin(); it != beforeIndex.m_first.cend(); ++it) {
+        if (!afterIndex.m_first.contains(it.key()))
+            changed.insert(it.key());
+    }
+    return changed;
 }
 
 const Resort *FirestoreManager::Lookup::findResort(const QString &id) const
@@ -179,31 +180,47 @@ FirestoreManager::~FirestoreManager()
 
 // Arrays
 
+// An equal array is stored without a signal; its positions are those of the array it
+// replaces, so the index stands. A changed parent array also records which
+// identifiers now find another record, for the deliveries of its dependents.
+
 void FirestoreManager::setResorts(const QList<Resort> &resorts)
 {
-    const bool changed = resorts != m_resorts;
-    m_resorts = resorts;
+    if (resorts == m_resorts) {
+        m_resorts = resorts;
+        return;
+    }
+    const QList<Resort> before = std::exchange(m_resorts, resorts);
+    const IdentifierIndex beforeIndex = m_resortIndex;
     m_resortIndex.rebuild(m_resorts);
-    if (changed)
-        Q_EMIT resortsChanged();
+    m_resortChanges.record(IdentifierIndex::changes(before, beforeIndex, m_resorts, m_resortIndex));
+    Q_EMIT resortsChanged();
 }
 
 void FirestoreManager::setLocations(const QList<Location> &locations)
 {
-    const bool changed = locations != m_locations;
-    m_locations = locations;
+    if (locations == m_locations) {
+        m_locations = locations;
+        return;
+    }
+    const QList<Location> before = std::exchange(m_locations, locations);
+    const IdentifierIndex beforeIndex = m_locationIndex;
     m_locationIndex.rebuild(m_locations);
-    if (changed)
-        Q_EMIT locationsChanged();
+    m_locationChanges.record(IdentifierIndex::changes(before, beforeIndex, m_locations, m_locationIndex));
+    Q_EMIT locationsChanged();
 }
 
 void FirestoreManager::setAreas(const QList<Area> &areas)
 {
-    const bool changed = areas != m_areas;
-    m_areas = areas;
+    if (areas == m_areas) {
+        m_areas = areas;
+        return;
+    }
+    const QList<Area> before = std::exchange(m_areas, areas);
+    const IdentifierIndex beforeIndex = m_areaIndex;
     m_areaIndex.rebuild(m_areas);
-    if (changed)
-        Q_EMIT areasChanged();
+    m_areaChanges.record(IdentifierIndex::changes(before, beforeIndex, m_areas, m_areaIndex));
+    Q_EMIT areasChanged();
 }
 
 void FirestoreManager::setAreaGroups(const QList<Area> &areaGroups)
@@ -216,16 +233,21 @@ void FirestoreManager::setAreaGroups(const QList<Area> &areaGroups)
 
 void FirestoreManager::setPOIs(const QList<POI> &pois)
 {
-    const bool changed = pois != m_pois;
+    if (pois == m_pois) {
+        m_pois = pois;
+        return;
+    }
     m_pois = pois;
     m_poiIndex.rebuild(m_pois);
-    if (changed)
-        Q_EMIT poisChanged();
+    Q_EMIT poisChanged();
 }
 
 void FirestoreManager::setIconCategories(const QList<IconCategory> &iconCategories)
 {
-    const bool changed = iconCategories != m_iconCategories;
+    if (iconCategories == m_iconCategories) {
+        m_iconCategories = iconCategories;
+        return;
+    }
     m_iconCategories = iconCategories;
     m_iconCategoryIndex.rebuild(m_iconCategories);
     m_iconUsages.clear();
@@ -233,8 +255,7 @@ void FirestoreManager::setIconCategories(const QList<IconCategory> &iconCategori
         for (const QString &icon : category.icons)
             m_iconUsages[composedIdentifier(icon)].unite(category.usage);
     }
-    if (changed)
-        Q_EMIT iconCategoriesChanged();
+    Q_EMIT iconCategoriesChanged();
 }
 
 // Network and listeners
@@ -408,12 +429,26 @@ void FirestoreManager::fetchPOIs(Done done)
 
 // Snapshot handlers
 
+// Each handler reads the documents that changed since its last delivery (or whose
+// references now find other records), takes the records of the others again, sorts,
+// and assigns. A delivery with nothing new assigns the very array it assigned last
+// time. The log line and the notification follow every delivery alike.
+
 void FirestoreManager::handleResortsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
-    QList<Resort> resorts = readDocuments<Resort>(
-        snapshot.documents, [](const Document &document) { return RecordDocuments::resortFromDocument(document); });
-    sortResorts(resorts);
-    setResorts(resorts);
+    const QList<Document> &documents = snapshot.documents;
+    auto reading = m_resortDelivery.read(
+        documents, [](const Document &document) { return RecordDocuments::resortFromDocument(document); }, nullptr,
+        {}, composedIdentifier, [](qsizetype, qsizetype, const Resort &) {});
+    if (reading.unchanged) {
+        m_resortDelivery.rememberUnchanged(documents, {});
+    } else {
+        std::vector<qsizetype> recordIndex;
+        const QList<Resort> resorts = arrange(reading.records, sortedOrder(reading.records), recordIndex);
+        m_resortDelivery.remember(documents, resorts, std::move(recordIndex),
+                                  std::vector<bool>(size_t(resorts.size()), true), {});
+    }
+    setResorts(m_resortDelivery.records());
     qCInfo(WDLogger::main, "Loaded resorts");
     NotificationCenter::defaultCenter()->post(LoadNotification::didLoadResorts());
     if (completion)
@@ -422,11 +457,22 @@ void FirestoreManager::handleResortsSnapshot(const CollectionSnapshot &snapshot,
 
 void FirestoreManager::handleLocationsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
-    QList<Location> locations = readDocuments<Location>(snapshot.documents, [this](const Document &document) {
-        return RecordDocuments::locationFromDocument(document, m_lookup);
-    });
-    sortLocations(locations);
-    setLocations(locations);
+    const QList<Document> &documents = snapshot.documents;
+    const Parents parents{&m_resortChanges, nullptr, nullptr};
+    auto reading = m_locationDelivery.read(
+        documents,
+        [this](const Document &document) { return RecordDocuments::locationFromDocument(document, m_lookup); },
+        &RecordDocuments::locationReferences, parents, composedIdentifier,
+        [](qsizetype, qsizetype, const Location &) {});
+    if (reading.unchanged) {
+        m_locationDelivery.rememberUnchanged(documents, parents);
+    } else {
+        std::vector<qsizetype> recordIndex;
+        const QList<Location> locations = arrange(reading.records, sortedOrder(reading.records), recordIndex);
+        m_locationDelivery.remember(documents, locations, std::move(recordIndex),
+                                    std::vector<bool>(size_t(locations.size()), true), parents);
+    }
+    setLocations(m_locationDelivery.records());
     qCInfo(WDLogger::main, "Loaded locations");
     NotificationCenter::defaultCenter()->post(LoadNotification::didLoadLocations());
     if (completion)
@@ -435,23 +481,40 @@ void FirestoreManager::handleLocationsSnapshot(const CollectionSnapshot &snapsho
 
 void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
-    QList<Area> areas = readDocuments<Area>(snapshot.documents, [this](const Document &document) {
-        return RecordDocuments::areaFromDocument(document, m_lookup);
-    });
+    const QList<Document> &documents = snapshot.documents;
+    const Parents parents{&m_resortChanges, &m_locationChanges, nullptr};
+    auto reading = m_areaDelivery.read(
+        documents, [this](const Document &document) { return RecordDocuments::areaFromDocument(document, m_lookup); },
+        &RecordDocuments::areaReferences, parents, composedIdentifier, [](qsizetype, qsizetype, const Area &) {});
+    if (reading.unchanged) {
+        m_areaDelivery.rememberUnchanged(documents, parents);
+    } else {
+        // Group repair: a group reference that names no area of this snapshot is
+        // dropped. A repaired record is read again next time, since what it
+        // names may have arrived by then.
+        QSet<QString> ids;
+        ids.reserve(reading.records.size());
+        for (const Area &area : std::as_const(reading.records))
+            ids.insert(composedIdentifier(area.id));
+        const QString noGroup = Area::noAreaGroupAssigned();
+        std::vector<bool> repaired(size_t(reading.records.size()), false);
+        for (qsizetype i = 0; i < reading.records.size(); ++i) {
+            const Area &area = std::as_const(reading.records).at(i);
+            if (area.groupID != noGroup && !ids.contains(composedIdentifier(area.groupID))) {
+                reading.records[i].groupID = noGroup;
+                repaired[size_t(i)] = true;
+            }
+        }
 
-    // Group repair: a group reference that names no area of this snapshot is dropped.
-    QSet<QString> ids;
-    ids.reserve(areas.size());
-    for (const Area &area : std::as_const(areas))
-        ids.insert(composedIdentifier(area.id));
-    const QString noGroup = Area::noAreaGroupAssigned();
-    for (Area &area : areas) {
-        if (area.groupID != noGroup && !ids.contains(composedIdentifier(area.groupID)))
-            area.groupID = noGroup;
+        const std::vector<qsizetype> order = sortedOrder(reading.records);
+        std::vector<qsizetype> recordIndex;
+        const QList<Area> areas = arrange(reading.records, order, recordIndex);
+        std::vector<bool> reusable(order.size());
+        for (size_t position = 0; position < order.size(); ++position)
+            reusable[position] = !repaired[size_t(order[position])];
+        m_areaDelivery.remember(documents, areas, std::move(recordIndex), std::move(reusable), parents);
     }
-
-    sortAreas(areas);
-    setAreas(areas);
+    setAreas(m_areaDelivery.records());
     QList<Area> groups;
     for (const Area &area : std::as_const(m_areas)) {
         if (area.type == AreaType::areaGroup)
@@ -466,11 +529,32 @@ void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, c
 
 void FirestoreManager::handlePOIsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
-    QList<POI> pois = readDocuments<POI>(snapshot.documents, [this](const Document &document) {
-        return RecordDocuments::poiFromDocument(document, m_lookup);
-    });
-    sortPOIs(pois);
-    setPOIs(pois);
+    const QList<Document> &documents = snapshot.documents;
+    const Parents parents{&m_resortChanges, &m_locationChanges, &m_areaChanges};
+    // The title key of each record, taken again with the record or made on the
+    // reading thread.
+    QList<QString> keys(documents.size());
+    QString *key = keys.data();
+    auto reading = m_poiDelivery.read(
+        documents, [this](const Document &document) { return RecordDocuments::poiFromDocument(document, m_lookup); },
+        &RecordDocuments::poiReferences, parents, composedIdentifier,
+        [this, key](qsizetype i, qsizetype reused, const POI &poi) {
+            key[i] = reused >= 0 ? m_poiTitleKeys.at(reused) : titleKey(poi.title);
+        });
+    if (reading.unchanged) {
+        m_poiDelivery.rememberUnchanged(documents, parents);
+    } else {
+        const std::vector<qsizetype> order = titleKeyOrder(keys);
+        std::vector<qsizetype> recordIndex;
+        const QList<POI> pois = arrange(reading.records, order, recordIndex);
+        m_poiTitleKeys.clear();
+        m_poiTitleKeys.reserve(keys.size());
+        for (qsizetype position : order)
+            m_poiTitleKeys.append(std::move(keys[position]));
+        m_poiDelivery.remember(documents, pois, std::move(recordIndex), std::vector<bool>(size_t(pois.size()), true),
+                               parents);
+    }
+    setPOIs(m_poiDelivery.records());
     qCInfo(WDLogger::main, "Loaded POIs");
     NotificationCenter::defaultCenter()->post(LoadNotification::didLoadPOIs());
     if (completion)
@@ -479,12 +563,20 @@ void FirestoreManager::handlePOIsSnapshot(const CollectionSnapshot &snapshot, co
 
 void FirestoreManager::handleIconCategoriesSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
-    QList<IconCategory> iconCategories =
-        readDocuments<IconCategory>(snapshot.documents, [](const Document &document) {
-            return RecordDocuments::iconCategoryFromDocument(document);
-        });
-    sortIconCategories(iconCategories);
-    setIconCategories(iconCategories);
+    const QList<Document> &documents = snapshot.documents;
+    auto reading = m_iconCategoryDelivery.read(
+        documents, [](const Document &document) { return RecordDocuments::iconCategoryFromDocument(document); },
+        nullptr, {}, composedIdentifier, [](qsizetype, qsizetype, const IconCategory &) {});
+    if (reading.unchanged) {
+        m_iconCategoryDelivery.rememberUnchanged(documents, {});
+    } else {
+        std::vector<qsizetype> recordIndex;
+        const QList<IconCategory> iconCategories =
+            arrange(reading.records, sortedOrder(reading.records), recordIndex);
+        m_iconCategoryDelivery.remember(documents, iconCategories, std::move(recordIndex),
+                                        std::vector<bool>(size_t(iconCategories.size()), true), {});
+    }
+    setIconCategories(m_iconCategoryDelivery.records());
     qCInfo(WDLogger::main, "Loaded icon categories");
     NotificationCenter::defaultCenter()->post(LoadNotification::didLoadIconCategories());
     if (completion)

@@ -8,6 +8,7 @@
 #include "model/RecordLookup.h"
 #include "model/Resort.h"
 #include "platform/DocumentDatabase.h"
+#include "store/DeliveryCache.h"
 #include "store/ItemKind.h"
 
 #include <QHash>
@@ -197,6 +198,10 @@ private:
         // Position of the first record with this identifier, or -1.
         qsizetype indexOf(const QString &id) const;
         bool contains(const QString &id) const { return indexOf(id) >= 0; }
+        // The composed identifiers whose first record differs between two arrays.
+        template<typename Record>
+        static QSet<QString> changes(const QList<Record> &before, const IdentifierIndex &beforeIndex,
+                                     const QList<Record> &after, const IdentifierIndex &afterIndex);
 
     private:
         QHash<QString, qsizetype> m_first;
@@ -216,6 +221,18 @@ private:
     // For each icon name (composed form) that an icon category lists: the union of
     // the usages of the categories that list it (empty when none of them has one).
     QHash<QString, QSet<IconCategoryUsage>> m_iconUsages;
+
+    // What the last delivery of each collection left, and which parents changed with
+    // each recent assignment, so that unchanged documents are not read again.
+    DeliveryCache<Resort> m_resortDelivery;
+    DeliveryCache<Location> m_locationDelivery;
+    DeliveryCache<Area> m_areaDelivery;
+    DeliveryCache<POI> m_poiDelivery;
+    DeliveryCache<IconCategory> m_iconCategoryDelivery;
+    QList<QString> m_poiTitleKeys; // the title key of each of m_poiDelivery's records
+    ParentChanges m_resortChanges;
+    ParentChanges m_locationChanges;
+    ParentChanges m_areaChanges;
 
     IdentifierIndex m_resortIndex;
     IdentifierIndex m_locationIndex;

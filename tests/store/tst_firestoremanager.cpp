@@ -290,6 +290,124 @@ private Q_SLOTS:
         QCOMPARE(store.iconCategories().first().icons, QSet<QString>{QStringLiteral("Icon/Star")});
     }
 
+    // A delivery reads again only what changed: a record made anew gets fresh place
+    // identifiers (and a fresh placeholder resort where its document names none), so
+    // those show which records were built again.
+    void unchangedDocumentsAreNotReadAgain_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("rebuilt"); // points of interest read again
+        QTest::newRow("nothing") << "nothing" << QStringList{};
+        QTest::newRow("one point of interest") << "poi" << QStringList{"p1"};
+        QTest::newRow("a resort") << "resort" << QStringList{"p1"};
+        QTest::newRow("an area") << "area" << QStringList{"p2", "p3"};
+    }
+    void unchangedDocumentsAreNotReadAgain()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, rebuilt);
+        auto *database = new InMemoryDatabase;
+        const Resort r1 = resort(QStringLiteral("r1"));
+        const Resort r2 = resort(QStringLiteral("r2"), 2001);
+        const Location l1 = location(QStringLiteral("l1"), r1);
+        const Location l2 = location(QStringLiteral("l2"), r2);
+        const Area a1 = area(QStringLiteral("a1"), l1);
+        Area a2 = area(QStringLiteral("a2"), l2);
+        for (const Resort &record : {r1, r2})
+            put(*database, record);
+        for (const Location &record : {l1, l2})
+            put(*database, record);
+        for (const Area &record : {a1, a2})
+            put(*database, record);
+        POI p1 = poi(QStringLiteral("p1"), QStringLiteral("Ride"), r1, {a1});
+        put(*database, p1);
+        put(*database, poi(QStringLiteral("p2"), QStringLiteral("Show"), r2, {a2}));
+        DocumentFields orphan = RecordDocuments::writePOIDocument(poi(QStringLiteral("p3"), QStringLiteral("Shop"), r2, {a2}));
+        orphan.remove(QStringLiteral("resort")); // read with a fresh placeholder resort every time
+        database->putDocument(kPOIs, QStringLiteral("p3"), orphan);
+        put(*database, iconCategory(QStringLiteral("ic1"), {QStringLiteral("Icon/Park")}, {}));
+
+        FirestoreManager store(database, false);
+        store.addListeners(false);
+        settle();
+        auto identities = [&store] {
+            QHash<QString, QString> byPOI;
+            for (const POI &record : store.pois()) {
+                QString identity = record.resort.id;
+                for (const POILocation &place : record.locations)
+                    identity += u' ' + place.id.toString();
+                byPOI.insert(record.id, identity);
+            }
+            return byPOI;
+        };
+        const QHash<QString, QString> before = identities();
+        QCOMPARE(before.size(), 3);
+        QSignalSpy poisChanged(&store, &FirestoreManager::poisChanged);
+        QSignalSpy locationsChanged(&store, &FirestoreManager::locationsChanged);
+        Capture capture;
+
+        if (change == u"poi") {
+            p1.title = QStringLiteral("Coaster");
+            put(*database, p1);
+        } else if (change == u"resort") {
+            put(*database, resort(QStringLiteral("r1"), 2000, QStringLiteral("Renamed")));
+        } else if (change == u"area") {
+            a2.title = QStringLiteral("Renamed");
+            put(*database, a2);
+        } else {
+            database->touchCollection(kResorts); // the whole cascade, with nothing new
+            database->touchCollection(kPOIs);
+        }
+        settle();
+
+        const QHash<QString, QString> after = identities();
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            QCOMPARE(after.value(it.key()) != it.value(), rebuilt.contains(it.key()));
+        QCOMPARE(poisChanged.count(), rebuilt.isEmpty() ? 0 : 1);
+        QCOMPARE(locationsChanged.count(), change == u"resort" ? 1 : 0);
+        // Every delivery is still logged and posted.
+        const QStringList expected = change == u"poi" ? QStringList{"didLoadPOIs"}
+            : change == u"area"                        ? QStringList{"didLoadAreas", "didLoadPOIs"}
+            : change == u"resort" ? QStringList{"didLoadResorts", "didLoadLocations", "didLoadAreas", "didLoadPOIs"}
+                                  : QStringList{"didLoadResorts", "didLoadPOIs", "didLoadLocations", "didLoadAreas",
+                                                "didLoadPOIs"};
+        QCOMPARE(capture.notifications, expected);
+        QCOMPARE(onlyLogs(capture.events).size(), expected.size());
+        // What was read again holds the change, and what was kept still equals a fresh read.
+        FirestoreManager fresh(new InMemoryDatabase, false);
+        for (const QString &collection : {kResorts, kLocations, kAreas, kPOIs}) {
+            const CollectionSnapshot snapshot{database->documents(collection)};
+            if (collection == kResorts)
+                fresh.handleResortsSnapshot(snapshot);
+            else if (collection == kLocations)
+                fresh.handleLocationsSnapshot(snapshot);
+            else if (collection == kAreas)
+                fresh.handleAreasSnapshot(snapshot);
+            else
+                fresh.handlePOIsSnapshot(snapshot);
+        }
+        QCOMPARE(store.resorts(), fresh.resorts());
+        QCOMPARE(store.locations(), fresh.locations());
+        QCOMPARE(store.areas(), fresh.areas());
+        QCOMPARE(store.pois().size(), fresh.pois().size());
+        for (qsizetype i = 0; i < store.pois().size(); ++i) {
+            POI kept = store.pois().at(i);
+            const POI &read = fresh.pois().at(i);
+            QCOMPARE(kept.id, read.id);
+            if (kept.id == u"p3")
+                kept.resort = read.resort; // the placeholder is new at every reading
+            QCOMPARE(kept.locations.size(), read.locations.size());
+            POILocationSet places;
+            for (qsizetype k = 0; k < kept.locations.size(); ++k) {
+                POILocation place = kept.locations.at(k);
+                place.id = read.locations.at(k).id; // and so is every place's identifier
+                places.append(place);
+            }
+            kept.locations = places;
+            QCOMPARE(kept, read);
+        }
+    }
+
     // Group repair and area groups
 
     void groupRepair_data()

@@ -1,0 +1,228 @@
+#pragma once
+
+#include "model/DocumentValue.h"
+#include "model/RecordDocuments.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <optional>
+#include <thread>
+#include <vector>
+
+// The store reads every delivery of a collection whole, and the listener cascade
+// delivers the same content several times (at start the points of interest arrive
+// three times). What is kept here lets a handler skip the work nobody could see: a
+// document that is equal to last time's, and whose references still find the same
+// records, keeps the record read from it last time, so it is neither read nor sorted
+// again, and a delivery that changes nothing hands back the very array assigned last
+// time.
+
+// Runs `work(i)` for every i below `count`, in parallel slices when there are many.
+// `work` must only write to its own i.
+template<typename Work>
+void forEachInSlices(qsizetype count, const Work &work)
+{
+    constexpr qsizetype kPerSlice = 2048;
+    const qsizetype slices =
+        std::min<qsizetype>(qsizetype(std::max(1u, std::thread::hardware_concurrency())), count / kPerSlice);
+    auto runSlice = [&](qsizetype slice, qsizetype sliceCount) {
+        const qsizetype end = count * (slice + 1) / sliceCount;
+        for (qsizetype i = count * slice / sliceCount; i < end; ++i)
+            work(i);
+    };
+    if (slices <= 1) {
+        runSlice(0, 1);
+        return;
+    }
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(slices - 1));
+    for (qsizetype slice = 1; slice < slices; ++slice)
+        threads.emplace_back(runSlice, slice, slices);
+    runSlice(0, slices);
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+// Which records of a parent array (resorts, locations or areas) changed with each of
+// its recent assignments: the identifiers (composed form) whose first record is not
+// the same as before.
+class ParentChanges
+{
+public:
+    quint64 generation() const { return m_generation; }
+
+    // One assignment that changed the array; `identifiers` may be empty (a new order).
+    void record(QSet<QString> identifiers)
+    {
+        ++m_generation;
+        m_recent.push_back(std::move(identifiers));
+        if (m_recent.size() > kKept)
+            m_recent.pop_front();
+    }
+
+    // The identifiers changed after `generation`, or nullopt when that is older than
+    // what is kept (then anything may have changed).
+    std::optional<QSet<QString>> since(quint64 generation) const
+    {
+        const quint64 steps = m_generation - generation;
+        if (generation > m_generation || steps > quint64(m_recent.size()))
+            return std::nullopt;
+        QSet<QString> changed;
+        for (auto it = m_recent.end() - qsizetype(steps); it != m_recent.end(); ++it)
+            changed.unite(*it);
+        return changed;
+    }
+
+private:
+    static constexpr size_t kKept = 16;
+    quint64 m_generation = 0;
+    std::deque<QSet<QString>> m_recent; // oldest first; the last is generation m_generation
+};
+
+// The parents of one collection's records, by the lists of RecordDocuments::References.
+struct Parents
+{
+    const ParentChanges *resorts = nullptr;
+    const ParentChanges *locations = nullptr;
+    const ParentChanges *areas = nullptr;
+};
+
+// The last delivery of one collection and the records made of it.
+template<typename Record>
+class DeliveryCache
+{
+public:
+    using ReferencesOf = RecordDocuments::References (*)(const Document &);
+    using Composed = QString (*)(const QString &);
+
+    // Reads a delivery: `records` in document order; `reused[i]` is the index in
+    // last time's array of the record taken again for document i, or -1 when the
+    // document was read. `unchanged` says that the delivery holds the same documents
+    // in the same order, each reusing its record: last time's array stands as it is.
+    struct Reading
+    {
+        QList<Record> records;
+        std::vector<qsizetype> reused;
+        bool unchanged = false;
+    };
+
+    // `read` turns a document into a record; `referencesOf` (null for a collection
+    // without parents) names the records it looks up; `composed` gives an
+    // identifier's composed form, as the parents' changes hold it; `extra(i, reused,
+    // record)` runs on the reading thread once record i is there.
+    template<typename Read, typename Extra>
+    Reading read(const QList<Document> &documents, const Read &read, ReferencesOf referencesOf, Parents parents,
+                 Composed composed, const Extra &extra) const
+    {
+        const qsizetype count = documents.size();
+        Reading reading;
+        reading.records.resize(count);
+        reading.reused.assign(size_t(count), -1);
+
+        // What changed among the parents since the last delivery was read.
+        bool usable = m_filled;
+        bool parentsSame = true;
+        std::array<std::optional<QSet<QString>>, 3> changes;
+        const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
+        for (int kind = 0; kind < 3 && usable; ++kind) {
+            if (!kinds[kind])
+                continue;
+            changes[kind] = kinds[kind]->since(m_generations[kind]);
+            usable = changes[kind].has_value();
+            parentsSame = parentsSame && usable && changes[kind]->isEmpty();
+        }
+        auto referencesUnchanged = [&](const Document &document) {
+            if (parentsSame || !referencesOf)
+                return true;
+            const RecordDocuments::References references = referencesOf(document);
+            const QStringList *lists[3] = {&references.resorts, &references.locations, &references.areas};
+            for (int kind = 0; kind < 3; ++kind) {
+                if (!changes[kind] || changes[kind]->isEmpty())
+                    continue;
+                for (const QString &id : *lists[kind]) {
+                    if (changes[kind]->contains(composed(id)))
+                        return false;
+                }
+            }
+            return true;
+        };
+
+        Record *out = reading.records.data(); // detached here, never again by the threads
+        std::vector<char> samePlace(size_t(count), 0);
+        forEachInSlices(count, [&](qsizetype i) {
+            const Document &document = documents.at(i);
+            qsizetype reused = -1;
+            if (usable) {
+                const qsizetype previous = m_positionOfID.value(document.id, -1);
+                if (previous >= 0) {
+                    const Document &before = m_documents.at(previous);
+                    const qsizetype index = m_recordIndex[size_t(previous)];
+                    if (m_reusable[size_t(index)] && before.id == document.id
+                        && (before.fields.isSharedWith(document.fields) || before.fields == document.fields)
+                        && referencesUnchanged(document)) {
+                        reused = index;
+                        samePlace[size_t(i)] = previous == i;
+                    }
+                }
+            }
+            reading.reused[size_t(i)] = reused;
+            out[i] = reused >= 0 ? m_records.at(reused) : read(document);
+            extra(i, reused, std::as_const(out[i]));
+        });
+        reading.unchanged = usable && count == m_documents.size()
+            && std::all_of(samePlace.begin(), samePlace.end(), [](char same) { return same != 0; });
+        return reading;
+    }
+
+    // The array assigned last time, as it was assigned.
+    const QList<Record> &records() const { return m_records; }
+
+    // Keeps a delivery: its documents, the array assigned from it, the index in that
+    // array of each document's record, which records may be taken again, and the
+    // parents' generations it was read at.
+    void remember(const QList<Document> &documents, const QList<Record> &assigned, std::vector<qsizetype> recordIndex,
+                  std::vector<bool> reusable, Parents parents)
+    {
+        const bool sameIdentifiers = m_filled && documents.size() == m_documents.size()
+            && std::equal(documents.begin(), documents.end(), m_documents.begin(),
+                          [](const Document &a, const Document &b) { return a.id == b.id; });
+        if (!sameIdentifiers) {
+            m_positionOfID.clear();
+            m_positionOfID.reserve(documents.size());
+            for (qsizetype i = documents.size() - 1; i >= 0; --i)
+                m_positionOfID.insert(documents.at(i).id, i); // the first one wins
+        }
+        m_documents = documents;
+        m_records = assigned;
+        m_recordIndex = std::move(recordIndex);
+        m_reusable = std::move(reusable);
+        const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
+        for (int kind = 0; kind < 3; ++kind)
+            m_generations[kind] = kinds[kind] ? kinds[kind]->generation() : 0;
+        m_filled = true;
+    }
+
+    // Moves the parents' generations on after a delivery that reused everything.
+    void rememberUnchanged(const QList<Document> &documents, Parents parents)
+    {
+        m_documents = documents;
+        const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
+        for (int kind = 0; kind < 3; ++kind)
+            m_generations[kind] = kinds[kind] ? kinds[kind]->generation() : 0;
+    }
+
+private:
+    bool m_filled = false;
+    QList<Document> m_documents;
+    QHash<QString, qsizetype> m_positionOfID;
+    std::vector<qsizetype> m_recordIndex; // by position in m_documents
+    QList<Record> m_records;
+    std::vector<bool> m_reusable; // by index in m_records
+    std::array<quint64, 3> m_generations{};
+};
