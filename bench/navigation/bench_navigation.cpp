@@ -1,12 +1,14 @@
-// The content lists on a generated guide of 10,000 points of interest: a keystroke
-// in a search field (re-filter and regroup) and a selection that fills the next
-// column, each for the rules alone and for the whole column widget.
+// The content lists on a generated guide of 10,000 points of interest (the keystroke
+// in the Categories column also at 100,000): a keystroke in a search field (re-filter
+// and regroup) and a selection that fills the next column, each for the rules alone
+// and for the whole column widget.
 
 #include "SeedData.h"
 
 #include "navigation/CategoriesContentList.h"
 #include "navigation/CategoriesContentModel.h"
 #include "navigation/ContentListModel.h"
+#include "navigation/ContentListView.h"
 #include "navigation/POIFilterBar.h"
 #include "navigation/POIListModel.h"
 #include "navigation/ResortContentList.h"
@@ -18,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QAbstractItemModel>
 #include <QHash>
 
 #include <memory>
@@ -26,19 +29,20 @@ namespace {
 
 constexpr int poiCount = 10000;
 
-// The store, loaded with the generated data set once for all benchmarks.
-FirestoreManager &store()
+// The store, loaded with the generated data set of a size once for all benchmarks.
+FirestoreManager &store(int pois = poiCount)
 {
-    static FirestoreManager *manager = [] {
-        auto *result = new FirestoreManager(new InMemoryDatabase, false);
-        const SeedData data = SeedGenerator::generate(poiCount);
-        result->handleResortsSnapshot({data.resorts});
-        result->handleLocationsSnapshot({data.locations});
-        result->handleAreasSnapshot({data.areas});
-        result->handlePOIsSnapshot({data.pois});
-        result->handleIconCategoriesSnapshot({data.iconCategories});
-        return result;
-    }();
+    static QHash<int, FirestoreManager *> managers;
+    FirestoreManager *&manager = managers[pois];
+    if (!manager) {
+        manager = new FirestoreManager(new InMemoryDatabase, false);
+        const SeedData data = SeedGenerator::generate(pois);
+        manager->handleResortsSnapshot({data.resorts});
+        manager->handleLocationsSnapshot({data.locations});
+        manager->handleAreasSnapshot({data.areas});
+        manager->handlePOIsSnapshot({data.pois});
+        manager->handleIconCategoriesSnapshot({data.iconCategories});
+    }
     return *manager;
 }
 
@@ -70,32 +74,32 @@ Key busiest(Key (*keyOf)(const POILocation &))
 
 const Area &busiestArea()
 {
-    static const Area area = busiest<Area>([](const POILocation &place) { return place.area; });
+    static const Area area = busiest<Area>([](const POILocation &place) { return place.area.get(); });
     return area;
 }
 
 const Location &busiestLocation()
 {
-    static const Location location = busiest<Location>([](const POILocation &place) { return place.location; });
+    static const Location location = busiest<Location>([](const POILocation &place) { return place.location.get(); });
     return location;
 }
 
 // The keystrokes of typing the first seven characters of an attraction's title, one
 // query per iteration in turn.
-const QStringList &typedQueries()
+const QStringList &typedQueries(int pois = poiCount)
 {
-    static const QStringList queries = [] {
+    static QHash<int, QStringList> queries;
+    QStringList &result = queries[pois];
+    if (result.isEmpty()) {
         QString title;
-        for (const POI &poi : store().pois()) {
+        for (const POI &poi : store(pois).pois()) {
             if (poi.category == Category::attraction && poi.title.size() >= 7)
                 title = poi.title.toLower();
         }
-        QStringList result;
         for (qsizetype length = 1; length <= 7; ++length)
             result.append(title.left(length));
-        return result;
-    }();
-    return queries;
+    }
+    return result;
 }
 
 // A keystroke in the Categories column: all attractions of every resort, grouped by
@@ -213,8 +217,9 @@ void BM_ColumnsFollowSelection(benchmark::State &state)
 // re-filters, regroups and lays out its list view.
 void BM_KeystrokeCategoriesColumn(benchmark::State &state)
 {
+    const int pois = int(state.range(0));
     SelectionManager selection;
-    CategoriesContentList column(store(), selection, 1);
+    CategoriesContentList column(store(pois), selection, 1);
     column.resize(400, 800);
     column.show();
     selection.setContent({toItem(Category(Category::attraction)), std::nullopt, std::nullopt});
@@ -222,16 +227,19 @@ void BM_KeystrokeCategoriesColumn(benchmark::State &state)
     qsizetype i = 0;
     for (auto _ : state) {
         // Every other keystroke empties the field: the longest list there is.
-        const QString query = i % 2 ? typedQueries().at(i % 7) : QString();
+        const QString query = i % 2 ? typedQueries(pois).at(i % 7) : QString();
         ++i;
         Q_EMIT column.poiFilterBar()->searchTextChanged(query);
         QCoreApplication::processEvents();
     }
+    Q_EMIT column.poiFilterBar()->searchTextChanged(QString());
+    QCoreApplication::processEvents();
+    state.counters["rows"] = double(column.listView()->model()->rowCount()); // with the field empty
 }
 
 } // namespace
 
-BENCHMARK(BM_KeystrokeCategoriesColumn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeCategoriesColumn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeCategoryPOIs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeAreaPOIs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_POIListModelCategoryAtLocation)->Unit(benchmark::kMillisecond);

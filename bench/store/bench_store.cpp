@@ -272,8 +272,8 @@ void BM_ListenerCascade(benchmark::State &state)
         store->saveResort(resort);
         waitForNotification(LoadNotification::didLoadPOIs(), [&] {
             for (const POI &poi : store->pois()) {
-                if (poi.resort.id == resort.id)
-                    return poi.resort.title == resort.title;
+                if (poi.resort->id == resort.id)
+                    return poi.resort->title == resort.title;
             }
             return false;
         });

@@ -4,6 +4,7 @@
 #include "model/AssetColor.h"
 #include "model/Location.h"
 #include "model/Resort.h"
+#include "model/SharedValue.h"
 #include "model/Theme.h"
 
 #include <QList>
@@ -22,8 +23,8 @@ struct Area
     QString icon;
     std::optional<Theme::ItemColor> backgroundColor;
     qint64 order = 0;
-    Resort resort;
-    Location location;
+    SharedValue<Resort> resort;
+    SharedValue<Location> location;
     QString groupID = noAreaGroupAssigned();
     bool isAreaGroup = false;
     AreaType type;

@@ -8,7 +8,7 @@ AssetColor Location::color() const
 {
     if (backgroundColor)
         return backgroundColor->color();
-    return resort.color();
+    return resort->color();
 }
 
 Location Location::makeNew(const QList<Resort> &resorts, qint64 openingYear)
@@ -40,7 +40,7 @@ Location Location::placeholder(const QString &id)
     static const QUuid space = QUuid::fromString(u"7d6f3c52-2b8e-4c1a-9e0d-5a4b3c2d1e0f");
     Location location = placeholder();
     location.id = id;
-    location.resort.id = QUuid::createUuidV5(space, id).toString(QUuid::WithoutBraces).toUpper();
+    location.resort.edit().id = QUuid::createUuidV5(space, id).toString(QUuid::WithoutBraces).toUpper();
     return location;
 }
 

@@ -4,6 +4,7 @@
 #include "model/LocationType.h"
 #include "model/RecordDefaults.h"
 #include "model/Resort.h"
+#include "model/SharedValue.h"
 #include "model/Theme.h"
 
 #include <QList>
@@ -11,7 +12,8 @@
 
 #include <optional>
 
-// A park, district or hotel of a resort. It holds a whole copy of its resort.
+// A park, district or hotel of a resort. It holds a copy of its resort, shared
+// with the other records that hold the same one.
 struct Location
 {
     QString id;
@@ -22,7 +24,7 @@ struct Location
     std::optional<Theme::ItemColor> backgroundColor;
     LocationType type;
     qint64 opening = 0;
-    Resort resort;
+    SharedValue<Resort> resort;
     std::optional<double> latitude;
     std::optional<double> longitude;
 

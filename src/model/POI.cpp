@@ -8,7 +8,7 @@ AssetColor POI::color() const
 {
     if (locations.isEmpty())
         return ColorResource::themeInterface();
-    return locations.first().area.color();
+    return locations.first().area->color();
 }
 
 bool POI::hasLocation(const Location &location) const

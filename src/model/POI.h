@@ -10,6 +10,7 @@
 #include "model/POIStatus.h"
 #include "model/RecordDefaults.h"
 #include "model/Resort.h"
+#include "model/SharedValue.h"
 
 #include <QList>
 #include <QString>
@@ -28,7 +29,7 @@ struct POI
     std::optional<CategoryType> type; // stored under "categoryType"
     POIStatus status;
     qint64 opening = 0;
-    Resort resort;
+    SharedValue<Resort> resort;
     POILocationSet locations;
 
     // Entries of the stored "locations" array that name no loaded location or

@@ -3,6 +3,7 @@
 #include "model/Area.h"
 #include "model/Location.h"
 #include "model/RecordDefaults.h"
+#include "model/SharedValue.h"
 
 #include <QList>
 #include <QUuid>
@@ -14,8 +15,8 @@
 struct POILocation
 {
     QUuid id = RecordDefaults::newUuid();
-    Location location;
-    Area area;
+    SharedValue<Location> location;
+    SharedValue<Area> area;
     std::optional<double> latitude;
     std::optional<double> longitude;
 

@@ -87,22 +87,22 @@ std::optional<double> readCoordinate(const DocumentFields &fields, const QString
 // A reference that names no loaded record becomes a placeholder keeping the
 // referenced id, so that saving the referring record stores the same reference
 // again; a missing or non-string field has nothing to keep and gets a fresh one.
-Resort resolveResort(const DocumentFields &fields, const RecordLookup &lookup)
+SharedValue<Resort> resolveResort(const DocumentFields &fields, const RecordLookup &lookup)
 {
     const QString *id = stringField(fields, kResort);
     if (!id)
         return Resort::placeholder();
-    if (const Resort *resort = lookup.findResort(*id))
+    if (const SharedValue<Resort> *resort = lookup.findResort(*id))
         return *resort;
     return Resort::placeholder(*id);
 }
 
-Location resolveLocation(const DocumentFields &fields, const RecordLookup &lookup)
+SharedValue<Location> resolveLocation(const DocumentFields &fields, const RecordLookup &lookup)
 {
     const QString *id = stringField(fields, kLocation);
     if (!id)
         return Location::placeholder();
-    if (const Location *location = lookup.findLocation(*id))
+    if (const SharedValue<Location> *location = lookup.findLocation(*id))
         return *location;
     return Location::placeholder(*id);
 }
@@ -238,7 +238,7 @@ DocumentFields writeLocationDocument(const Location &location)
     DocumentFields fields = writeColoredHead(location);
     fields.insert(kType, location.type.stringValue());
     fields.insert(kOpening, location.opening);
-    fields.insert(kResort, location.resort.id);
+    fields.insert(kResort, location.resort->id);
     writeCoordinates(fields, location);
     return fields;
 }
@@ -267,8 +267,8 @@ DocumentFields writeAreaDocument(const Area &area)
 {
     DocumentFields fields = writeColoredHead(area);
     fields.insert(kOrder, area.order);
-    fields.insert(kResort, area.resort.id);
-    fields.insert(kLocation, area.location.id);
+    fields.insert(kResort, area.resort->id);
+    fields.insert(kLocation, area.location->id);
     fields.insert(kGroupID, area.groupID);
     fields.insert(kIsAreaGroup, area.isAreaGroup);
     fields.insert(kType, area.type.stringValue());
@@ -284,8 +284,8 @@ void poiLocationFromMap(const DocumentValue &element, const RecordLookup &lookup
     const DocumentFields *map = element.toMap();
     const QString *locationID = map ? stringField(*map, kLocation) : nullptr;
     const QString *areaID = map ? stringField(*map, kArea) : nullptr;
-    const Location *location = locationID ? lookup.findLocation(*locationID) : nullptr;
-    const Area *area = areaID && location ? lookup.findArea(*areaID) : nullptr;
+    const SharedValue<Location> *location = locationID ? lookup.findLocation(*locationID) : nullptr;
+    const SharedValue<Area> *area = areaID && location ? lookup.findArea(*areaID) : nullptr;
     if (!location || !area) {
         unresolved.append(element);
         return;
@@ -322,7 +322,7 @@ DocumentFields writePOIDocument(const POI &poi)
     DocumentValue::Array places;
     places.reserve(poi.locations.size() + poi.unresolvedLocations.size());
     for (const POILocation &place : poi.locations) {
-        DocumentFields map{{kLocation, place.location.id}, {kArea, place.area.id}};
+        DocumentFields map{{kLocation, place.location->id}, {kArea, place.area->id}};
         writeCoordinates(map, place);
         places.append(std::move(map));
     }
@@ -334,7 +334,7 @@ DocumentFields writePOIDocument(const POI &poi)
     fields.insert(QStringLiteral("categoryType"), poi.type.value_or(CategoryType::gentleRide).stringValue());
     fields.insert(QStringLiteral("status"), poi.status.stringValue());
     fields.insert(kOpening, poi.opening);
-    fields.insert(kResort, poi.resort.id);
+    fields.insert(kResort, poi.resort->id);
     fields.insert(QStringLiteral("locations"), std::move(places));
     return fields;
 }

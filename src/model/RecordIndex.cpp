@@ -13,21 +13,22 @@ QString composed(const QString &id)
 }
 
 template <typename Record>
-void indexFirstMatches(QHash<QString, const Record *> &index, const QList<Record> &records)
+void indexFirstMatches(QHash<QString, SharedValue<Record>> &index, const QList<Record> &records)
 {
     index.clear();
     index.reserve(records.size());
     for (const Record &record : records) {
         const QString key = composed(record.id);
         if (!index.contains(key))
-            index.insert(key, &record);
+            index.insert(key, record);
     }
 }
 
 template <typename Record>
-const Record *lookUp(const QHash<QString, const Record *> &index, const QString &id)
+const SharedValue<Record> *lookUp(const QHash<QString, SharedValue<Record>> &index, const QString &id)
 {
-    return index.value(composed(id), nullptr);
+    const auto found = index.constFind(composed(id));
+    return found == index.cend() ? nullptr : &found.value();
 }
 
 } // namespace
@@ -47,17 +48,17 @@ void RecordIndex::setAreas(const QList<Area> &areas)
     indexFirstMatches(m_areas, areas);
 }
 
-const Resort *RecordIndex::findResort(const QString &id) const
+const SharedValue<Resort> *RecordIndex::findResort(const QString &id) const
 {
     return lookUp(m_resorts, id);
 }
 
-const Location *RecordIndex::findLocation(const QString &id) const
+const SharedValue<Location> *RecordIndex::findLocation(const QString &id) const
 {
     return lookUp(m_locations, id);
 }
 
-const Area *RecordIndex::findArea(const QString &id) const
+const SharedValue<Area> *RecordIndex::findArea(const QString &id) const
 {
     return lookUp(m_areas, id);
 }

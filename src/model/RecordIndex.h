@@ -1,17 +1,18 @@
 #pragma once
 
+#include "model/Area.h"
+#include "model/Location.h"
 #include "model/RecordLookup.h"
+#include "model/Resort.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
-// A RecordLookup over record lists held elsewhere, with a hash per kind.
-// Identifiers match exactly, case-sensitive, with canonically equivalent forms
-// counting as equal. When two records share an id the first one in list order
-// wins. The index keeps
-// pointers into the lists: they must stay alive and unchanged (not even
-// detached) until the index is rebuilt or dropped.
+// A RecordLookup over record lists, with a hash per kind holding a shared copy
+// of each record. Identifiers match exactly, case-sensitive, with canonically
+// equivalent forms counting as equal. When two records share an id the first
+// one in list order wins.
 class RecordIndex : public RecordLookup
 {
 public:
@@ -21,12 +22,12 @@ public:
     void setLocations(const QList<Location> &locations);
     void setAreas(const QList<Area> &areas);
 
-    const Resort *findResort(const QString &id) const override;
-    const Location *findLocation(const QString &id) const override;
-    const Area *findArea(const QString &id) const override;
+    const SharedValue<Resort> *findResort(const QString &id) const override;
+    const SharedValue<Location> *findLocation(const QString &id) const override;
+    const SharedValue<Area> *findArea(const QString &id) const override;
 
 private:
-    QHash<QString, const Resort *> m_resorts;
-    QHash<QString, const Location *> m_locations;
-    QHash<QString, const Area *> m_areas;
+    QHash<QString, SharedValue<Resort>> m_resorts;
+    QHash<QString, SharedValue<Location>> m_locations;
+    QHash<QString, SharedValue<Area>> m_areas;
 };

@@ -69,12 +69,14 @@ ContentListContents poisColumn(const QList<POI> &pois, const Slots &slots,
              POIListModel::sectionsByCategoryType(*category, pois, matching)) {
             ContentListSection section;
             section.header = ContentListHeader{group.header};
+            section.rows.reserve(group.rows.size());
             for (const qsizetype position : group.rows)
                 section.rows.append(poiRow(pois.at(position)));
             contents.sections.append(std::move(section));
         }
     } else if (!matching.isEmpty()) {
         ContentListSection section;
+        section.rows.reserve(matching.size());
         for (const qsizetype position : std::as_const(matching))
             section.rows.append(poiRow(pois.at(position)));
         contents.sections.append(std::move(section));

@@ -57,8 +57,8 @@ QSet<qsizetype> areasWithPlaces(const QList<const Area *> &candidates, const QLi
         return used;
     for (const POI &poi : pois) {
         for (const POILocation &place : poi.locations) {
-            for (auto it = byID.constFind(place.area.id);
-                 it != byID.cend() && it.key() == place.area.id; ++it) {
+            for (auto it = byID.constFind(place.area->id);
+                 it != byID.cend() && it.key() == place.area->id; ++it) {
                 if (!used.contains(it.value()) && *candidates.at(it.value()) == place.area)
                     used.insert(it.value());
             }
@@ -84,7 +84,7 @@ ContentListContents locationsColumn(const StoreArrays &store, const Resort &reso
     // Locations that some area refers to by an equal copy.
     QMultiHash<QString, const Location *> referenced;
     for (const Area &area : store.areas)
-        referenced.insert(area.location.id, &area.location);
+        referenced.insert(area.location->id, &area.location.get());
     const auto isEmpty = [&referenced](const Location &location) {
         for (auto it = referenced.constFind(location.id);
              it != referenced.cend() && it.key() == location.id; ++it) {

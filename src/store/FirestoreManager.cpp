@@ -123,22 +123,41 @@ QSet<QString> FirestoreManager::IdentifierIndex::changes(const QList<Record> &be
     return changed;
 }
 
-const Resort *FirestoreManager::Lookup::findResort(const QString &id) const
+template<typename Record>
+QList<SharedValue<Record>> FirestoreManager::IdentifierIndex::share(const QList<SharedValue<Record>> &before,
+                                                                    const IdentifierIndex &beforeIndex,
+                                                                    const QList<Record> &after,
+                                                                    const QSet<QString> &changes)
+{
+    QList<SharedValue<Record>> shared;
+    shared.reserve(after.size());
+    for (const Record &record : after) {
+        const QString id = composedIdentifier(record.id);
+        const qsizetype previous = changes.contains(id) ? -1 : beforeIndex.m_first.value(id, -1);
+        if (previous >= 0 && previous < before.size() && before.at(previous) == record)
+            shared.append(before.at(previous));
+        else
+            shared.append(SharedValue<Record>(record));
+    }
+    return shared;
+}
+
+const SharedValue<Resort> *FirestoreManager::Lookup::findResort(const QString &id) const
 {
     const qsizetype index = m_store.m_resortIndex.indexOf(id);
-    return index < 0 ? nullptr : &m_store.m_resorts.at(index);
+    return index < 0 ? nullptr : &m_store.m_sharedResorts.at(index);
 }
 
-const Location *FirestoreManager::Lookup::findLocation(const QString &id) const
+const SharedValue<Location> *FirestoreManager::Lookup::findLocation(const QString &id) const
 {
     const qsizetype index = m_store.m_locationIndex.indexOf(id);
-    return index < 0 ? nullptr : &m_store.m_locations.at(index);
+    return index < 0 ? nullptr : &m_store.m_sharedLocations.at(index);
 }
 
-const Area *FirestoreManager::Lookup::findArea(const QString &id) const
+const SharedValue<Area> *FirestoreManager::Lookup::findArea(const QString &id) const
 {
     const qsizetype index = m_store.m_areaIndex.indexOf(id);
-    return index < 0 ? nullptr : &m_store.m_areas.at(index);
+    return index < 0 ? nullptr : &m_store.m_sharedAreas.at(index);
 }
 
 // Lifecycle
@@ -193,7 +212,9 @@ void FirestoreManager::setResorts(const QList<Resort> &resorts)
     const QList<Resort> before = std::exchange(m_resorts, resorts);
     const IdentifierIndex beforeIndex = m_resortIndex;
     m_resortIndex.rebuild(m_resorts);
-    m_resortChanges.record(IdentifierIndex::changes(before, beforeIndex, m_resorts, m_resortIndex));
+    QSet<QString> changes = IdentifierIndex::changes(before, beforeIndex, m_resorts, m_resortIndex);
+    m_sharedResorts = IdentifierIndex::share(m_sharedResorts, beforeIndex, m_resorts, changes);
+    m_resortChanges.record(std::move(changes));
     Q_EMIT resortsChanged();
 }
 
@@ -206,7 +227,9 @@ void FirestoreManager::setLocations(const QList<Location> &locations)
     const QList<Location> before = std::exchange(m_locations, locations);
     const IdentifierIndex beforeIndex = m_locationIndex;
     m_locationIndex.rebuild(m_locations);
-    m_locationChanges.record(IdentifierIndex::changes(before, beforeIndex, m_locations, m_locationIndex));
+    QSet<QString> changes = IdentifierIndex::changes(before, beforeIndex, m_locations, m_locationIndex);
+    m_sharedLocations = IdentifierIndex::share(m_sharedLocations, beforeIndex, m_locations, changes);
+    m_locationChanges.record(std::move(changes));
     Q_EMIT locationsChanged();
 }
 
@@ -219,7 +242,9 @@ void FirestoreManager::setAreas(const QList<Area> &areas)
     const QList<Area> before = std::exchange(m_areas, areas);
     const IdentifierIndex beforeIndex = m_areaIndex;
     m_areaIndex.rebuild(m_areas);
-    m_areaChanges.record(IdentifierIndex::changes(before, beforeIndex, m_areas, m_areaIndex));
+    QSet<QString> changes = IdentifierIndex::changes(before, beforeIndex, m_areas, m_areaIndex);
+    m_sharedAreas = IdentifierIndex::share(m_sharedAreas, beforeIndex, m_areas, changes);
+    m_areaChanges.record(std::move(changes));
     Q_EMIT areasChanged();
 }
 
@@ -592,8 +617,8 @@ bool FirestoreManager::poiTitleLess(const POI &a, const POI &b)
 
 std::optional<Resort> FirestoreManager::findResort(const QString &id) const
 {
-    if (const Resort *resort = m_lookup.findResort(id))
-        return *resort;
+    if (const SharedValue<Resort> *resort = m_lookup.findResort(id))
+        return resort->get();
     return std::nullopt;
 }
 
@@ -610,8 +635,8 @@ bool FirestoreManager::isResortEmpty(const Resort &resort) const
 
 std::optional<Location> FirestoreManager::findLocation(const QString &id) const
 {
-    if (const Location *location = m_lookup.findLocation(id))
-        return *location;
+    if (const SharedValue<Location> *location = m_lookup.findLocation(id))
+        return location->get();
     return std::nullopt;
 }
 
@@ -650,8 +675,8 @@ QList<Area> FirestoreManager::areasInGroup(const QString &groupID) const
 
 std::optional<Area> FirestoreManager::findArea(const QString &id) const
 {
-    if (const Area *area = m_lookup.findArea(id))
-        return *area;
+    if (const SharedValue<Area> *area = m_lookup.findArea(id))
+        return area->get();
     return std::nullopt;
 }
 

@@ -202,6 +202,12 @@ private:
         template<typename Record>
         static QSet<QString> changes(const QList<Record> &before, const IdentifierIndex &beforeIndex,
                                      const QList<Record> &after, const IdentifierIndex &afterIndex);
+        // One shared copy per record of `after`; a record whose identifier is not in
+        // `changes` keeps the copy it had in `before`.
+        template<typename Record>
+        static QList<SharedValue<Record>> share(const QList<SharedValue<Record>> &before,
+                                                const IdentifierIndex &beforeIndex, const QList<Record> &after,
+                                                const QSet<QString> &changes);
 
     private:
         QHash<QString, qsizetype> m_first;
@@ -210,9 +216,9 @@ private:
     {
     public:
         explicit Lookup(const FirestoreManager &store) : m_store(store) {}
-        const Resort *findResort(const QString &id) const override;
-        const Location *findLocation(const QString &id) const override;
-        const Area *findArea(const QString &id) const override;
+        const SharedValue<Resort> *findResort(const QString &id) const override;
+        const SharedValue<Location> *findLocation(const QString &id) const override;
+        const SharedValue<Area> *findArea(const QString &id) const override;
 
     private:
         const FirestoreManager &m_store;
@@ -233,6 +239,12 @@ private:
     ParentChanges m_resortChanges;
     ParentChanges m_locationChanges;
     ParentChanges m_areaChanges;
+
+    // The copies of the parent records that the records read from documents share,
+    // one per record of the array, kept for a record as long as it does not change.
+    QList<SharedValue<Resort>> m_sharedResorts;
+    QList<SharedValue<Location>> m_sharedLocations;
+    QList<SharedValue<Area>> m_sharedAreas;
 
     IdentifierIndex m_resortIndex;
     IdentifierIndex m_locationIndex;

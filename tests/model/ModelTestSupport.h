@@ -106,7 +106,7 @@ inline QString describe(const POI &p)
     QStringList places;
     for (const POILocation &place : p.locations)
         places.append(QStringLiteral("(%1, %2, %3, %4)")
-                          .arg(place.location.id, place.area.id, describe(place.latitude), describe(place.longitude)));
+                          .arg(place.location->id, place.area->id, describe(place.latitude), describe(place.longitude)));
     QStringList kept;
     for (const DocumentValue &value : p.unresolvedLocations)
         kept.append(describe(value));

@@ -677,19 +677,19 @@ void TestDocuments::unresolvedReferenceKeepsItsID()
 {
     const Document locationDoc{"LX", {{"title", "Lost"}, {"resort", "GONE"}}};
     const Location location = RecordDocuments::locationFromDocument(locationDoc, m_fixture.index);
-    QCOMPARE(location.resort.id, "GONE");
-    QCOMPARE(location.resort.title, "Unknown Resort");
-    QCOMPARE(location.resort.icon, "Icon/Park");
+    QCOMPARE(location.resort->id, "GONE");
+    QCOMPARE(location.resort->title, "Unknown Resort");
+    QCOMPARE(location.resort->icon, "Icon/Park");
     QCOMPARE(location, RecordDocuments::locationFromDocument(locationDoc, m_fixture.index));
     QCOMPARE(*RecordDocuments::writeLocationDocument(location).find("resort"), DocumentValue("GONE"));
 
     const Document areaDoc{"AX", {{"resort", "GONE"}, {"location", "VANISHED"}}};
     const Area area = RecordDocuments::areaFromDocument(areaDoc, m_fixture.index);
-    QCOMPARE(area.resort.id, "GONE");
-    QCOMPARE(area.location.id, "VANISHED");
-    QCOMPARE(area.location.title, "Unknown Location");
-    QCOMPARE(area.location.resort.title, "Unknown Resort");
-    QVERIFY(area.location.resort.id != area.resort.id);
+    QCOMPARE(area.resort->id, "GONE");
+    QCOMPARE(area.location->id, "VANISHED");
+    QCOMPARE(area.location->title, "Unknown Location");
+    QCOMPARE(area.location->resort->title, "Unknown Resort");
+    QVERIFY(area.location->resort->id != area.resort->id);
     QCOMPARE(area, RecordDocuments::areaFromDocument(areaDoc, m_fixture.index));
     const Fields areaFields = RecordDocuments::writeAreaDocument(area);
     QCOMPARE(*areaFields.find("resort"), DocumentValue("GONE"));
@@ -698,18 +698,18 @@ void TestDocuments::unresolvedReferenceKeepsItsID()
     // A resolved resort with an unresolved location, and the empty string as id.
     const Area partly = RecordDocuments::areaFromDocument({"AY", {{"resort", "R1"}, {"location", ""}}}, m_fixture.index);
     QCOMPARE(partly.resort, m_fixture.resorts.at(0));
-    QCOMPARE(partly.location.id, "");
-    QCOMPARE(partly.location.title, "Unknown Location");
+    QCOMPARE(partly.location->id, "");
+    QCOMPARE(partly.location->title, "Unknown Location");
 
     const Document poiDoc{"PX", {{"resort", "GONE"}}};
     const POI poi = RecordDocuments::poiFromDocument(poiDoc, m_fixture.index);
-    QCOMPARE(poi.resort.id, "GONE");
-    QCOMPARE(poi.resort.title, "Unknown Resort");
+    QCOMPARE(poi.resort->id, "GONE");
+    QCOMPARE(poi.resort->title, "Unknown Resort");
     QCOMPARE(poi, RecordDocuments::poiFromDocument(poiDoc, m_fixture.index));
     QCOMPARE(*RecordDocuments::writePOIDocument(poi).find("resort"), DocumentValue("GONE"));
 
     // Case matters: "r1" is not "R1".
-    QCOMPARE(RecordDocuments::poiFromDocument({"PY", {{"resort", "r1"}}}, m_fixture.index).resort.title,
+    QCOMPARE(RecordDocuments::poiFromDocument({"PY", {{"resort", "r1"}}}, m_fixture.index).resort->title,
              "Unknown Resort");
 }
 
@@ -720,22 +720,22 @@ void TestDocuments::missingReferenceGetsFreshPlaceholder()
     const Document locationDoc{"L", {{"resort", 42}}};
     const Location first = RecordDocuments::locationFromDocument(locationDoc, m_fixture.index);
     const Location second = RecordDocuments::locationFromDocument(locationDoc, m_fixture.index);
-    QCOMPARE(first.resort.title, "Unknown Resort");
-    QVERIFY(first.resort.id != second.resort.id);
+    QCOMPARE(first.resort->title, "Unknown Resort");
+    QVERIFY(first.resort->id != second.resort->id);
     QVERIFY(first != second);
-    QVERIFY(!QUuid::fromString(first.resort.id).isNull());
-    QCOMPARE(first.resort.id, first.resort.id.toUpper());
+    QVERIFY(!QUuid::fromString(first.resort->id).isNull());
+    QCOMPARE(first.resort->id, first.resort->id.toUpper());
 
     const Area area = RecordDocuments::areaFromDocument({"A", {}}, m_fixture.index);
     QCOMPARE(area.title, "Untitled Area");
-    QCOMPARE(area.resort.title, "Unknown Resort");
-    QCOMPARE(area.location.title, "Unknown Location");
+    QCOMPARE(area.resort->title, "Unknown Resort");
+    QCOMPARE(area.location->title, "Unknown Location");
     QCOMPARE(area.groupID, "NoAreaGroupAssigned");
     QVERIFY(!area.isAreaGroup);
     QCOMPARE(area.type, AreaType::area);
 
     const POI poi = RecordDocuments::poiFromDocument({"P", {}}, m_fixture.index);
-    QCOMPARE(poi.resort.title, "Unknown Resort");
+    QCOMPARE(poi.resort->title, "Unknown Resort");
     QVERIFY(poi.locations.isEmpty());
 }
 
@@ -756,8 +756,8 @@ void TestDocuments::unresolvedPlacesAreKept()
     };
     const POI poi = RecordDocuments::poiFromDocument({"P", fields}, m_fixture.index);
     QCOMPARE(poi.locations.size(), 2);
-    QCOMPARE(poi.locations.at(0).area.id, "A1");
-    QCOMPARE(poi.locations.at(1).area.id, "G1");
+    QCOMPARE(poi.locations.at(0).area->id, "A1");
+    QCOMPARE(poi.locations.at(1).area->id, "G1");
     QCOMPARE(poi.unresolvedLocations,
              (QList<DocumentValue>{unknownArea, unknownLocation, numberLocation, emptyMap, notAMap}));
 
@@ -780,7 +780,7 @@ void TestDocuments::unresolvedPlacesAreKept()
     later.index.setAreas(later.areas);
     const POI resolved = RecordDocuments::poiFromDocument({"P", written}, later.index);
     QCOMPARE(resolved.locations.size(), 3);
-    QCOMPARE(resolved.locations.at(2).area.id, "NOPE");
+    QCOMPARE(resolved.locations.at(2).area->id, "NOPE");
     QCOMPARE(resolved.locations.at(2).latitude, 1.0);
 }
 

@@ -89,7 +89,7 @@ void TestRecords::locationTemplateAndPlaceholder()
     QCOMPARE(lonely.icon, "Icon/Park");
     QCOMPARE(lonely.type, LocationType::park);
     QCOMPARE(lonely.opening, 2001);
-    QCOMPARE(lonely.resort.title, "Unknown Resort");
+    QCOMPARE(lonely.resort->title, "Unknown Resort");
 
     QCOMPARE(Location::makeNew(m_fixture.resorts).resort, m_fixture.resorts.first());
 
@@ -97,15 +97,15 @@ void TestRecords::locationTemplateAndPlaceholder()
     QVERIFY(isCanonicalUuid(placeholder.id));
     QCOMPARE(placeholder.title, "Unknown Location");
     QCOMPARE(placeholder.opening, 0);
-    QCOMPARE(placeholder.resort.title, "Unknown Resort");
+    QCOMPARE(placeholder.resort->title, "Unknown Resort");
     QVERIFY(placeholder != Location::placeholder());
 
     // A placeholder for a known id is the same every time, with its own resort id.
     const Location kept = Location::placeholder("GONE");
     QCOMPARE(kept.id, "GONE");
     QCOMPARE(kept, Location::placeholder("GONE"));
-    QVERIFY(isCanonicalUuid(kept.resort.id));
-    QVERIFY(kept.resort.id != Location::placeholder("OTHER").resort.id);
+    QVERIFY(isCanonicalUuid(kept.resort->id));
+    QVERIFY(kept.resort->id != Location::placeholder("OTHER").resort->id);
 }
 
 void TestRecords::areaTemplate()
@@ -113,8 +113,8 @@ void TestRecords::areaTemplate()
     // Resorts R1, R2 and locations L1 (of R2), L2 (of R1): R1 and L2.
     const Area area = Area::makeNew(m_fixture.resorts, m_fixture.locations);
     QVERIFY(isCanonicalUuid(area.id));
-    QCOMPARE(area.resort.id, "R1");
-    QCOMPARE(area.location.id, "L2");
+    QCOMPARE(area.resort->id, "R1");
+    QCOMPARE(area.location->id, "L2");
     QCOMPARE(area.title, "");
     QCOMPARE(area.icon, "Icon/Park");
     QCOMPARE(area.order, 0);
@@ -124,17 +124,17 @@ void TestRecords::areaTemplate()
 
     // R1 without a location of its own: a placeholder location.
     const Area noLocation = Area::makeNew(m_fixture.resorts, {m_fixture.locations.at(0)});
-    QCOMPARE(noLocation.resort.id, "R1");
-    QCOMPARE(noLocation.location.title, "Unknown Location");
+    QCOMPARE(noLocation.resort->id, "R1");
+    QCOMPARE(noLocation.location->title, "Unknown Location");
 
     // The location's resort must equal the chosen resort in every field.
     Location stale = m_fixture.locations.at(1);
-    stale.resort.title = "Renamed";
-    QCOMPARE(Area::makeNew(m_fixture.resorts, {stale}).location.title, "Unknown Location");
+    stale.resort.edit().title = "Renamed";
+    QCOMPARE(Area::makeNew(m_fixture.resorts, {stale}).location->title, "Unknown Location");
 
     const Area empty = Area::makeNew({}, m_fixture.locations);
-    QCOMPARE(empty.resort.title, "Unknown Resort");
-    QCOMPARE(empty.location.title, "Unknown Location");
+    QCOMPARE(empty.resort->title, "Unknown Resort");
+    QCOMPARE(empty.location->title, "Unknown Location");
 }
 
 void TestRecords::areaPlaceholder()
@@ -144,9 +144,9 @@ void TestRecords::areaPlaceholder()
     QCOMPARE(placeholder.title, "Unknown Area");
     QCOMPARE(placeholder.icon, "Icon/Park");
     QCOMPARE(placeholder.order, 0);
-    QCOMPARE(placeholder.resort.title, "Unknown Resort");
-    QCOMPARE(placeholder.location.title, "Unknown Location");
-    QVERIFY(placeholder.resort.id != placeholder.location.resort.id);
+    QCOMPARE(placeholder.resort->title, "Unknown Resort");
+    QCOMPARE(placeholder.location->title, "Unknown Location");
+    QVERIFY(placeholder.resort->id != placeholder.location->resort->id);
     QCOMPARE(placeholder.groupID, "NoAreaGroupAssigned");
     QCOMPARE(placeholder.type, AreaType::area);
     QVERIFY(placeholder != Area::placeholder());
@@ -162,8 +162,8 @@ void TestRecords::poiPlaceholderAndIconCategoryTemplate()
     QCOMPARE(poi.type, CategoryType::gentleRide);
     QCOMPARE(poi.status, POIStatus::available);
     QCOMPARE(poi.opening, 1999);
-    QCOMPARE(poi.resort.title, "Unknown Resort");
-    QVERIFY(poi.resort.id != poi.id);
+    QCOMPARE(poi.resort->title, "Unknown Resort");
+    QVERIFY(poi.resort->id != poi.id);
     QVERIFY(poi.locations.isEmpty());
     QVERIFY(poi != POI::placeholder(1999));
     QCOMPARE(POI::placeholder().opening, QDate::currentDate().year());
@@ -234,7 +234,7 @@ void TestRecords::equalityAndHashing()
     // A location read after its resort changed is another value.
     Location location = m_fixture.locations.at(1);
     Location renamed = location;
-    renamed.resort.title = "Renamed";
+    renamed.resort.edit().title = "Renamed";
     QVERIFY(location != renamed);
     QVERIFY(qHash(location) != qHash(renamed));
 
@@ -374,7 +374,8 @@ void TestRecords::recordIndex()
     const QList<Resort> resorts{m_fixture.resorts.at(0), duplicate};
     RecordIndex index;
     index.setResorts(resorts);
-    QCOMPARE(index.findResort("R1"), &resorts.at(0)); // the first one wins
+    QVERIFY(index.findResort("R1"));
+    QCOMPARE(index.findResort("R1")->get(), resorts.at(0)); // the first one wins
     QCOMPARE(index.findResort("r1"), nullptr);
     QCOMPARE(index.findResort(""), nullptr);
     QCOMPARE(index.findLocation("L1"), nullptr);
@@ -384,11 +385,13 @@ void TestRecords::recordIndex()
     cafe.id = QString::fromUtf8("Caf\u00e9");
     const QList<Resort> accented{cafe};
     index.setResorts(accented);
-    QCOMPARE(index.findResort(QString::fromUtf8("Cafe\u0301")), &accented.at(0));
+    QVERIFY(index.findResort(QString::fromUtf8("Cafe\u0301")));
+    QCOMPARE(index.findResort(QString::fromUtf8("Cafe\u0301"))->get(), accented.at(0));
     QCOMPARE(index.findResort("Cafe"), nullptr);
 
     index.setAreas(m_fixture.areas);
-    QCOMPARE(index.findArea("G1"), &m_fixture.areas.at(1));
+    QVERIFY(index.findArea("G1"));
+    QCOMPARE(index.findArea("G1")->get(), m_fixture.areas.at(1));
     index.setAreas({});
     QCOMPARE(index.findArea("G1"), nullptr);
 }

@@ -214,10 +214,10 @@ private Q_SLOTS:
         QCOMPARE(database->liveListenerCount(), 5);
         // The dependents were read again against the new parent.
         const QString title = changeResort ? QStringLiteral("Renamed") : QStringLiteral("Resort");
-        QCOMPARE(store.locations().first().resort.title, title);
-        QCOMPARE(store.areas().first().resort.title, title);
-        QCOMPARE(store.pois().first().resort.title, title);
-        QCOMPARE(store.pois().first().locations.first().location.resort.title, title);
+        QCOMPARE(store.locations().first().resort->title, title);
+        QCOMPARE(store.areas().first().resort->title, title);
+        QCOMPARE(store.pois().first().resort->title, title);
+        QCOMPARE(store.pois().first().locations.first().location->resort->title, title);
     }
 
     void listenerErrorChangesNothing_data()
@@ -333,7 +333,7 @@ private Q_SLOTS:
         auto identities = [&store] {
             QHash<QString, QString> byPOI;
             for (const POI &record : store.pois()) {
-                QString identity = record.resort.id;
+                QString identity = record.resort->id;
                 for (const POILocation &place : record.locations)
                     identity += u' ' + place.id.toString();
                 byPOI.insert(record.id, identity);

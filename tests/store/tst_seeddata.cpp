@@ -73,11 +73,11 @@ private Q_SLOTS:
         QCOMPARE(store.pois().size(), pois);
         QVERIFY(std::is_sorted(store.pois().begin(), store.pois().end(), &FirestoreManager::poiTitleLess));
         for (const Location &location : store.locations())
-            QVERIFY(store.hasResort(location.resort.id) && location.resort.title != Resort::placeholderTitle());
+            QVERIFY(store.hasResort(location.resort->id) && location.resort->title != Resort::placeholderTitle());
         int grouped = 0;
         int hidden = 0;
         for (const Area &area : store.areas()) {
-            QVERIFY(store.hasLocation(area.location.id));
+            QVERIFY(store.hasLocation(area.location->id));
             if (area.groupID != Area::noAreaGroupAssigned()) {
                 QCOMPARE(store.findArea(area.groupID)->type, AreaType::areaGroup);
                 ++grouped;

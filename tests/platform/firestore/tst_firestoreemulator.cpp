@@ -307,8 +307,8 @@ private Q_SLOTS:
         // Every reference resolved against the loaded parents.
         for (const POI &poi : store.pois()) {
             QCOMPARE(poi.locations.size(), 1);
-            QVERIFY(store.hasArea(poi.locations.first().area.id));
-            QCOMPARE(poi.resort.title.left(7), QStringLiteral("Resort "));
+            QVERIFY(store.hasArea(poi.locations.first().area->id));
+            QCOMPARE(poi.resort->title.left(7), QStringLiteral("Resort "));
         }
 
         bool added = false;
@@ -331,7 +331,7 @@ private Q_SLOTS:
         // Dependents were read again against the new parent.
         QTRY_VERIFY_WITH_TIMEOUT(
             std::any_of(store.pois().begin(), store.pois().end(),
-                        [&](const POI &poi) { return poi.resort.title == renamed.title; }),
+                        [&](const POI &poi) { return poi.resort->title == renamed.title; }),
             30000);
 
         // Save a new point of interest, then delete it.
