@@ -9,6 +9,7 @@ class AppLock;
 class AuthenticationView;
 class CommandManager;
 class FirestoreManager;
+class Inspector;
 class KeptPassphrase;
 class QAction;
 class QMenu;
@@ -74,6 +75,10 @@ public:
     QSplitter *splitView() const { return m_split; }
     QToolButton *createItemButton() const { return m_createItemButton; }
     QMenu *createItemMenu() const { return m_createItemMenu; }
+    // The window's one "Save Changes" command (Ctrl+S): it asks every shown editor
+    // to save and is enabled by the editors' last report on the command channel.
+    QAction *saveChangesAction() const { return m_saveChanges; }
+    Inspector *inspector() const { return m_inspectorFrame; }
     AuthenticationView *lockSheet() const;
     QMessageBox *authenticationAlert() const;
 
@@ -89,6 +94,7 @@ private:
     QWidget *makeContentColumns();
     QWidget *makeInspector();
     void buildToolbar();
+    void buildSaveChangesAction();
     void updateCreateItemMenu();
     void openCreationWindow(const QString &identifier);
     void trackFocus(QWidget *now);
@@ -116,6 +122,8 @@ private:
     QAction *m_createLocation = nullptr;
     QAction *m_createArea = nullptr;
     QAction *m_createPOI = nullptr;
+    QAction *m_saveChanges = nullptr;
+    Inspector *m_inspectorFrame = nullptr;
     QPointer<AuthenticationView> m_lockSheet;
     QPointer<QMessageBox> m_authenticationAlert;
     QMetaObject::Connection m_focusConnection;
