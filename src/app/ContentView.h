@@ -10,6 +10,7 @@ class AuthenticationView;
 class CommandManager;
 class FirestoreManager;
 class KeptPassphrase;
+class QLabel;
 class QAction;
 class QMenu;
 class QMessageBox;
@@ -54,6 +55,9 @@ public:
     static QString authenticationFailedMessage(); // "The authentication with the database failed. ..."
     static QString quitButtonText();              // "Quit ZEFA"
     static QString createItemText();              // "Create Item"
+    // The status line that names the stored documents that could not be read, or an
+    // empty text when there are none.
+    static QString unreadableDocumentsText(const FirestoreManager &store);
 
     explicit ContentView(Services services, QWidget *parent = nullptr);
     ~ContentView() override;
@@ -75,6 +79,8 @@ public:
     QToolButton *createItemButton() const { return m_createItemButton; }
     QMenu *createItemMenu() const { return m_createItemMenu; }
     AuthenticationView *lockSheet() const;
+    // The status line naming unreadable stored documents; null until there has been one.
+    QLabel *unreadableDocumentsLabel() const { return m_unreadableLabel; }
     QMessageBox *authenticationAlert() const;
 
 Q_SIGNALS:
@@ -98,6 +104,7 @@ private:
     void showAuthenticationAlert();
     void selectFirstResortIfNothingSelected();
     void sidebarDidChange();
+    void showUnreadableDocuments();
 
     Services m_services;
     SelectionManager *m_selection = nullptr;
@@ -118,5 +125,6 @@ private:
     QAction *m_createPOI = nullptr;
     QPointer<AuthenticationView> m_lockSheet;
     QPointer<QMessageBox> m_authenticationAlert;
+    QLabel *m_unreadableLabel = nullptr;
     QMetaObject::Connection m_focusConnection;
 };
