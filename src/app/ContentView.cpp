@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -26,10 +27,14 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -129,6 +134,9 @@ ContentView::ContentView(Services services, QWidget *parent)
     for (auto signal : {&FirestoreManager::resortsChanged, &FirestoreManager::locationsChanged,
                         &FirestoreManager::areasChanged})
         connect(m_services.store, signal, this, &ContentView::updateCreateItemMenu);
+    connect(m_services.store, &FirestoreManager::unreadableDocumentsChanged, this,
+            &ContentView::showUnreadableDocuments);
+    showUnreadableDocuments();
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { trackFocus(now); });
     connect(m_services.lock, &AppLock::lockedChanged, this, [this](bool locked) {
@@ -145,6 +153,47 @@ ContentView::~ContentView()
     disconnect(m_focusConnection);
     // The columns refer to the selection model: they go first.
     delete takeCentralWidget();
+}
+
+QString ContentView::unreadableDocumentsText(const FirestoreManager &store)
+{
+    const QList<FirestoreManager::UnreadableDocumentReport> reports = store.unreadableDocuments();
+    if (reports.isEmpty())
+        return QString();
+    constexpr qsizetype kNamed = 3;
+    QStringList names;
+    for (qsizetype i = 0; i < std::min(reports.size(), kNamed); ++i)
+        names.append(reports.at(i).collection + u'/' + reports.at(i).id);
+    QString list = names.join(QStringLiteral(", "));
+    if (reports.size() > kNamed)
+        list = tr("%1 and %2 more").arg(list).arg(reports.size() - kNamed);
+    if (reports.size() == 1)
+        return tr("A stored document cannot be read and is left out: %1").arg(list);
+    return tr("%1 stored documents cannot be read and are left out: %2").arg(reports.size()).arg(list);
+}
+
+void ContentView::showUnreadableDocuments()
+{
+    const QString text = unreadableDocumentsText(*m_services.store);
+    if (text.isEmpty() && !m_unreadableLabel)
+        return;
+    if (!m_unreadableLabel) {
+        m_unreadableLabel = new QLabel(this);
+        m_unreadableLabel->setObjectName(QStringLiteral("unreadableDocumentsLabel"));
+        m_unreadableLabel->setTextFormat(Qt::PlainText);
+        auto *icon = new QLabel(this);
+        const int size = style()->pixelMetric(QStyle::PM_SmallIconSize);
+        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(size, size));
+        statusBar()->addWidget(icon);
+        statusBar()->addWidget(m_unreadableLabel, 1);
+        statusBar()->setSizeGripEnabled(false);
+    }
+    QStringList details;
+    for (const auto &report : m_services.store->unreadableDocuments())
+        details.append(QStringLiteral("%1/%2: %3").arg(report.collection, report.id, report.reason));
+    m_unreadableLabel->setText(text);
+    m_unreadableLabel->setToolTip(details.join(u'\n'));
+    statusBar()->setVisible(!text.isEmpty());
 }
 
 AuthenticationView *ContentView::lockSheet() const

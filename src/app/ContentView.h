@@ -11,6 +11,7 @@ class CommandManager;
 class FirestoreManager;
 class Inspector;
 class KeptPassphrase;
+class QLabel;
 class QAction;
 class QMenu;
 class QMessageBox;
@@ -55,6 +56,9 @@ public:
     static QString authenticationFailedMessage(); // "The authentication with the database failed. ..."
     static QString quitButtonText();              // "Quit ZEFA"
     static QString createItemText();              // "Create Item"
+    // The status line that names the stored documents that could not be read, or an
+    // empty text when there are none.
+    static QString unreadableDocumentsText(const FirestoreManager &store);
 
     explicit ContentView(Services services, QWidget *parent = nullptr);
     ~ContentView() override;
@@ -80,6 +84,8 @@ public:
     QAction *saveChangesAction() const { return m_saveChanges; }
     Inspector *inspector() const { return m_inspectorFrame; }
     AuthenticationView *lockSheet() const;
+    // The status line naming unreadable stored documents; null until there has been one.
+    QLabel *unreadableDocumentsLabel() const { return m_unreadableLabel; }
     QMessageBox *authenticationAlert() const;
 
 Q_SIGNALS:
@@ -104,6 +110,7 @@ private:
     void showAuthenticationAlert();
     void selectFirstResortIfNothingSelected();
     void sidebarDidChange();
+    void showUnreadableDocuments();
 
     Services m_services;
     SelectionManager *m_selection = nullptr;
@@ -126,5 +133,6 @@ private:
     Inspector *m_inspectorFrame = nullptr;
     QPointer<AuthenticationView> m_lockSheet;
     QPointer<QMessageBox> m_authenticationAlert;
+    QLabel *m_unreadableLabel = nullptr;
     QMetaObject::Connection m_focusConnection;
 };
