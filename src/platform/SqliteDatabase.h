@@ -20,6 +20,13 @@ class QTimer;
 //
 // A file that cannot be opened, is not a database, belongs to another program or is
 // damaged is never written to: every operation then fails with openError().
+//
+// A stored document whose text cannot be read is left out of its collection's
+// snapshots and listed among their unreadable documents; the rest of the collection
+// loads as usual. setDocument() never replaces such a document.
+//
+// Writes keep the hosted service's limits (DocumentLimits): a document beyond them,
+// or under an identifier the service refuses, fails before anything is stored.
 class SqliteDatabase : public DocumentDatabase
 {
     Q_OBJECT
@@ -45,10 +52,15 @@ public:
     void deleteDocument(const QString &collection, const QString &documentID, Completion completion) override;
 
     // Synchronous helpers for tools that fill the file: writes all documents in one
-    // transaction (replacing documents of the same identifier) and counts documents,
-    // in one collection or in all of them. Live listeners see the change.
+    // transaction (replacing documents of the same identifier, unreadable ones too)
+    // and counts documents, in one collection or in all of them. Live listeners see
+    // the change.
     std::optional<DatabaseError> writeDocuments(const QString &collection, const QList<Document> &documents);
     std::optional<qint64> documentCount(const QString &collection = {});
+
+    // How many stored documents this client has decoded since it opened the file. A
+    // collection read again decodes only the documents whose stored text changed.
+    quint64 decodedDocumentCount() const { return m_decodedDocuments; }
 
     // How often the file is checked for other clients' writes while listeners exist.
     void setPollInterval(int milliseconds);
@@ -67,7 +79,7 @@ private:
     std::optional<DatabaseError> execute(const char *sql);
     std::optional<CollectionSnapshot> readCollection(const QString &collection, DatabaseError *error);
     std::optional<DatabaseError> write(const QString &collection, const QList<Document> &documents,
-                                       const QString &deletedID);
+                                       const QString &deletedID, bool replaceUnreadable);
     QHash<QString, qint64> collectionVersions();
     void collectionChanged(const QString &collection);
     void deliverChanges();
@@ -85,13 +97,25 @@ private:
     QSet<QString> m_changedCollections;
     bool m_deliveryPosted = false;
     QHash<QString, qint64> m_knownVersions;
-    // The last documents read of each collection, with the version they were read at.
+    // The last documents read of each collection, with the version they were read at
+    // and a fingerprint of each readable document's stored text, so that a document
+    // whose text is unchanged is taken again instead of decoded.
+    struct Fingerprint
+    {
+        qsizetype size = 0;
+        size_t first = 0;
+        size_t second = 0;
+        bool operator==(const Fingerprint &) const = default;
+    };
     struct CachedSnapshot
     {
         qint64 version = 0;
         CollectionSnapshot snapshot;
+        QHash<QString, qsizetype> positionOfID; // in snapshot.documents
+        QList<Fingerprint> fingerprints;        // by position in snapshot.documents
     };
     QHash<QString, CachedSnapshot> m_snapshots;
     qint64 m_dataVersion = -1;
+    quint64 m_decodedDocuments = 0;
     QTimer *m_pollTimer = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "store/FirestoreManager.h"
 
 #include "model/Category.h"
+#include "model/DocumentLimits.h"
 #include "model/ImageAsset.h"
 #include "model/RecordDocuments.h"
 #include "model/RecordSorting.h"
@@ -461,6 +462,7 @@ void FirestoreManager::fetchPOIs(Done done)
 
 void FirestoreManager::handleResortsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    noteUnreadable(RecordDocuments::resortsCollection(), snapshot.unreadable);
     const QList<Document> &documents = snapshot.documents;
     auto reading = m_resortDelivery.read(
         documents, [](const Document &document) { return RecordDocuments::resortFromDocument(document); }, nullptr,
@@ -482,6 +484,7 @@ void FirestoreManager::handleResortsSnapshot(const CollectionSnapshot &snapshot,
 
 void FirestoreManager::handleLocationsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    noteUnreadable(RecordDocuments::locationsCollection(), snapshot.unreadable);
     const QList<Document> &documents = snapshot.documents;
     const Parents parents{&m_resortChanges, nullptr, nullptr};
     auto reading = m_locationDelivery.read(
@@ -506,6 +509,7 @@ void FirestoreManager::handleLocationsSnapshot(const CollectionSnapshot &snapsho
 
 void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    noteUnreadable(RecordDocuments::areasCollection(), snapshot.unreadable);
     const QList<Document> &documents = snapshot.documents;
     const Parents parents{&m_resortChanges, &m_locationChanges, nullptr};
     auto reading = m_areaDelivery.read(
@@ -554,6 +558,7 @@ void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, c
 
 void FirestoreManager::handlePOIsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    noteUnreadable(RecordDocuments::poisCollection(), snapshot.unreadable);
     const QList<Document> &documents = snapshot.documents;
     const Parents parents{&m_resortChanges, &m_locationChanges, &m_areaChanges};
     // The title key of each record, taken again with the record or made on the
@@ -588,6 +593,7 @@ void FirestoreManager::handlePOIsSnapshot(const CollectionSnapshot &snapshot, co
 
 void FirestoreManager::handleIconCategoriesSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    noteUnreadable(RecordDocuments::iconCategoriesCollection(), snapshot.unreadable);
     const QList<Document> &documents = snapshot.documents;
     auto reading = m_iconCategoryDelivery.read(
         documents, [](const Document &document) { return RecordDocuments::iconCategoryFromDocument(document); },
@@ -757,16 +763,49 @@ bool FirestoreManager::isIDAvailable(const QString &candidate, const QString &pr
         return true; // an unchanged identifier is only refused for a fixed value
     return !(m_resortIndex.contains(composed) || m_locationIndex.contains(composed) || m_areaIndex.contains(composed)
              || m_poiIndex.contains(composed) || m_iconCategoryIndex.contains(composed) || isCategoryValue(composed)
-             || isSidebarItemTypeValue(composed));
+             || isSidebarItemTypeValue(composed) || m_unreadableIDs.contains(composed));
 }
 
 bool FirestoreManager::isValidDocumentID(const QString &id)
 {
-    if (id.isEmpty() || id.contains(u'/') || id == u"." || id == u"..")
-        return false;
-    if (id.size() >= 4 && id.startsWith(u"__") && id.endsWith(u"__"))
-        return false;
-    return id.toUtf8().size() <= 1500;
+    return DocumentLimits::isValidDocumentID(id);
+}
+
+// Unreadable documents
+
+QList<FirestoreManager::UnreadableDocumentReport> FirestoreManager::unreadableDocuments() const
+{
+    QList<UnreadableDocumentReport> reports;
+    const QStringList collections = {RecordDocuments::resortsCollection(), RecordDocuments::locationsCollection(),
+                                     RecordDocuments::areasCollection(), RecordDocuments::poisCollection(),
+                                     RecordDocuments::iconCategoriesCollection()};
+    for (const QString &collection : collections) {
+        for (const UnreadableDocument &document : m_unreadable.value(collection))
+            reports.append({collection, document.id, document.reason});
+    }
+    return reports;
+}
+
+void FirestoreManager::noteUnreadable(const QString &collection, const QList<UnreadableDocument> &documents)
+{
+    QList<UnreadableDocument> &known = m_unreadable[collection];
+    if (known == documents)
+        return;
+    for (const UnreadableDocument &document : documents) {
+        const bool reported = std::any_of(known.begin(), known.end(),
+                                          [&](const UnreadableDocument &old) { return old.id == document.id; });
+        if (!reported) {
+            qCCritical(WDLogger::main, "The document \u201C%s/%s\u201D cannot be read and was left out: %s",
+                       qUtf8Printable(collection), qUtf8Printable(document.id), qUtf8Printable(document.reason));
+        }
+    }
+    known = documents;
+    m_unreadableIDs.clear();
+    for (const QList<UnreadableDocument> &list : std::as_const(m_unreadable)) {
+        for (const UnreadableDocument &document : list)
+            m_unreadableIDs.insert(composedIdentifier(document.id));
+    }
+    Q_EMIT unreadableDocumentsChanged();
 }
 
 // Writes and deletes
@@ -781,10 +820,15 @@ void FirestoreManager::write(const QString &collection, const QString &documentI
         if (completion)
             completion(error ? std::optional<QString>(error->description) : std::nullopt);
     };
-    if (!isValidDocumentID(documentID) || !m_store) {
-        const DatabaseError error{
-            m_store ? QStringLiteral("\u201C%1\u201D cannot be used as a document identifier").arg(documentID)
-                    : QStringLiteral("The database is not available")};
+    // Both backends keep the hosted service's limits; a document beyond them is refused
+    // here, before the database sees it.
+    std::optional<QString> problem;
+    if (!m_store)
+        problem = QStringLiteral("The database is not available");
+    else
+        problem = DocumentLimits::check(collection, documentID, fields.value_or(DocumentFields()));
+    if (problem) {
+        const DatabaseError error{*problem};
         QMetaObject::invokeMethod(this, [finish, error] { finish(error); }, Qt::QueuedConnection);
         return;
     }
