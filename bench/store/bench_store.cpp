@@ -332,14 +332,14 @@ void BM_IsIDAvailable(benchmark::State &state)
 }
 
 // Registers `function` at the three sizes with enough rounds for a stable median:
-// `rounds` at 1k and 10k, and at least five at 100k.
+// `rounds` at 1k and 10k, and at least five at 100k (unless one round is enough).
 void registerSizes(const char *name, void (*function)(benchmark::State &), int rounds, bool manualTime = true)
 {
     for (int pois : {1000, 10000, 100000}) {
         auto *benchmark = benchmark::RegisterBenchmark(name, function)
                               ->Arg(pois)
                               ->Unit(benchmark::kMillisecond)
-                              ->Iterations(pois == 100000 ? std::max(5, rounds / 2) : rounds);
+                              ->Iterations(pois == 100000 && rounds > 1 ? std::max(5, rounds / 2) : rounds);
         if (manualTime)
             benchmark->UseManualTime();
     }
