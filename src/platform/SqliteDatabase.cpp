@@ -131,9 +131,13 @@ std::optional<DatabaseError> SqliteDatabase::initialise()
     if (int code = readInteger("PRAGMA user_version", &schemaVersion); code != SQLITE_OK)
         return unusable(QString::fromUtf8(sqlite3_errstr(code)));
 
-    if (objects > 0 && applicationID != kApplicationID)
+    // Only a blank file (no tables and no marks) or a file already marked as ours is
+    // set up: another program's file keeps its content and its marks.
+    const bool ours = applicationID == kApplicationID;
+    const bool blank = objects == 0 && applicationID == 0 && schemaVersion == 0;
+    if (!ours && !blank)
         return unusable(QStringLiteral("it is not a ZEFA database"));
-    if (objects > 0 && schemaVersion > kSchemaVersion)
+    if (schemaVersion > kSchemaVersion)
         return unusable(QStringLiteral("it was written by a newer version of ZEFA"));
 
     // WAL mode and full syncs: a committed write survives a crash or power loss.
@@ -256,6 +260,8 @@ std::optional<DatabaseError> SqliteDatabase::write(const QString &collection, co
 {
     if (m_openError)
         return m_openError;
+    if (auto damage = checkBeforeFirstWrite())
+        return damage;
     // The hosted service's limits, checked before anything is stored.
     QList<QByteArray> encoded;
     encoded.reserve(documents.size());
@@ -344,6 +350,33 @@ std::optional<DatabaseError> SqliteDatabase::write(const QString &collection, co
     if (changes > 0)
         collectionChanged(collection);
     return std::nullopt;
+}
+
+std::optional<DatabaseError> SqliteDatabase::checkBeforeFirstWrite()
+{
+    if (m_writeCheck)
+        return *m_writeCheck;
+    // A damaged file is never written to: a write into it could spread the damage over
+    // the documents that are still whole. The quick check reads every page once.
+    std::optional<DatabaseError> damage;
+    sqlite3_stmt *check = nullptr;
+    int code = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    QString result;
+    if (code == SQLITE_OK && (code = sqlite3_step(check)) == SQLITE_ROW)
+        result = QString::fromUtf8(columnBytes(check, 0));
+    sqlite3_finalize(check);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) {
+        // Busy or locked is no verdict on the file: ask again at the next write.
+        if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+            return errorFor(code);
+        result = QString::fromUtf8(sqlite3_errstr(code));
+    }
+    if (result != u"ok") {
+        damage = DatabaseError{QStringLiteral("The database file \u201C%1\u201D is damaged and is not written to: %2")
+                                   .arg(m_path, result)};
+    }
+    m_writeCheck = damage;
+    return damage;
 }
 
 void SqliteDatabase::enableNetwork(Completion completion)
