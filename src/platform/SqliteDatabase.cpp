@@ -4,6 +4,7 @@
 #include "platform/DocumentJson.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QStandardPaths>
@@ -11,12 +12,32 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <random>
+#include <thread>
+
 namespace {
 
 // Marks a file as ours ("ZEFA"), so that another program's SQLite file is never touched.
 constexpr int kApplicationID = 0x5A454641;
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMilliseconds = 5000;
+
+// While another connection holds the write lock: try again after a short, random
+// pause, for at most kBusyTimeoutMilliseconds. SQLite's own busy timeout backs off to
+// 100 ms between tries, so a waiting writer keeps losing the lock to one that commits
+// in a loop; short pauses with jitter let the waiting writers take turns.
+int waitWhileBusy(void *data, int attempt)
+{
+    auto *since = static_cast<QElapsedTimer *>(data);
+    if (attempt == 0)
+        since->start();
+    if (since->elapsed() >= kBusyTimeoutMilliseconds)
+        return 0;
+    thread_local std::minstd_rand random{std::random_device{}()};
+    std::this_thread::sleep_for(std::chrono::microseconds(100 + random() % 900));
+    return 1;
+}
 constexpr int kDefaultPollMilliseconds = 250;
 
 // Resets a cached statement when it goes out of scope, whatever the outcome.
@@ -101,7 +122,7 @@ void SqliteDatabase::open()
 
 std::optional<DatabaseError> SqliteDatabase::initialise()
 {
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMilliseconds);
+    sqlite3_busy_handler(m_db, &waitWhileBusy, &m_busySince);
 
     auto unusable = [this](const QString &reason) {
         return DatabaseError{QStringLiteral("The database file \u201C%1\u201D cannot be used and was left unchanged: %2")

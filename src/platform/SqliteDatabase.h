@@ -2,6 +2,7 @@
 
 #include "platform/DocumentDatabase.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
@@ -108,4 +109,6 @@ private:
     QHash<QString, CachedSnapshot> m_snapshots;
     qint64 m_dataVersion = -1;
     QTimer *m_pollTimer = nullptr;
+    // When the current wait for another connection's lock began.
+    QElapsedTimer m_busySince;
 };

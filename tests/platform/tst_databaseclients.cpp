@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -546,6 +548,33 @@ private Q_SLOTS:
         database.getDocuments(QStringLiteral("resorts"), [&](auto snapshot, auto) { resorts = snapshot; });
         QTRY_VERIFY(resorts);
         QCOMPARE(resorts->documents.size(), 1);
+    }
+
+    // Writers on one file take turns: each of four committing a thousand single-document
+    // saves as fast as it can gets every one of them in.
+    void concurrentWritersAllFinish()
+    {
+        constexpr int kWriters = 4;
+        constexpr int kSaves = 1000;
+        const QString path = freshPath();
+        QVERIFY(SqliteDatabase(path).isOpen());
+        QList<QStringList> failures(kWriters);
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            writers.emplace_back([&, w] {
+                SqliteDatabase database(path);
+                for (int i = 0; i < kSaves; ++i) {
+                    const QString id = QStringLiteral("w%1-%2").arg(w).arg(i);
+                    if (auto error = database.writeDocuments(QStringLiteral("pois"), {{id, {{"order", i}}}}))
+                        failures[w].append(error->description);
+                }
+            });
+        }
+        for (std::thread &writer : writers)
+            writer.join();
+        for (const QStringList &errors : std::as_const(failures))
+            QVERIFY2(errors.isEmpty(), qPrintable(QStringLiteral("%1 failed, first: %2").arg(errors.size()).arg(errors.value(0))));
+        QCOMPARE(SqliteDatabase(path).documentCount(QStringLiteral("pois")), kWriters * kSaves);
     }
 
     // The hosted service's limits: a write beyond them fails before anything is stored.
