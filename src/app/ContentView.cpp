@@ -3,12 +3,14 @@
 #include "app/AppLock.h"
 #include "app/AuthenticationView.h"
 #include "app/SceneIdentifiers.h"
+#include "inspectors/Inspector.h"
 #include "model/SidebarItem.h"
 #include "navigation/ContentColumnView.h"
 #include "navigation/SelectionManager.h"
 #include "navigation/SidebarModel.h"
 #include "navigation/SidebarView.h"
 #include "platform/SignInService.h"
+#include "store/CommandManager.h"
 #include "store/FirestoreManager.h"
 
 #include <QAbstractItemView>
@@ -123,6 +125,7 @@ ContentView::ContentView(Services services, QWidget *parent)
     resize(240 + 560 + inspectorIdealWidth, 700);
 
     buildToolbar();
+    buildSaveChangesAction();
 
     connect(m_selection, &SelectionManager::navigationTitleChanged, this, &QWidget::setWindowTitle);
     connect(m_selection, &SelectionManager::sidebarChanged, this, &ContentView::sidebarDidChange);
@@ -217,11 +220,23 @@ QWidget *ContentView::makeContentColumns()
 
 QWidget *ContentView::makeInspector()
 {
-    // The inspector frame that edits the primary selection goes here.
-    auto *inspector = new QWidget(this);
-    auto *layout = new QVBoxLayout(inspector);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return inspector;
+    m_inspectorFrame = new Inspector(*m_services.store, *m_selection, m_services.commandManager, this);
+    return m_inspectorFrame;
+}
+
+void ContentView::buildSaveChangesAction()
+{
+    m_saveChanges = new QAction(tr("Save Changes"), this);
+    m_saveChanges->setObjectName(QStringLiteral("saveChangesAction"));
+    m_saveChanges->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_saveChanges->setShortcutContext(Qt::WindowShortcut);
+    m_saveChanges->setEnabled(false);
+    // The window holds the action, so its shortcut works without a menu.
+    addAction(m_saveChanges);
+    if (CommandManager *channel = m_services.commandManager) {
+        connect(channel, &CommandManager::itemCanBeSaved, m_saveChanges, &QAction::setEnabled);
+        connect(m_saveChanges, &QAction::triggered, channel, &CommandManager::sendSaveItem);
+    }
 }
 
 void ContentView::buildToolbar()

@@ -9,6 +9,7 @@ class AppLock;
 class AuthenticationView;
 class CommandManager;
 class FirestoreManager;
+class Inspector;
 class KeptPassphrase;
 class QLabel;
 class QAction;
@@ -78,6 +79,10 @@ public:
     QSplitter *splitView() const { return m_split; }
     QToolButton *createItemButton() const { return m_createItemButton; }
     QMenu *createItemMenu() const { return m_createItemMenu; }
+    // The window's one "Save Changes" command (Ctrl+S): it asks every shown editor
+    // to save and is enabled by the editors' last report on the command channel.
+    QAction *saveChangesAction() const { return m_saveChanges; }
+    Inspector *inspector() const { return m_inspectorFrame; }
     AuthenticationView *lockSheet() const;
     // The status line naming unreadable stored documents; null until there has been one.
     QLabel *unreadableDocumentsLabel() const { return m_unreadableLabel; }
@@ -95,6 +100,7 @@ private:
     QWidget *makeContentColumns();
     QWidget *makeInspector();
     void buildToolbar();
+    void buildSaveChangesAction();
     void updateCreateItemMenu();
     void openCreationWindow(const QString &identifier);
     void trackFocus(QWidget *now);
@@ -123,6 +129,8 @@ private:
     QAction *m_createLocation = nullptr;
     QAction *m_createArea = nullptr;
     QAction *m_createPOI = nullptr;
+    QAction *m_saveChanges = nullptr;
+    Inspector *m_inspectorFrame = nullptr;
     QPointer<AuthenticationView> m_lockSheet;
     QPointer<QMessageBox> m_authenticationAlert;
     QLabel *m_unreadableLabel = nullptr;
