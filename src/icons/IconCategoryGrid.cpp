@@ -82,6 +82,7 @@ IconCategoryGrid::IconCategoryGrid(FirestoreManager &store, QWidget *parent)
     m_editButton = makeButton(tr("Edit"), m_toolbar);
     m_cancelButton = makeButton(tr("Cancel"), m_toolbar);
     m_saveButton = makeButton(tr("Save Changes"), m_toolbar);
+    m_searchField->setMinimumWidth(searchFieldMinimumWidth);
     auto *toolbarLayout = static_cast<QHBoxLayout *>(m_toolbar->layout());
     toolbarLayout->addWidget(m_searchField);
     toolbarLayout->addStretch(1);
@@ -123,6 +124,7 @@ IconCategoryGrid::IconCategoryGrid(FirestoreManager &store, QWidget *parent)
     QWidget *header = makeBar(m_bottomPane);
     m_availableSearchField = new SearchField(tr("Search Available Icons"), {}, header);
     m_addAllButton = makeButton(tr("Add All"), header);
+    m_availableSearchField->setMinimumWidth(searchFieldMinimumWidth);
     auto *headerLayout = static_cast<QHBoxLayout *>(header->layout());
     headerLayout->addWidget(m_availableSearchField);
     headerLayout->addWidget(m_addAllButton);

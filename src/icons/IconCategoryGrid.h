@@ -60,6 +60,7 @@ public:
     static constexpr int barHeight = 36;
     static constexpr int emptyStateMinimumHeight = 200;
     static constexpr int gridMinimumHeight = 128;
+    static constexpr int searchFieldMinimumWidth = 140;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
