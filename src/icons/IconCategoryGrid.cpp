@@ -124,7 +124,7 @@ IconCategoryGrid::IconCategoryGrid(FirestoreManager &store, QWidget *parent)
     QWidget *header = makeBar(m_bottomPane);
     m_availableSearchField = new SearchField(tr("Search Available Icons"), {}, header);
     m_addAllButton = makeButton(tr("Add All"), header);
-    m_availableSearchField->setMinimumWidth(searchFieldMinimumWidth);
+    m_availableSearchField->setMinimumWidth(2 * searchFieldMinimumWidth);
     auto *headerLayout = static_cast<QHBoxLayout *>(header->layout());
     headerLayout->addWidget(m_availableSearchField);
     headerLayout->addWidget(m_addAllButton);
