@@ -215,7 +215,7 @@ void IconCategoryGridModel::cancelEditing()
 
 void IconCategoryGridModel::saveChanges()
 {
-    if (!m_editing || !canSave())
+    if (!m_editing || !canSave() || !m_store)
         return;
     const IconCategory record = editedCategory();
     setEditing(false);
