@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
 
 class AppLock;
+
 class AuthenticationView;
 class CommandManager;
 class FirestoreManager;
@@ -14,6 +16,7 @@ class QAction;
 class QMenu;
 class QMessageBox;
 class QSplitter;
+class QToolBar;
 class QToolButton;
 class SelectionManager;
 class SidebarView;
@@ -45,10 +48,20 @@ public:
     };
 
     static constexpr int sidebarMinimumWidth = 200;
-    static constexpr int contentMinimumWidth = 200;
+    static constexpr int sidebarIdealWidth = 220;
+    // Every content column is at least this wide; the area holds up to three.
+    static constexpr int contentMinimumColumnWidth = 200;
+    static constexpr int contentIdealColumnWidth = 240;
     static constexpr int inspectorMinimumWidth = 350;
     static constexpr int inspectorIdealWidth = 400;
     static constexpr int inspectorMaximumWidth = 500;
+    static constexpr int defaultHeight = 700;
+
+    // The size a new main window opens at: the sidebar, three content columns and
+    // the inspector at their ideal widths, within the screen's available area.
+    static QSize defaultSize();
+    // The window title for a navigation title, shown exactly as the title reads.
+    static QString windowTitleText(const QString &title);
 
     static QString authenticationFailedTitle();   // "Authentication Failed"
     static QString authenticationFailedMessage(); // "The authentication with the database failed. ..."
@@ -74,6 +87,10 @@ public:
     QSplitter *splitView() const { return m_split; }
     QToolButton *createItemButton() const { return m_createItemButton; }
     QMenu *createItemMenu() const { return m_createItemMenu; }
+    // The lists the keyboard moves between with Tab and Shift+Tab, in that order: the
+    // sidebar, then the lists of the content columns from left to right.
+    QList<QAbstractItemView *> keyboardLists() const;
+
     AuthenticationView *lockSheet() const;
     QMessageBox *authenticationAlert() const;
 
@@ -84,6 +101,10 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // While the application is locked, closing a main window quits it.
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget *makeContentColumns();
@@ -94,6 +115,7 @@ private:
     void trackFocus(QWidget *now);
     void presentLockSheet();
     void dismissLockSheet();
+    void showLocked(bool locked);
     void signIn();
     void showAuthenticationAlert();
     void selectFirstResortIfNothingSelected();
@@ -118,5 +140,6 @@ private:
     QAction *m_createPOI = nullptr;
     QPointer<AuthenticationView> m_lockSheet;
     QPointer<QMessageBox> m_authenticationAlert;
+    QToolBar *m_toolbar = nullptr;
     QMetaObject::Connection m_focusConnection;
 };
