@@ -16,7 +16,6 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -412,13 +411,6 @@ void ContentView::showLocked(bool locked)
 {
     m_split->setEnabled(!locked);
     m_toolbar->setEnabled(!locked);
-}
-
-void ContentView::closeEvent(QCloseEvent *event)
-{
-    QMainWindow::closeEvent(event);
-    if (event->isAccepted() && m_services.lock->isLocked() && m_services.quit)
-        m_services.quit();
 }
 
 bool ContentView::event(QEvent *event)

@@ -101,8 +101,6 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // While the application is locked, closing a main window quits it.
-    void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
     bool focusNextPrevChild(bool next) override;
 

@@ -131,37 +131,37 @@ private Q_SLOTS:
     }
 
     // The sheet is a dialog of its window, so a window manager keeps it above it; a
-    // click on the window brings the sheet back to the front, and the window takes no
-    // input while locked.
+    // click on the window brings the sheet back to the front, and the window's content
+    // takes no input while locked.
     void sheetStaysAboveItsWindow()
     {
         AppHarness harness;
-        harness.lock.setLocked(true);
-        ContentView window(harness.services(AppHarness::configWithPassphrase(passphrase)));
-        window.show();
-        QTRY_VERIFY(window.lockSheet() && window.lockSheet()->isVisible());
-        AuthenticationView *sheet = window.lockSheet();
+        const auto app = harness.startApp(AppHarness::configWithPassphrase(passphrase));
+        QWidget *window = app->openWindow(SceneIdentifier::mainWindow());
+        ContentView *view = mainContentView(window);
+        QTRY_VERIFY(view->lockSheet() && view->lockSheet()->isVisible());
+        AuthenticationView *sheet = view->lockSheet();
         QCOMPARE(sheet->windowType(), Qt::Dialog);
         QVERIFY(sheet->windowHandle());
-        QCOMPARE(sheet->windowHandle()->transientParent(), window.windowHandle());
+        QCOMPARE(sheet->windowHandle()->transientParent(), window->windowHandle());
         QVERIFY(!(sheet->windowFlags() & Qt::WindowCloseButtonHint));
         QTRY_COMPARE(QApplication::activeWindow(), sheet);
 
         int activations = 0;
-        window.installEventFilter(this);
+        window->installEventFilter(this);
         connect(this, &TestLock::windowActivated, this, [&] { ++activations; });
-        window.activateWindow();
+        window->activateWindow();
         QTRY_VERIFY(activations > 0);
         QTRY_COMPARE(QApplication::activeWindow(), sheet);
-        QVERIFY(!window.splitView()->isEnabled());
-        QVERIFY(!window.createItemButton()->isEnabled());
+        QVERIFY(!view->splitView()->isEnabled());
+        QVERIFY(!view->createItemButton()->isEnabled());
 
         typeText(sheet->passphraseField(), passphrase);
         QTest::keyClick(sheet->passphraseField(), Qt::Key_Return);
-        QTRY_VERIFY(!window.lockSheet());
-        QVERIFY(window.splitView()->isEnabled());
-        QVERIFY(window.createItemButton()->isEnabled());
-        window.removeEventFilter(this);
+        QTRY_VERIFY(!view->lockSheet());
+        QVERIFY(view->splitView()->isEnabled());
+        QVERIFY(view->createItemButton()->isEnabled());
+        window->removeEventFilter(this);
     }
 
     // While locked, closing the window or Ctrl+Q quits the application, which stays
@@ -180,23 +180,26 @@ private Q_SLOTS:
         QFETCH(bool, locked);
         QFETCH(bool, keys);
         AppHarness harness;
-        harness.lock.setLocked(locked);
-        ContentView window(harness.services(AppHarness::configWithPassphrase(passphrase)));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!locked)
+            harness.credentials.setEntry(KeptPassphrase::key, passphrase);
+        const auto app = harness.startApp(AppHarness::configWithPassphrase(passphrase));
+        QCOMPARE(app->lock().isLocked(), locked);
+        QWidget *window = app->openWindow(SceneIdentifier::mainWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        ContentView *view = mainContentView(window);
         if (locked) {
-            QTRY_VERIFY(window.lockSheet());
-            QTRY_COMPARE(QApplication::activeWindow(), window.lockSheet());
-            typeText(window.lockSheet()->passphraseField(), QStringLiteral("wrong"));
+            QTRY_VERIFY(view->lockSheet());
+            QTRY_COMPARE(QApplication::activeWindow(), view->lockSheet());
+            typeText(view->lockSheet()->passphraseField(), QStringLiteral("wrong"));
         }
         if (keys)
-            QTest::keyClick(window.lockSheet()->passphraseField(), Qt::Key_Q, Qt::ControlModifier);
+            QTest::keyClick(view->lockSheet()->passphraseField(), Qt::Key_Q, Qt::ControlModifier);
         else
-            QVERIFY(window.close());
+            QVERIFY(window->close());
         QCOMPARE(harness.quits, locked ? 1 : 0);
-        QCOMPARE(harness.lock.isLocked(), locked);
+        QCOMPARE(app->lock().isLocked(), locked);
         if (locked)
-            QCOMPARE(harness.kept.value(), QStringLiteral("wrong"));
+            QCOMPARE(app->keptPassphrase().value(), QStringLiteral("wrong"));
     }
 
     void startUpDecidesTheLock_data()

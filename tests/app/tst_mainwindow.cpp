@@ -3,6 +3,8 @@
 
 #include "AppHarness.h"
 
+#include "app/MainWindow.h"
+
 #include "icons/SearchField.h"
 #include "model/Area.h"
 #include "model/Location.h"
@@ -96,6 +98,24 @@ void drillDown(ContentView &window, const Guide &guide)
     QCoreApplication::processEvents();
 }
 
+// A main window with its menu bar and tab, shown on a store holding the guide.
+struct OpenWindow
+{
+    AppHarness harness;
+    std::unique_ptr<MainWindow> main;
+    QWidget *window = nullptr;
+    ContentView *view = nullptr;
+
+    explicit OpenWindow(const Guide &guide)
+    {
+        main = std::make_unique<MainWindow>(harness.services(), nullptr);
+        window = main.get();
+        view = main->currentContentView();
+        guide.load(harness.store);
+        window->show();
+    }
+};
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -113,30 +133,30 @@ private Q_SLOTS:
     void columnsNeverOverlap()
     {
         QFETCH(bool, minimum);
-        AppHarness harness;
         const Guide guide;
-        ContentView window(harness.services());
-        guide.load(harness.store);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        OpenWindow opened(guide);
+        QWidget *window = opened.window;
+        ContentView &view = *opened.view;
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         if (minimum) {
-            window.resize(1, 1); // held at the minimum size
+            window->resize(1, 1); // held at the minimum size
             QCoreApplication::processEvents();
-            QCOMPARE(window.size(), window.minimumSize().expandedTo(window.minimumSizeHint()));
+            QCOMPARE(window->size(), window->minimumSize().expandedTo(window->minimumSizeHint()));
+            QVERIFY(window->width() < ContentView::defaultSize().width());
         } else {
-            QCOMPARE(window.size(), ContentView::defaultSize());
+            QCOMPARE(view.size(), ContentView::defaultSize());
         }
-        drillDown(window, guide);
+        drillDown(view, guide);
 
-        const auto *content = qobject_cast<ContentColumnView *>(window.contentArea());
+        const auto *content = qobject_cast<ContentColumnView *>(view.contentArea());
         QVERIFY(content);
         QCOMPARE(content->columns().size(), 3);
-        QList<QWidget *> parts{window.sidebar()};
+        QList<QWidget *> parts{view.sidebar()};
         parts += content->columns();
-        parts << window.inspectorColumn();
-        const QRect central = rectIn(window.centralWidget(), &window);
+        parts << view.inspectorColumn();
+        const QRect central = rectIn(&view, window).intersected(window->rect());
         for (int i = 0; i < parts.size(); ++i) {
-            const QRect rect = rectIn(parts[i], &window);
+            const QRect rect = rectIn(parts[i], window);
             QVERIFY2(parts[i]->isVisible(), qPrintable(parts[i]->objectName()));
             QVERIFY2(central.contains(rect), qPrintable(parts[i]->objectName()));
             QVERIFY2(rect.width() >= neededWidth(parts[i]),
@@ -145,7 +165,7 @@ private Q_SLOTS:
                                     .arg(rect.width())
                                     .arg(neededWidth(parts[i]))));
             if (i > 0) {
-                const QRect before = rectIn(parts[i - 1], &window);
+                const QRect before = rectIn(parts[i - 1], window);
                 QVERIFY2(before.right() < rect.left(),
                          qPrintable(QStringLiteral("%1 ends at %2, %3 starts at %4")
                                         .arg(parts[i - 1]->objectName())
@@ -162,14 +182,14 @@ private Q_SLOTS:
         auto *poiColumn = qobject_cast<ResortContentList *>(content->columns().at(2));
         POIFilterBar *bar = poiColumn->poiFilterBar();
         QVERIFY(bar->isVisible());
-        QVERIFY(rectIn(poiColumn, &window).contains(rectIn(bar, &window)));
+        QVERIFY(rectIn(poiColumn, window).contains(rectIn(bar, window)));
         const QList<QWidget *> controls{static_cast<QWidget *>(bar->searchField()), bar->findChild<QLabel *>(),
                                         static_cast<QWidget *>(bar->sortMenu())};
         for (int i = 0; i < controls.size(); ++i) {
-            QVERIFY(rectIn(bar, &window).contains(rectIn(controls[i], &window)));
+            QVERIFY(rectIn(bar, window).contains(rectIn(controls[i], window)));
             QVERIFY2(controls[i]->width() >= controls[i]->minimumSizeHint().width(), qPrintable(QString::number(i)));
             if (i > 0)
-                QVERIFY(rectIn(controls[i - 1], &window).right() < rectIn(controls[i], &window).left());
+                QVERIFY(rectIn(controls[i - 1], window).right() < rectIn(controls[i], window).left());
         }
         QVERIFY(bar->searchField()->width()
                 >= bar->searchField()->fontMetrics().horizontalAdvance(bar->searchField()->placeholderText()));
@@ -179,12 +199,10 @@ private Q_SLOTS:
     // Keys pressed in the sidebar and the lists move the selection as clicks would.
     void keysMoveTheSelection()
     {
-        AppHarness harness;
         const Guide guide;
-        ContentView window(harness.services());
-        guide.load(harness.store);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        OpenWindow opened(guide);
+        QVERIFY(QTest::qWaitForWindowActive(opened.window));
+        ContentView &window = *opened.view;
         SelectionManager &selection = window.selectionManager();
         QTRY_VERIFY(selection.sidebar() && selection.sidebar()->id == guide.resort.id);
         const auto *content = qobject_cast<ContentColumnView *>(window.contentArea());
@@ -246,12 +264,10 @@ private Q_SLOTS:
     // The list that holds the keyboard focus is framed in the accent colour.
     void focusedListShowsIt()
     {
-        AppHarness harness;
         const Guide guide;
-        ContentView window(harness.services());
-        guide.load(harness.store);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        OpenWindow opened(guide);
+        QVERIFY(QTest::qWaitForWindowActive(opened.window));
+        ContentView &window = *opened.view;
         const auto *content = qobject_cast<ContentColumnView *>(window.contentArea());
         QTRY_COMPARE(content->columns().size(), 3);
         QAbstractItemView *first = qobject_cast<ResortContentList *>(content->columns().at(0))->listView();
