@@ -54,8 +54,11 @@ void WDLogger::setSubsystem(const QString &subsystem)
     subsystemValue() = subsystem;
     shownName() = subsystem.isEmpty() ? QByteArray()
                                       : subsystem.toUtf8() + ' ' + QByteArray(main().categoryName());
-    // The handler goes in front of whatever handles messages now.
-    const QtMessageHandler current = qInstallMessageHandler(nameSubsystem);
-    if (current != nameSubsystem)
-        previousHandler() = current;
+    // The handler goes, once, in front of whatever handled messages then; installed
+    // again, it could end up behind a handler that hands messages on to it.
+    static const bool installed = [] {
+        previousHandler() = qInstallMessageHandler(nameSubsystem);
+        return true;
+    }();
+    Q_UNUSED(installed)
 }
