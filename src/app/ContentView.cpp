@@ -3,6 +3,7 @@
 #include "app/AppLock.h"
 #include "app/AuthenticationView.h"
 #include "app/SceneIdentifiers.h"
+#include "inspectors/Inspector.h"
 #include "model/SidebarItem.h"
 #include "navigation/ContentColumnView.h"
 #include "navigation/ContentListView.h"
@@ -10,6 +11,7 @@
 #include "navigation/SidebarModel.h"
 #include "navigation/SidebarView.h"
 #include "platform/SignInService.h"
+#include "store/CommandManager.h"
 #include "store/FirestoreManager.h"
 
 #include <QAbstractItemView>
@@ -17,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -25,11 +28,14 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -117,6 +123,7 @@ ContentView::ContentView(Services services, QWidget *parent)
     setCentralWidget(m_split);
 
     buildToolbar();
+    buildSaveChangesAction();
 
     // The window opens with every column at its ideal width, and never gets so narrow
     // that a column would be covered or cut: its minimum follows from the columns'.
@@ -133,6 +140,9 @@ ContentView::ContentView(Services services, QWidget *parent)
     for (auto signal : {&FirestoreManager::resortsChanged, &FirestoreManager::locationsChanged,
                         &FirestoreManager::areasChanged})
         connect(m_services.store, signal, this, &ContentView::updateCreateItemMenu);
+    connect(m_services.store, &FirestoreManager::unreadableDocumentsChanged, this,
+            &ContentView::showUnreadableDocuments);
+    showUnreadableDocuments();
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { trackFocus(now); });
     connect(m_services.lock, &AppLock::lockedChanged, this, [this](bool locked) {
@@ -168,6 +178,47 @@ QSize ContentView::defaultSize()
     return size;
 }
 
+QString ContentView::unreadableDocumentsText(const FirestoreManager &store)
+{
+    const QList<FirestoreManager::UnreadableDocumentReport> reports = store.unreadableDocuments();
+    if (reports.isEmpty())
+        return QString();
+    constexpr qsizetype kNamed = 3;
+    QStringList names;
+    for (qsizetype i = 0; i < std::min(reports.size(), kNamed); ++i)
+        names.append(reports.at(i).collection + u'/' + reports.at(i).id);
+    QString list = names.join(QStringLiteral(", "));
+    if (reports.size() > kNamed)
+        list = tr("%1 and %2 more").arg(list).arg(reports.size() - kNamed);
+    if (reports.size() == 1)
+        return tr("A stored document cannot be read and is left out: %1").arg(list);
+    return tr("%1 stored documents cannot be read and are left out: %2").arg(reports.size()).arg(list);
+}
+
+void ContentView::showUnreadableDocuments()
+{
+    const QString text = unreadableDocumentsText(*m_services.store);
+    if (text.isEmpty() && !m_unreadableLabel)
+        return;
+    if (!m_unreadableLabel) {
+        m_unreadableLabel = new QLabel(this);
+        m_unreadableLabel->setObjectName(QStringLiteral("unreadableDocumentsLabel"));
+        m_unreadableLabel->setTextFormat(Qt::PlainText);
+        auto *icon = new QLabel(this);
+        const int size = style()->pixelMetric(QStyle::PM_SmallIconSize);
+        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(size, size));
+        statusBar()->addWidget(icon);
+        statusBar()->addWidget(m_unreadableLabel, 1);
+        statusBar()->setSizeGripEnabled(false);
+    }
+    QStringList details;
+    for (const auto &report : m_services.store->unreadableDocuments())
+        details.append(QStringLiteral("%1/%2: %3").arg(report.collection, report.id, report.reason));
+    m_unreadableLabel->setText(text);
+    m_unreadableLabel->setToolTip(details.join(u'\n'));
+    statusBar()->setVisible(!text.isEmpty());
+}
+
 AuthenticationView *ContentView::lockSheet() const
 {
     return m_lockSheet;
@@ -192,11 +243,23 @@ QWidget *ContentView::makeContentColumns()
 
 QWidget *ContentView::makeInspector()
 {
-    // The inspector frame that edits the primary selection goes here.
-    auto *inspector = new QWidget(this);
-    auto *layout = new QVBoxLayout(inspector);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return inspector;
+    m_inspectorFrame = new Inspector(*m_services.store, *m_selection, m_services.commandManager, this);
+    return m_inspectorFrame;
+}
+
+void ContentView::buildSaveChangesAction()
+{
+    m_saveChanges = new QAction(tr("Save Changes"), this);
+    m_saveChanges->setObjectName(QStringLiteral("saveChangesAction"));
+    m_saveChanges->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_saveChanges->setShortcutContext(Qt::WindowShortcut);
+    m_saveChanges->setEnabled(false);
+    // The window holds the action, so its shortcut works without a menu.
+    addAction(m_saveChanges);
+    if (CommandManager *channel = m_services.commandManager) {
+        connect(channel, &CommandManager::itemCanBeSaved, m_saveChanges, &QAction::setEnabled);
+        connect(m_saveChanges, &QAction::triggered, channel, &CommandManager::sendSaveItem);
+    }
 }
 
 void ContentView::buildToolbar()

@@ -11,7 +11,9 @@ class AppLock;
 class AuthenticationView;
 class CommandManager;
 class FirestoreManager;
+class Inspector;
 class KeptPassphrase;
+class QLabel;
 class QAction;
 class QMenu;
 class QMessageBox;
@@ -67,6 +69,9 @@ public:
     static QString authenticationFailedMessage(); // "The authentication with the database failed. ..."
     static QString quitButtonText();              // "Quit ZEFA"
     static QString createItemText();              // "Create Item"
+    // The status line that names the stored documents that could not be read, or an
+    // empty text when there are none.
+    static QString unreadableDocumentsText(const FirestoreManager &store);
 
     explicit ContentView(Services services, QWidget *parent = nullptr);
     ~ContentView() override;
@@ -91,7 +96,13 @@ public:
     // sidebar, then the lists of the content columns from left to right.
     QList<QAbstractItemView *> keyboardLists() const;
 
+    // The window's one "Save Changes" command (Ctrl+S): it asks every shown editor
+    // to save and is enabled by the editors' last report on the command channel.
+    QAction *saveChangesAction() const { return m_saveChanges; }
+    Inspector *inspector() const { return m_inspectorFrame; }
     AuthenticationView *lockSheet() const;
+    // The status line naming unreadable stored documents; null until there has been one.
+    QLabel *unreadableDocumentsLabel() const { return m_unreadableLabel; }
     QMessageBox *authenticationAlert() const;
 
 Q_SIGNALS:
@@ -108,6 +119,7 @@ private:
     QWidget *makeContentColumns();
     QWidget *makeInspector();
     void buildToolbar();
+    void buildSaveChangesAction();
     void updateCreateItemMenu();
     void openCreationWindow(const QString &identifier);
     void trackFocus(QWidget *now);
@@ -118,6 +130,7 @@ private:
     void showAuthenticationAlert();
     void selectFirstResortIfNothingSelected();
     void sidebarDidChange();
+    void showUnreadableDocuments();
 
     Services m_services;
     SelectionManager *m_selection = nullptr;
@@ -136,8 +149,11 @@ private:
     QAction *m_createLocation = nullptr;
     QAction *m_createArea = nullptr;
     QAction *m_createPOI = nullptr;
+    QAction *m_saveChanges = nullptr;
+    Inspector *m_inspectorFrame = nullptr;
     QPointer<AuthenticationView> m_lockSheet;
     QPointer<QMessageBox> m_authenticationAlert;
     QToolBar *m_toolbar = nullptr;
+    QLabel *m_unreadableLabel = nullptr;
     QMetaObject::Connection m_focusConnection;
 };

@@ -8,6 +8,8 @@
 #include "app/SceneIdentifiers.h"
 #include "app/SettingsView.h"
 #include "app/UpdateAlert.h"
+#include "inspectors/CreationWindow.h"
+#include "navigation/SelectionManager.h"
 #include "navigation/StatisticsView.h"
 #include "platform/KeychainCredentialStore.h"
 #include "platform/Updater.h"
@@ -23,8 +25,6 @@
 
 namespace {
 
-constexpr int creationWindowMinimum = 400;
-constexpr int creationWindowWidth = 500;
 } // namespace
 
 ZEFAApp::Platform ZEFAApp::systemPlatform(const InstallationConfig &config, QObject *owner, QString *error)
@@ -152,14 +152,14 @@ void ZEFAApp::declareScenes()
 {
     m_scenes.insert(SceneIdentifier::settingsWindow(), {true, [this] { return makeSettingsWindow(); }});
     m_scenes.insert(SceneIdentifier::mainWindow(), {false, [this] { return makeMainWindow(); }});
-    m_scenes.insert(SceneIdentifier::createResortWindow(), {false, [this] { return makeCreationWindow(tr("New Resort")); }});
+    m_scenes.insert(SceneIdentifier::createResortWindow(), {false, [this] { return makeCreationWindow(ItemKind::resort, tr("New Resort")); }});
     m_scenes.insert(SceneIdentifier::createLocationWindow(),
-                    {false, [this] { return makeCreationWindow(tr("New Location")); }});
-    m_scenes.insert(SceneIdentifier::createAreaWindow(), {false, [this] { return makeCreationWindow(tr("New Area")); }});
+                    {false, [this] { return makeCreationWindow(ItemKind::location, tr("New Location")); }});
+    m_scenes.insert(SceneIdentifier::createAreaWindow(), {false, [this] { return makeCreationWindow(ItemKind::area, tr("New Area")); }});
     m_scenes.insert(SceneIdentifier::createPOIWindow(),
-                    {false, [this] { return makeCreationWindow(tr("New Point of Interest")); }});
+                    {false, [this] { return makeCreationWindow(ItemKind::poi, tr("New Point of Interest")); }});
     m_scenes.insert(SceneIdentifier::createIconCategoryWindow(),
-                    {false, [this] { return makeCreationWindow(tr("New Icon Category")); }});
+                    {false, [this] { return makeCreationWindow(ItemKind::iconCategory, tr("New Icon Category")); }});
     m_scenes.insert(SceneIdentifier::statisticsWindow(), {true, [this] { return makeStatisticsWindow(); }});
 }
 
@@ -236,17 +236,11 @@ QWidget *ZEFAApp::makeMainWindow()
     return window;
 }
 
-QWidget *ZEFAApp::makeCreationWindow(const QString &title)
+QWidget *ZEFAApp::makeCreationWindow(ItemKind kind, const QString &title)
 {
-    // The editor of the window's record kind, in creating mode, fills this frame.
-    auto *window = new QWidget;
-    window->setObjectName(QStringLiteral("creationWindow"));
-    window->setWindowTitle(title);
-    window->setMinimumSize(creationWindowMinimum, creationWindowMinimum);
-    window->resize(creationWindowWidth, creationWindowMinimum);
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return window;
+    // The editor of the window's record kind, in creating mode, over the creation
+    // windows' shared selection.
+    return new CreationWindow(kind, title, store(), SelectionManager::shared());
 }
 
 QWidget *ZEFAApp::makeStatisticsWindow()

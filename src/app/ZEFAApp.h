@@ -5,6 +5,7 @@
 #include "model/Location.h"
 #include "model/POI.h"
 #include "platform/InstallationConfig.h"
+#include "store/ItemKind.h"
 
 #include <QHash>
 #include <QList>
@@ -101,7 +102,7 @@ private:
 
     void declareScenes();
     QWidget *makeMainWindow();
-    QWidget *makeCreationWindow(const QString &title);
+    QWidget *makeCreationWindow(ItemKind kind, const QString &title);
     QWidget *makeStatisticsWindow();
     QWidget *makeSettingsWindow();
     void addListeners();
