@@ -58,8 +58,16 @@ QColor backgroundColor(Background background, const QPalette &palette)
         return {};
     case Background::Accent:
         return palette.color(QPalette::Active, QPalette::Highlight);
-    case Background::Unemphasized:
-        return isDark(palette) ? QColor(0x46, 0x46, 0x46) : QColor(0xdc, 0xdc, 0xdc);
+    case Background::Unemphasized: {
+        // The list's background moved towards its text colour, further in a dark
+        // appearance, where small steps of grey are hard to tell apart.
+        const QColor base = palette.color(QPalette::Active, QPalette::Base).toRgb();
+        const QColor text = palette.color(QPalette::Active, QPalette::Text).toRgb();
+        const float amount = isDark(palette) ? 0.24f : 0.14f;
+        const auto mix = [amount](float from, float to) { return from + (to - from) * amount; };
+        return QColor::fromRgbF(mix(base.redF(), text.redF()), mix(base.greenF(), text.greenF()),
+                                mix(base.blueF(), text.blueF()));
+    }
     }
     return {};
 }

@@ -12,6 +12,7 @@
 #include "navigation/ContentColumnView.h"
 #include "navigation/ContentListView.h"
 #include "navigation/POIFilterBar.h"
+#include "navigation/POISortMenu.h"
 #include "navigation/ResortContentList.h"
 #include "navigation/SelectionManager.h"
 #include "navigation/SidebarModel.h"
@@ -23,7 +24,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QHelpEvent>
 #include <QToolBar>
+#include <QToolTip>
+
+#include <cmath>
 
 namespace {
 
@@ -66,6 +71,7 @@ struct Guide
             poi.locations.append(place);
             pois.append(poi);
         }
+        pois[5].title = QStringLiteral("The Great Movie Ride Through the Golden Age of Hollywood");
     }
 
     void load(FirestoreManager &store) const
@@ -82,6 +88,37 @@ QRect rectIn(const QWidget *widget, const QWidget *window)
     return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
 }
 
+// The contrast ratio of two colours as the web's accessibility guidelines define it.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &color) {
+        const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour a list shows at a point of one of its rows.
+QColor colorIn(QAbstractItemView *list, int row, int fromRight)
+{
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    const QImage image = list->viewport()->grab().toImage();
+    return image.pixelColor(rect.right() - fromRight, rect.center().y());
+}
+
+QString toolTipAt(QAbstractItemView *list, int row)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("(a tooltip stays)");
+    const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+    QHelpEvent event(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(list->viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
 int neededWidth(const QWidget *widget)
 {
     return std::max(widget->minimumWidth(), widget->minimumSizeHint().width());
@@ -93,6 +130,7 @@ void drillDown(ContentView &window, const Guide &guide)
     SelectionManager &selection = window.selectionManager();
     QTRY_VERIFY(selection.sidebar() && selection.sidebar()->id == guide.resort.id);
     selection.select(guide.park, 0);
+    QTRY_VERIFY(selection.content()[0] && selection.content()[0]->id == guide.park.id);
     selection.select(guide.main, 1);
     QTRY_VERIFY(selection.primaryContent() && selection.primaryContent()->id == guide.main.id);
     QCoreApplication::processEvents();
@@ -283,6 +321,95 @@ private Q_SLOTS:
         window.sidebar()->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(framed(window.sidebar()));
         QVERIFY(!framed(first));
+    }
+
+    // The selected rows above the deepest selection stand out from the list, in a dark
+    // palette too.
+    void selectionsShowInADarkPalette_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void selectionsShowInADarkPalette()
+    {
+        QFETCH(bool, dark);
+        const QPalette before = QApplication::palette();
+        if (dark) {
+            QPalette palette;
+            palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+            palette.setColor(QPalette::WindowText, Qt::white);
+            palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+            palette.setColor(QPalette::AlternateBase, QColor(0x35, 0x35, 0x35));
+            palette.setColor(QPalette::Text, Qt::white);
+            palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+            palette.setColor(QPalette::ButtonText, Qt::white);
+            palette.setColor(QPalette::Highlight, QColor(0x2a, 0x82, 0xda));
+            palette.setColor(QPalette::HighlightedText, Qt::white);
+            QApplication::setPalette(palette);
+        }
+        {
+            const Guide guide;
+            OpenWindow opened(guide);
+            QVERIFY(QTest::qWaitForWindowExposed(opened.window));
+            drillDown(*opened.view, guide);
+            const auto *content = qobject_cast<ContentColumnView *>(opened.view->contentArea());
+            ContentListView *locations = qobject_cast<ResortContentList *>(content->columns().at(0))->listView();
+            SidebarView *sidebar = opened.view->sidebar();
+            const QColor base = locations->palette().color(QPalette::Base);
+            // The resort in the sidebar and the park in the first column are selected
+            // above the area: both on the unemphasised selection background.
+            const int resortRow = sidebar->sidebarModel()->rowOf(guide.resort.id);
+            const QColor resortBackground = colorIn(sidebar, resortRow, 3);
+            const QColor parkBackground = colorIn(locations, 1, 48); // row 0 is the "Parks" header
+            QCOMPARE(parkBackground, resortBackground);
+            // Steps of dark grey are harder to tell apart: a dark list needs a larger ratio.
+            QVERIFY2(contrast(parkBackground, base) >= (dark ? 1.8 : 1.3),
+                     qPrintable(QStringLiteral("%1 on %2: %3").arg(parkBackground.name(), base.name())
+                                    .arg(contrast(parkBackground, base))));
+            QVERIFY(contrast(parkBackground, locations->palette().color(QPalette::Text)) >= 4.5);
+            // An unselected row keeps the list's background.
+            QCOMPARE(colorIn(locations, 3, 48), base); // "Main Street District" under "Districts"
+        }
+        QApplication::setPalette(before);
+    }
+
+    // A row whose title is cut short shows the whole title as its tooltip; the sort
+    // menu shows its whole entry.
+    void cutTextsShowWhole()
+    {
+        const Guide guide;
+        OpenWindow opened(guide);
+        QVERIFY(QTest::qWaitForWindowExposed(opened.window));
+        drillDown(*opened.view, guide);
+        const auto *content = qobject_cast<ContentColumnView *>(opened.view->contentArea());
+        auto *pois = qobject_cast<ResortContentList *>(content->columns().at(2));
+        ContentListView *list = pois->listView();
+        QTRY_VERIFY(list->model()->rowCount() > 6);
+        int longRow = -1;
+        int shortRow = -1;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QString title = list->model()->index(row, 0).data(ContentRow::ItemRole).value<ItemRepresentable>().title;
+            if (title == guide.pois[5].title)
+                longRow = row;
+            else if (title == guide.pois[6].title)
+                shortRow = row;
+        }
+        QVERIFY(longRow >= 0 && shortRow >= 0);
+        QCOMPARE(toolTipAt(list, longRow), guide.pois[5].title);
+        QCOMPARE(toolTipAt(list, shortRow), QString());
+
+        // A category of the park: the sort menu offers "Category Type" and shows it whole.
+        SelectionManager &selection = opened.view->selectionManager();
+        selection.select(Category(Category::attraction), 1);
+        QTRY_COMPARE(pois->poiFilterBar()->sortMenu()->currentText(), QStringLiteral("Category Type"));
+        QCoreApplication::processEvents();
+        POISortMenu *menu = pois->poiFilterBar()->sortMenu();
+        QVERIFY(menu->isVisible());
+        QVERIFY2(menu->width() >= menu->sizeHint().width(),
+                 qPrintable(QStringLiteral("%1 < %2").arg(menu->width()).arg(menu->sizeHint().width())));
+        QCOMPARE(menu->itemData(menu->currentIndex(), Qt::ToolTipRole).toString(), QStringLiteral("Category Type"));
     }
 };
 
