@@ -378,6 +378,23 @@ private Q_SLOTS:
         QVERIFY(area->isEnabled());
     }
 
+    // A record the store does not hold gets one stand-in per selection: handing it
+    // again is no change, so the editor is not "modified" and saves nothing.
+    void stableFallback()
+    {
+        EditingFixture f;
+        LocationInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("gone"));
+        const Location first = editor.locationSession().given();
+        QCOMPARE(first.id, QStringLiteral("gone"));
+        editor.showRecord(QStringLiteral("gone"));
+        QCOMPARE(editor.locationSession().given(), first);
+        QVERIFY(!editor.session().isModified());
+        editor.session().save();
+        EditingFixture::settle();
+        QVERIFY(f.database->requests().filter(QStringLiteral("set")).isEmpty());
+    }
+
     // The frame's branches.
     void frameBranches_data()
     {
