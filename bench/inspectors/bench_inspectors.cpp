@@ -6,6 +6,7 @@
 
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorEditor.h"
+#include "inspectors/InspectorForm.h"
 #include "inspectors/InspectorTitleView.h"
 #include "inspectors/LocationInspector.h"
 #include "inspectors/TitleTextFieldGroup.h"
@@ -102,15 +103,21 @@ void BM_TitleKeystroke(benchmark::State &state)
     QLineEdit *title = editor.titleView()->titleFields()->titleField();
     title->setFocus();
     title->end(false);
-    bool letter = false;
-    for (auto _ : state) {
-        letter = !letter;
+    const auto keystroke = [title](bool letter) {
         QKeyEvent press(QEvent::KeyPress, letter ? Qt::Key_A : Qt::Key_Backspace, Qt::NoModifier,
                         letter ? QStringLiteral("'") : QString());
         QApplication::sendEvent(title, &press);
-    }
-    if (!editor.session().isModified() && !letter)
+    };
+    keystroke(true);
+    if (!editor.session().isModified() || !editor.locationSession().edited().title.endsWith(QChar(0x2019))) {
         state.SkipWithError("the keystrokes did not reach the title");
+        return;
+    }
+    bool letter = true;
+    for (auto _ : state) {
+        letter = !letter;
+        keystroke(letter);
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "inspectors/CreationWindow.h"
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorActions.h"
+#include "inspectors/InspectorForm.h"
 #include "inspectors/InspectorTitleView.h"
 #include "inspectors/LocationInspector.h"
 #include "inspectors/TitleTextFieldGroup.h"
@@ -256,7 +257,7 @@ private Q_SLOTS:
         QVERIFY(!create->isEnabled());
         QTest::keyClick(creation, Qt::Key_Return); // nothing while disabled
         QLineEdit *title = editor->titleView()->titleFields()->titleField();
-        title->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), title); // the caret starts in the title
         QTest::keyClicks(title, QStringLiteral("Lagoon"));
         QVERIFY(create->isEnabled());
         QTest::keyClick(title, Qt::Key_Return);
@@ -299,6 +300,8 @@ private Q_SLOTS:
         QVERIFY(creation->minimumWidth() >= 400 && creation->minimumHeight() >= 400);
         QVERIFY(QTest::qWaitForWindowExposed(creation));
         QVERIFY(!creation->editor()->actions()->createButton()->isEnabled());
+        // The whole form shows without scrolling at the default size.
+        QVERIFY(!creation->editor()->scrollArea()->isScrolling());
         // The action bar sits at the bottom of the window, in full.
         const QRect bar(creation->editor()->actions()->mapTo(creation, QPoint(0, 0)),
                         creation->editor()->actions()->size());
