@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 
+#include "app/MainWindow.h"
 #include "app/SceneIdentifiers.h"
 #include "inspectors/AreaInspector.h"
 #include "inspectors/CreationWindow.h"
@@ -103,14 +104,18 @@ private Q_SLOTS:
 
         WarningLog log;
         AppHarness harness;
-        auto *database = new SqliteDatabase(path);
-        FirestoreManager store(database);
+        FirestoreManager store(new SqliteDatabase(path));
+        ZEFAApp::Platform platform = harness.platform();
+        platform.store = [&store] { return &store; };
+        ZEFAApp app(InstallationConfig(), platform);
+        bool started = false;
+        app.start([&] { started = true; });
+        QTRY_VERIFY(started);
         store.addListeners(false);
-        ContentView::Services services = harness.services();
-        services.store = &store;
-        ContentView window(services);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *mainWindow = qobject_cast<MainWindow *>(app.openWindow(SceneIdentifier::mainWindow()));
+        QVERIFY(mainWindow);
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
+        ContentView &window = *mainWindow->currentContentView();
         QTRY_VERIFY(store.findLocation(location.id));
         selectLocation(window, resort, location);
         QSignalSpy saved(&locationEditor(window)->session(), &EditorSession::writeSucceeded);
@@ -136,6 +141,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(saved.count(), 1);
         QVERIFY(!locationEditor(window)->session().isModified());
+        QVERIFY(!window.saveChangesAction()->isEnabled());
         for (const QString &line : log.lines())
             QVERIFY2(!line.contains(QStringLiteral("Ambiguous shortcut")), qPrintable(line));
     }

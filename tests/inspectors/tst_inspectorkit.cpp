@@ -340,6 +340,20 @@ private Q_SLOTS:
         QVERIFY(editor.actions()->geometry().top() >= editor.scrollArea()->geometry().bottom());
     }
 
+    // The delete button follows the store without a new selection.
+    void deleteOfferFollowsStore()
+    {
+        EditingFixture f;
+        ResortInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("R2"));
+        editor.show();
+        QVERIFY(!editor.actions()->deleteButton()->isVisible());
+        QVERIFY(!editor.actions()->deleteDivider()->isVisible());
+        f.store.setLocations({f.p1, f.h1, f.p3}); // the last location of R2 is gone
+        QVERIFY(editor.actions()->deleteButton()->isVisible());
+        QVERIFY(editor.actions()->saveButton()->isVisible());
+    }
+
     // The pickers write only what the user chooses, never because they were filled.
     void pickersWriteOnlyChoices()
     {
