@@ -569,7 +569,7 @@ void TestIconCategoryGrid::failedSaveKeepsTheEdit()
     QVERIFY(fixture.grid.saveButton()->isEnabled());
     auto *box = fixture.grid.findChild<QMessageBox *>();
     QVERIFY(box);
-    QVERIFY(box->text().contains(QStringLiteral("Rides")));
+    QCOMPARE(box->text(), QStringLiteral("The icon category “Rides” (rides) could not be saved."));
     QCOMPARE(box->informativeText(), QStringLiteral("Permission denied"));
     box->accept();
 
