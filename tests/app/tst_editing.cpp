@@ -286,8 +286,6 @@ private Q_SLOTS:
         delete window.data();
     }
 
-    // Every creation window hosts its editor (or, for kinds still to come, an
-    // empty editor area) at the default size.
     // The icon grid and the icon-category editor in a main window at its default
     // size: both fit, and Ctrl+S saves the editor, never the grid.
     void iconGridInTheMainWindow()
@@ -338,6 +336,8 @@ private Q_SLOTS:
         QVERIFY(grid->saveButton()->isEnabled());
     }
 
+    // Every creation window hosts its editor (or, for kinds still to come, an
+    // empty editor area) at the default size.
     void creationWindows_data()
     {
         QTest::addColumn<QString>("identifier");
