@@ -1,9 +1,9 @@
 #include "app/KeptPassphrase.h"
+#include "app/StartupError.h"
 #include "app/ZEFAApp.h"
 
 #include <QApplication>
-
-#include <cstdio>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -11,16 +11,18 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("ZEFA"));
     QApplication::setOrganizationName(QStringLiteral("ZEFA"));
     QApplication::setApplicationVersion(QStringLiteral(ZEFA_VERSION));
+    QApplication::setWindowIcon(ZEFAApp::applicationIcon());
+    QGuiApplication::setDesktopFileName(ZEFAApp::desktopFileName());
 
     const InstallationConfig::LoadResult loaded = InstallationConfig::load();
     if (!loaded.config) {
-        std::fprintf(stderr, "ZEFA: the installation configuration is not usable: %s\n", qPrintable(loaded.error));
+        StartupError::report(StartupError::configurationMessage(loaded.error));
         return 1;
     }
     QString error;
     const ZEFAApp::Platform platform = ZEFAApp::systemPlatform(*loaded.config, &app, &error);
     if (!error.isEmpty()) {
-        std::fprintf(stderr, "ZEFA: the database cannot be used: %s\n", qPrintable(error));
+        StartupError::report(StartupError::databaseMessage(error));
         return 1;
     }
     ZEFAApp zefa(*loaded.config, platform);
