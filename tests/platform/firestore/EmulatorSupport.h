@@ -144,6 +144,11 @@ public:
     // Tokens answered with UNAUTHENTICATED from now on; rejectAll answers so to every token.
     void rejectToken(const QString &token);
     void rejectAll(bool reject);
+    // Streams that resume are answered with the whole result again, as the service
+    // does when a resume token is too old to resume from.
+    void forgetResumeTokens(bool forget);
+    // Ends every open Listen stream, as a server going down for maintenance does.
+    void dropListenStreams();
 
     // The bearer tokens of the calls, in arrival order.
     QStringList tokensSeen() const;

@@ -55,6 +55,10 @@ public:
         std::thread requests([&] {
             v1::ListenRequest request;
             while (stream->Read(&request)) {
+                if (m_forgetResumeTokens && request.has_add_target()) {
+                    request.mutable_add_target()->clear_resume_token();
+                    request.mutable_add_target()->clear_read_time();
+                }
                 if (!forward->Write(request))
                     break;
             }
@@ -78,6 +82,7 @@ public:
         m_rejected.insert(token);
     }
     void rejectAll(bool reject) { m_rejectAll = reject; }
+    void forgetResumeTokens(bool forget) { m_forgetResumeTokens = forget; }
     QStringList tokensSeen() const
     {
         std::lock_guard lock(m_mutex);
@@ -136,6 +141,7 @@ private:
     std::set<QString> m_rejected;
     std::set<grpc::ClientContext *> m_open;
     std::atomic<bool> m_rejectAll = false;
+    std::atomic<bool> m_forgetResumeTokens = false;
     std::atomic<int> m_commits = 0;
     std::atomic<int> m_listens = 0;
     std::atomic<int> m_rejections = 0;
@@ -181,6 +187,16 @@ void FirestoreGate::rejectToken(const QString &token)
 void FirestoreGate::rejectAll(bool reject)
 {
     m_service->rejectAll(reject);
+}
+
+void FirestoreGate::forgetResumeTokens(bool forget)
+{
+    m_service->forgetResumeTokens(forget);
+}
+
+void FirestoreGate::dropListenStreams()
+{
+    m_service->cancelAll();
 }
 
 QStringList FirestoreGate::tokensSeen() const

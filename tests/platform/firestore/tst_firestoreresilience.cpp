@@ -284,26 +284,29 @@ private Q_SLOTS:
 
     void nanDocumentIsDeliveredOnce()
     {
-        TcpRelay relay(firestoreHost());
-        QVERIFY(relay.open());
+        FirestoreGate gate(firestoreHost());
+        QVERIFY(gate.start());
+        gate.forgetResumeTokens(true);
         FirestoreSettings settings = freshSettings();
-        FirestoreSettings viaRelay = settings;
-        viaRelay.emulatorHost = relay.host();
-        FirestoreDatabase listening(viaRelay, nullptr);
+        FirestoreSettings viaGate = settings;
+        viaGate.emulatorHost = gate.host();
+        FirestoreDatabase listening(viaGate, nullptr);
         FirestoreDatabase writing(settings, nullptr);
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        const auto oddError = setAndWait(writing, "pois", "odd",
-                            {{"title", "Odd"}, {"latitude", nan}, {"stats", DocumentFields{{"ratios", DocumentValue::Array{1.5, nan}}}}});
+        const auto oddError =
+            setAndWait(writing, "pois", "odd",
+                       {{"title", "Odd"}, {"latitude", nan}, {"stats", DocumentFields{{"ratios", DocumentValue::Array{1.5, nan}}}}});
         QVERIFY2(!oddError, qPrintable(oddError ? oddError->description : QString()));
         ListenerLog log;
         listening.addSnapshotListener("pois", log.callback());
         QTRY_COMPARE_WITH_TIMEOUT(log.snapshots.size(), 1, 30000);
         QVERIFY(std::isnan(log.snapshots.first().documents.first().fields.find("latitude")->toDouble().value()));
 
-        // The connection breaks; the stream comes back and hears the document again,
-        // which has not changed.
-        relay.cutOpenConnections();
-        QTRY_COMPARE_WITH_TIMEOUT(listening.listenStreamsOpened(), 2, 30000);
+        // The stream breaks and comes back; the server sends the whole collection
+        // again, the document unchanged.
+        gate.dropListenStreams();
+        QTRY_COMPARE_WITH_TIMEOUT(gate.listenCalls(), 2, 30000);
+        QTest::qWait(1000);
         QCOMPARE(setAndWait(writing, "pois", "plain", {{"title", "Plain"}}), std::nullopt);
         QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), (QStringList{"odd", "plain"}), 30000);
         QCOMPARE(log.snapshots.size(), 2);
