@@ -174,7 +174,7 @@ public:
         const std::stop_token stop = m_shutdown.get_token();
         std::chrono::milliseconds delay = firstCallRetry;
         bool tokenReplaced = false;
-        grpc::Status status = noCredentials;
+        grpc::Status status(grpc::StatusCode::DEADLINE_EXCEEDED, "Firestore could not be reached in time");
         while (!stop.stop_requested()) {
             const auto remaining =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::system_clock::now());
@@ -184,7 +184,9 @@ public:
                                                                                     tokenTimeout, remaining));
             if (stop.stop_requested())
                 break;
-            if (token) {
+            if (!token) {
+                status = noCredentials;
+            } else {
                 std::unique_ptr<grpc::ClientContext> context = makeContext(*token, deadline);
                 if (!track(context.get()))
                     break;

@@ -212,6 +212,34 @@ private Q_SLOTS:
         emulator.stop();
     }
 
+    void writesRetryOnlyPassingFailuresAndOnlyForTheirWindow()
+    {
+        // A refusal is reported at once, without another attempt.
+        FirestoreGate gate(firestoreHost());
+        QVERIFY(gate.start());
+        FirestoreSettings viaGate = freshSettings();
+        viaGate.emulatorHost = gate.host();
+        FirestoreDatabase db(viaGate, nullptr);
+        const std::optional<DatabaseError> refused = setAndWait(db, "resorts", "__reserved__", {{"title", "X"}});
+        QVERIFY(refused.has_value());
+        QCOMPARE(gate.commitCalls(), 1);
+
+        // A server that stays away: the write waits out its window, then reports.
+        TcpRelay nothing(firestoreHost());
+        QVERIFY(nothing.open());
+        nothing.close();
+        FirestoreSettings away = freshSettings();
+        away.emulatorHost = nothing.host();
+        away.callRetryWindow = 3s;
+        FirestoreDatabase unreachable(away, nullptr);
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<DatabaseError> gaveUp = setAndWait(unreachable, "resorts", "a", {{"title", "A"}});
+        QVERIFY(gaveUp.has_value());
+        QVERIFY2(timer.elapsed() >= 2500 && timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+        qInfo("gave up after %lld ms: %s", timer.elapsed(), qPrintable(gaveUp->description));
+    }
+
     void droppedConnectionIsNoticedWithinHalfAMinute()
     {
         TcpRelay relay(firestoreHost());
