@@ -1,6 +1,7 @@
 #include "inspectors/EditorFactory.h"
 
 #include "inspectors/AreaInspector.h"
+#include "inspectors/IconCategoryInspector.h"
 #include "inspectors/LocationInspector.h"
 #include "inspectors/ResortInspector.h"
 
@@ -15,8 +16,9 @@ InspectorEditor *makeInspectorEditor(ItemKind kind, const EditorEnvironment &env
         return new LocationInspector(environment, parent);
     case ItemKind::area:
         return new AreaInspector(environment, parent);
-    case ItemKind::poi:          // the point-of-interest editor
-    case ItemKind::iconCategory: // the icon-category editor
+    case ItemKind::iconCategory:
+        return new IconCategoryInspector(environment, parent);
+    case ItemKind::poi: // the point-of-interest editor
     case ItemKind::category:
     case ItemKind::none:
         return nullptr;
