@@ -210,8 +210,7 @@ void IconCategoryGrid::updateMode()
     m_cancelButton->setVisible(editing);
     m_saveButton->setVisible(editing);
     m_addIconsButton->setVisible(!editing);
-    m_iconsView->cellDelegate()->setBadgeIcon(editing ? ImageResource::iconCircleRemove() : QString());
-    m_iconsView->viewport()->update();
+    m_iconsView->setBadgeShown(ImageResource::iconCircleRemove(), editing);
     const bool opening = editing && m_bottomPane->isHidden();
     m_bottomPane->setVisible(editing);
     if (opening) {
@@ -250,9 +249,9 @@ void IconCategoryGrid::updateBottomPane()
 
 void IconCategoryGrid::showSaveFailure(const IconCategory &record, const QString &error)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, tr("Saving Failed"),
-                                tr("The icon category “%1” could not be saved.").arg(record.title),
-                                QMessageBox::Ok, this);
+    // Worded as the editors word a failed write.
+    const QString text = tr("The icon category “%1” (%2) could not be saved.").arg(record.title, record.id);
+    auto *box = new QMessageBox(QMessageBox::Warning, text, text, QMessageBox::Ok, this);
     box->setInformativeText(error);
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);

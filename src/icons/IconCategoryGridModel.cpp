@@ -145,29 +145,34 @@ void IconCategoryGridModel::setEditedIcons(const QSet<QString> &icons)
     m_icons = std::move(top);
     m_availableIcons = std::move(bottom);
     if (listsChanged) {
+        // The shown lists first, so that every signal sees all lists current.
+        const bool shownChanged = updateShownIcons();
+        const bool shownAvailableChanged = updateShownAvailableIcons();
         Q_EMIT iconListsChanged();
-        updateShownIcons();
-        updateShownAvailableIcons();
+        if (shownChanged)
+            Q_EMIT shownIconsChanged();
+        if (shownAvailableChanged)
+            Q_EMIT shownAvailableIconsChanged();
     }
     updateCanSave();
 }
 
-void IconCategoryGridModel::updateShownIcons()
+bool IconCategoryGridModel::updateShownIcons()
 {
     QStringList shown = Utilities::filterIcons(m_icons, m_searchText);
     if (shown == m_shownIcons)
-        return;
+        return false;
     m_shownIcons = std::move(shown);
-    Q_EMIT shownIconsChanged();
+    return true;
 }
 
-void IconCategoryGridModel::updateShownAvailableIcons()
+bool IconCategoryGridModel::updateShownAvailableIcons()
 {
     QStringList shown = Utilities::filterIcons(m_availableIcons, m_availableSearchText);
     if (shown == m_shownAvailableIcons)
-        return;
+        return false;
     m_shownAvailableIcons = std::move(shown);
-    Q_EMIT shownAvailableIconsChanged();
+    return true;
 }
 
 void IconCategoryGridModel::updateCanSave()
@@ -215,7 +220,7 @@ void IconCategoryGridModel::cancelEditing()
 
 void IconCategoryGridModel::saveChanges()
 {
-    if (!m_editing || !canSave())
+    if (!m_editing || !canSave() || !m_store)
         return;
     const IconCategory record = editedCategory();
     setEditing(false);

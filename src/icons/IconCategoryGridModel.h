@@ -99,8 +99,9 @@ private:
     void followStore();
     void setEditing(bool editing);
     void setEditedIcons(const QSet<QString> &icons);
-    void updateShownIcons();
-    void updateShownAvailableIcons();
+    // Recompute a shown list; true when it changed.
+    bool updateShownIcons();
+    bool updateShownAvailableIcons();
     void updateCanSave();
 
     QPointer<FirestoreManager> m_store;
