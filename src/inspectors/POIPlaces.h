@@ -52,6 +52,8 @@ struct LocationSection
 {
     LocationType type;
     QList<Location> locations;
+
+    bool operator==(const LocationSection &) const = default;
 };
 QList<LocationSection> locationSections(const Resort &resort, const FirestoreManager &store);
 
