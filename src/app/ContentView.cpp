@@ -3,12 +3,14 @@
 #include "app/AppLock.h"
 #include "app/AuthenticationView.h"
 #include "app/SceneIdentifiers.h"
+#include "inspectors/Inspector.h"
 #include "model/SidebarItem.h"
 #include "navigation/ContentColumnView.h"
 #include "navigation/SelectionManager.h"
 #include "navigation/SidebarModel.h"
 #include "navigation/SidebarView.h"
 #include "platform/SignInService.h"
+#include "store/CommandManager.h"
 #include "store/FirestoreManager.h"
 
 #include <QAbstractItemView>
@@ -16,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -24,10 +27,14 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
 #include <QTextEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -118,6 +125,7 @@ ContentView::ContentView(Services services, QWidget *parent)
     resize(240 + 560 + inspectorIdealWidth, 700);
 
     buildToolbar();
+    buildSaveChangesAction();
 
     connect(m_selection, &SelectionManager::navigationTitleChanged, this, &QWidget::setWindowTitle);
     connect(m_selection, &SelectionManager::sidebarChanged, this, &ContentView::sidebarDidChange);
@@ -126,6 +134,9 @@ ContentView::ContentView(Services services, QWidget *parent)
     for (auto signal : {&FirestoreManager::resortsChanged, &FirestoreManager::locationsChanged,
                         &FirestoreManager::areasChanged})
         connect(m_services.store, signal, this, &ContentView::updateCreateItemMenu);
+    connect(m_services.store, &FirestoreManager::unreadableDocumentsChanged, this,
+            &ContentView::showUnreadableDocuments);
+    showUnreadableDocuments();
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { trackFocus(now); });
     connect(m_services.lock, &AppLock::lockedChanged, this, [this](bool locked) {
@@ -142,6 +153,47 @@ ContentView::~ContentView()
     disconnect(m_focusConnection);
     // The columns refer to the selection model: they go first.
     delete takeCentralWidget();
+}
+
+QString ContentView::unreadableDocumentsText(const FirestoreManager &store)
+{
+    const QList<FirestoreManager::UnreadableDocumentReport> reports = store.unreadableDocuments();
+    if (reports.isEmpty())
+        return QString();
+    constexpr qsizetype kNamed = 3;
+    QStringList names;
+    for (qsizetype i = 0; i < std::min(reports.size(), kNamed); ++i)
+        names.append(reports.at(i).collection + u'/' + reports.at(i).id);
+    QString list = names.join(QStringLiteral(", "));
+    if (reports.size() > kNamed)
+        list = tr("%1 and %2 more").arg(list).arg(reports.size() - kNamed);
+    if (reports.size() == 1)
+        return tr("A stored document cannot be read and is left out: %1").arg(list);
+    return tr("%1 stored documents cannot be read and are left out: %2").arg(reports.size()).arg(list);
+}
+
+void ContentView::showUnreadableDocuments()
+{
+    const QString text = unreadableDocumentsText(*m_services.store);
+    if (text.isEmpty() && !m_unreadableLabel)
+        return;
+    if (!m_unreadableLabel) {
+        m_unreadableLabel = new QLabel(this);
+        m_unreadableLabel->setObjectName(QStringLiteral("unreadableDocumentsLabel"));
+        m_unreadableLabel->setTextFormat(Qt::PlainText);
+        auto *icon = new QLabel(this);
+        const int size = style()->pixelMetric(QStyle::PM_SmallIconSize);
+        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(size, size));
+        statusBar()->addWidget(icon);
+        statusBar()->addWidget(m_unreadableLabel, 1);
+        statusBar()->setSizeGripEnabled(false);
+    }
+    QStringList details;
+    for (const auto &report : m_services.store->unreadableDocuments())
+        details.append(QStringLiteral("%1/%2: %3").arg(report.collection, report.id, report.reason));
+    m_unreadableLabel->setText(text);
+    m_unreadableLabel->setToolTip(details.join(u'\n'));
+    statusBar()->setVisible(!text.isEmpty());
 }
 
 AuthenticationView *ContentView::lockSheet() const
@@ -168,11 +220,23 @@ QWidget *ContentView::makeContentColumns()
 
 QWidget *ContentView::makeInspector()
 {
-    // The inspector frame that edits the primary selection goes here.
-    auto *inspector = new QWidget(this);
-    auto *layout = new QVBoxLayout(inspector);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return inspector;
+    m_inspectorFrame = new Inspector(*m_services.store, *m_selection, m_services.commandManager, this);
+    return m_inspectorFrame;
+}
+
+void ContentView::buildSaveChangesAction()
+{
+    m_saveChanges = new QAction(tr("Save Changes"), this);
+    m_saveChanges->setObjectName(QStringLiteral("saveChangesAction"));
+    m_saveChanges->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    m_saveChanges->setShortcutContext(Qt::WindowShortcut);
+    m_saveChanges->setEnabled(false);
+    // The window holds the action, so its shortcut works without a menu.
+    addAction(m_saveChanges);
+    if (CommandManager *channel = m_services.commandManager) {
+        connect(channel, &CommandManager::itemCanBeSaved, m_saveChanges, &QAction::setEnabled);
+        connect(m_saveChanges, &QAction::triggered, channel, &CommandManager::sendSaveItem);
+    }
 }
 
 void ContentView::buildToolbar()

@@ -9,7 +9,9 @@ class AppLock;
 class AuthenticationView;
 class CommandManager;
 class FirestoreManager;
+class Inspector;
 class KeptPassphrase;
+class QLabel;
 class QAction;
 class QMenu;
 class QMessageBox;
@@ -54,6 +56,9 @@ public:
     static QString authenticationFailedMessage(); // "The authentication with the database failed. ..."
     static QString quitButtonText();              // "Quit ZEFA"
     static QString createItemText();              // "Create Item"
+    // The status line that names the stored documents that could not be read, or an
+    // empty text when there are none.
+    static QString unreadableDocumentsText(const FirestoreManager &store);
 
     explicit ContentView(Services services, QWidget *parent = nullptr);
     ~ContentView() override;
@@ -74,7 +79,13 @@ public:
     QSplitter *splitView() const { return m_split; }
     QToolButton *createItemButton() const { return m_createItemButton; }
     QMenu *createItemMenu() const { return m_createItemMenu; }
+    // The window's one "Save Changes" command (Ctrl+S): it asks every shown editor
+    // to save and is enabled by the editors' last report on the command channel.
+    QAction *saveChangesAction() const { return m_saveChanges; }
+    Inspector *inspector() const { return m_inspectorFrame; }
     AuthenticationView *lockSheet() const;
+    // The status line naming unreadable stored documents; null until there has been one.
+    QLabel *unreadableDocumentsLabel() const { return m_unreadableLabel; }
     QMessageBox *authenticationAlert() const;
 
 Q_SIGNALS:
@@ -89,6 +100,7 @@ private:
     QWidget *makeContentColumns();
     QWidget *makeInspector();
     void buildToolbar();
+    void buildSaveChangesAction();
     void updateCreateItemMenu();
     void openCreationWindow(const QString &identifier);
     void trackFocus(QWidget *now);
@@ -98,6 +110,7 @@ private:
     void showAuthenticationAlert();
     void selectFirstResortIfNothingSelected();
     void sidebarDidChange();
+    void showUnreadableDocuments();
 
     Services m_services;
     SelectionManager *m_selection = nullptr;
@@ -116,7 +129,10 @@ private:
     QAction *m_createLocation = nullptr;
     QAction *m_createArea = nullptr;
     QAction *m_createPOI = nullptr;
+    QAction *m_saveChanges = nullptr;
+    Inspector *m_inspectorFrame = nullptr;
     QPointer<AuthenticationView> m_lockSheet;
     QPointer<QMessageBox> m_authenticationAlert;
+    QLabel *m_unreadableLabel = nullptr;
     QMetaObject::Connection m_focusConnection;
 };

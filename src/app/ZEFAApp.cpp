@@ -4,9 +4,15 @@
 #include "app/ContentView.h"
 #include "app/DatabaseBackend.h"
 #include "app/KeptPassphrase.h"
+#include "app/MainWindow.h"
 #include "app/SceneIdentifiers.h"
+#include "app/SettingsView.h"
+#include "app/UpdateAlert.h"
+#include "inspectors/CreationWindow.h"
+#include "navigation/SelectionManager.h"
 #include "navigation/StatisticsView.h"
 #include "platform/KeychainCredentialStore.h"
+#include "platform/Updater.h"
 #include "store/CommandManager.h"
 #include "store/FirestoreManager.h"
 #include "store/WDLogger.h"
@@ -14,13 +20,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int creationWindowMinimum = 400;
-constexpr int creationWindowWidth = 500;
-constexpr int settingsMinimumWidth = 500;
 
 } // namespace
 
@@ -93,6 +96,20 @@ void ZEFAApp::start(std::function<void()> ready)
     // with the platform.
     WDLogger::setSubsystem(m_config.logSubsystem);
 
+    // 5. The updater, started: a scheduled check that is due runs now.
+    Updater::Options updates;
+    updates.feed = m_config.updateFeed;
+    updates.currentVersion = QVersionNumber::fromString(QStringLiteral(ZEFA_VERSION));
+    updates.settings = m_platform.userDefaults;
+    updates.downloadDirectory =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/updates");
+    m_updater = new Updater(updates, this);
+    connect(m_updater, &Updater::checkFinished, this, &ZEFAApp::updateCheckFinished);
+    if (!m_config.updateFeed.isEmpty() && !m_updater->hasFeed())
+        qCCritical(WDLogger::main, "The update feed %s is not an https address; ZEFA does not check for updates",
+                   qPrintable(m_config.updateFeed.toDisplayString()));
+    m_updater->start();
+
     m_keptPassphrase->load([this, ready = std::move(ready)](const QString &kept) {
         m_lock->setLocked(m_config.isLockedWith(kept));
         m_started = true;
@@ -135,14 +152,14 @@ void ZEFAApp::declareScenes()
 {
     m_scenes.insert(SceneIdentifier::settingsWindow(), {true, [this] { return makeSettingsWindow(); }});
     m_scenes.insert(SceneIdentifier::mainWindow(), {false, [this] { return makeMainWindow(); }});
-    m_scenes.insert(SceneIdentifier::createResortWindow(), {false, [this] { return makeCreationWindow(tr("New Resort")); }});
+    m_scenes.insert(SceneIdentifier::createResortWindow(), {false, [this] { return makeCreationWindow(ItemKind::resort, tr("New Resort")); }});
     m_scenes.insert(SceneIdentifier::createLocationWindow(),
-                    {false, [this] { return makeCreationWindow(tr("New Location")); }});
-    m_scenes.insert(SceneIdentifier::createAreaWindow(), {false, [this] { return makeCreationWindow(tr("New Area")); }});
+                    {false, [this] { return makeCreationWindow(ItemKind::location, tr("New Location")); }});
+    m_scenes.insert(SceneIdentifier::createAreaWindow(), {false, [this] { return makeCreationWindow(ItemKind::area, tr("New Area")); }});
     m_scenes.insert(SceneIdentifier::createPOIWindow(),
-                    {false, [this] { return makeCreationWindow(tr("New Point of Interest")); }});
+                    {false, [this] { return makeCreationWindow(ItemKind::poi, tr("New Point of Interest")); }});
     m_scenes.insert(SceneIdentifier::createIconCategoryWindow(),
-                    {false, [this] { return makeCreationWindow(tr("New Icon Category")); }});
+                    {false, [this] { return makeCreationWindow(ItemKind::iconCategory, tr("New Icon Category")); }});
     m_scenes.insert(SceneIdentifier::statisticsWindow(), {true, [this] { return makeStatisticsWindow(); }});
 }
 
@@ -179,6 +196,25 @@ QList<QWidget *> ZEFAApp::windows(const QString &identifier) const
     return list;
 }
 
+void ZEFAApp::updateCheckFinished(const UpdateCheckResult &result)
+{
+    // Checks on the schedule stay silent unless they find a new version.
+    if (!result.userInitiated) {
+        switch (result.outcome) {
+        case UpdateCheckResult::Outcome::Failed:
+            qCCritical(WDLogger::main, "The scheduled check for updates failed: %s", qPrintable(result.error));
+            return;
+        case UpdateCheckResult::Outcome::UpToDate:
+            qCInfo(WDLogger::main, "Checked for updates: ZEFA is up to date");
+            return;
+        case UpdateCheckResult::Outcome::UpdateAvailable:
+            qCInfo(WDLogger::main, "Checked for updates: ZEFA %s is available", qPrintable(result.update->versionText));
+            break;
+        }
+    }
+    UpdateAlert::present(result, m_updater->currentVersion(), QApplication::activeWindow());
+}
+
 QWidget *ZEFAApp::makeMainWindow()
 {
     ContentView::Services services;
@@ -190,27 +226,21 @@ QWidget *ZEFAApp::makeMainWindow()
     services.signIn = m_platform.signIn;
     services.openWindow = [this](const QString &identifier) { openWindow(identifier); };
     services.quit = m_platform.quit;
-    auto *window = new ContentView(std::move(services));
+    auto *window = new MainWindow(std::move(services), m_updater);
     // A main window on screen adds the listeners when no activation has done so
     // yet, so that a session that never reports activation gets them too.
-    connect(window, &ContentView::shown, this, [this] {
+    connect(window, &MainWindow::shown, this, [this] {
         if (!m_listenersRequested)
             addListeners();
     });
     return window;
 }
 
-QWidget *ZEFAApp::makeCreationWindow(const QString &title)
+QWidget *ZEFAApp::makeCreationWindow(ItemKind kind, const QString &title)
 {
-    // The editor of the window's record kind, in creating mode, fills this frame.
-    auto *window = new QWidget;
-    window->setObjectName(QStringLiteral("creationWindow"));
-    window->setWindowTitle(title);
-    window->setMinimumSize(creationWindowMinimum, creationWindowMinimum);
-    window->resize(creationWindowWidth, creationWindowMinimum);
-    auto *layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    return window;
+    // The editor of the window's record kind, in creating mode, over the creation
+    // windows' shared selection.
+    return new CreationWindow(kind, title, store(), SelectionManager::shared());
 }
 
 QWidget *ZEFAApp::makeStatisticsWindow()
@@ -230,8 +260,10 @@ QWidget *ZEFAApp::makeSettingsWindow()
     auto *window = new QWidget;
     window->setObjectName(QStringLiteral("settingsWindow"));
     window->setWindowTitle(tr("Settings"));
-    window->setMinimumWidth(settingsMinimumWidth);
     auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The window is as large as its content.
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(new SettingsView(*m_updater, window));
     return window;
 }

@@ -5,6 +5,7 @@
 #include "model/Location.h"
 #include "model/POI.h"
 #include "platform/InstallationConfig.h"
+#include "store/ItemKind.h"
 
 #include <QHash>
 #include <QList>
@@ -21,9 +22,12 @@ class KeptPassphrase;
 class QSettings;
 class QWidget;
 class SignInService;
+class Updater;
+struct UpdateCheckResult;
 
 // The application: it creates what lives for the whole run (the command channel,
-// the lock, the templates of the creation windows, the database client), declares
+// the lock, the templates of the creation windows, the database client and the
+// updater), declares
 // the windows it can show by their identifiers, and adds the store's live listeners
 // whenever the application becomes active.
 class ZEFAApp : public QObject
@@ -54,7 +58,7 @@ public:
 
     // The start-up: creates the command channel, reads the kept passphrase (moving an
     // old one out of the user defaults) and sets the lock, prepares the templates and
-    // configures the log. `ready` runs once the lock is decided.
+    // configures the log, and starts the updater. `ready` runs once the lock is decided.
     void start(std::function<void()> ready = {});
     // start(), then what the platform does at launch: set up the main-window scene
     // with its activation hook and open one main window.
@@ -78,6 +82,7 @@ public:
     KeptPassphrase &keptPassphrase() const { return *m_keptPassphrase; }
     FirestoreManager &store();
     SignInService &signIn() const { return *m_platform.signIn; }
+    Updater &updater() const { return *m_updater; }
 
     // Templates of the creation windows, shared by every window of one kind.
     Location &locationTemplate() { return m_location; }
@@ -97,10 +102,11 @@ private:
 
     void declareScenes();
     QWidget *makeMainWindow();
-    QWidget *makeCreationWindow(const QString &title);
+    QWidget *makeCreationWindow(ItemKind kind, const QString &title);
     QWidget *makeStatisticsWindow();
     QWidget *makeSettingsWindow();
     void addListeners();
+    void updateCheckFinished(const UpdateCheckResult &result);
 
     InstallationConfig m_config;
     Platform m_platform;
@@ -111,6 +117,7 @@ private:
     AppLock *m_lock = nullptr;
     KeptPassphrase *m_keptPassphrase = nullptr;
     FirestoreManager *m_store = nullptr;
+    Updater *m_updater = nullptr;
     Location m_location;
     Area m_area;
     POI m_poi;

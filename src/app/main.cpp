@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZEFA"));
     QApplication::setOrganizationName(QStringLiteral("ZEFA"));
+    QApplication::setApplicationVersion(QStringLiteral(ZEFA_VERSION));
 
     const InstallationConfig::LoadResult loaded = InstallationConfig::load();
     if (!loaded.config) {

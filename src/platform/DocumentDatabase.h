@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // What went wrong in one database operation, in the client's own words.
 struct DatabaseError
@@ -16,10 +17,27 @@ struct DatabaseError
     bool operator==(const DatabaseError &) const = default;
 };
 
-// A whole collection as the database holds it at one moment, in the client's order.
+// A stored document that the client could not turn into fields: its identifier and
+// why. It is left out of the snapshot's documents, never guessed at.
+struct UnreadableDocument
+{
+    QString id;
+    QString reason;
+    bool operator==(const UnreadableDocument &) const = default;
+};
+
+// A whole collection as the database holds it at one moment, in the client's order,
+// with the documents that could not be read beside the others.
 struct CollectionSnapshot
 {
+    CollectionSnapshot() = default;
+    CollectionSnapshot(QList<Document> documents, QList<UnreadableDocument> unreadable = {})
+        : documents(std::move(documents)), unreadable(std::move(unreadable))
+    {
+    }
+
     QList<Document> documents;
+    QList<UnreadableDocument> unreadable;
 };
 
 // Handle of one live snapshot listener; 0 is never a valid registration.

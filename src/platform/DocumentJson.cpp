@@ -1,5 +1,6 @@
 #include "platform/DocumentJson.h"
 
+#include "model/DocumentLimits.h"
 #include "platform/JsonScanner.h"
 
 #include <QLocale>
@@ -169,8 +170,6 @@ public:
     }
 
 private:
-    static constexpr int kMaxDepth = 100;
-
     std::nullopt_t failed(const char *message)
     {
         if (!m_error)
@@ -192,6 +191,8 @@ private:
         case Error::ControlCharacter: return failed("control character in a string");
         case Error::BadUnicodeEscape: return failed("malformed \\u escape");
         case Error::UnknownEscape: return failed("unknown escape in a string");
+        case Error::InvalidUtf8: return failed("invalid UTF-8 in a string");
+        case Error::LoneSurrogate: return failed("half a surrogate pair in a string");
         default: return failed("unterminated string");
         }
     }
@@ -207,10 +208,10 @@ private:
         return failed("unterminated string");
     }
 
+    // `depth` is the number of maps and arrays around the pairs (0 for the document's
+    // own fields), counted as DocumentLimits counts them.
     std::optional<DocumentFields> pairs(int depth)
     {
-        if (depth > kMaxDepth)
-            return failed("nested too deeply");
         if (!take('['))
             return failed("a field map is not an array of pairs");
         DocumentFields fields;
@@ -224,7 +225,7 @@ private:
                 return std::nullopt;
             if (!take(','))
                 return failed("a field map entry is not a [key, value] pair");
-            auto element = value(depth + 1);
+            auto element = value(depth);
             if (!element)
                 return std::nullopt;
             if (!take(']'))
@@ -238,8 +239,6 @@ private:
 
     std::optional<DocumentValue> value(int depth)
     {
-        if (depth > kMaxDepth)
-            return failed("nested too deeply");
         if (!take('{'))
             return failed("a value is not an object with one type key");
         auto type = string();
@@ -288,6 +287,8 @@ private:
                 return DocumentValue();
             return failed("malformed null");
         }
+        if ((type == u"array" || type == u"map") && depth + 1 > DocumentLimits::maxNestingDepth)
+            return failed("maps and arrays nested too deeply");
         if (type == u"array") {
             if (!take('['))
                 return failed("malformed array");

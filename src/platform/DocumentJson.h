@@ -24,7 +24,7 @@ namespace DocumentJson {
 QByteArray encode(const DocumentFields &fields);
 
 // The fields, or nullopt with a description in *error when the text is not a field
-// map in this form.
+// map in this form or nests maps and arrays deeper than DocumentLimits allows.
 std::optional<DocumentFields> decode(const QByteArray &json, QString *error = nullptr);
 
 } // namespace DocumentJson

@@ -23,6 +23,8 @@ public:
         ControlCharacter,   // a raw character below 0x20 inside a string
         BadUnicodeEscape,   // \u not followed by four hexadecimal digits
         UnknownEscape,
+        InvalidUtf8,        // bytes that are not well-formed UTF-8
+        LoneSurrogate,      // a \u escape of half a surrogate pair without its other half
         ExpectedNumber,     // no digit where a number starts
         ExpectedFraction,   // no digit after '.'
         ExpectedExponent,   // no digit after 'e'
@@ -83,8 +85,9 @@ public:
         return m_text.sliced(start, m_position - start);
     }
 
-    // After any white space: a string with its escapes resolved. \u escapes are
-    // taken unit by unit, so an escaped surrogate pair joins into one character.
+    // After any white space: a string with its escapes resolved. The text must be
+    // well-formed UTF-8, and an escaped surrogate must come as a whole pair, which
+    // joins into one character: nothing is replaced or dropped silently.
     std::optional<QString> string();
 
     // After any white space: the bytes between a pair of quotes, as they stand, for

@@ -1,5 +1,6 @@
 #include "platform/SqliteDatabase.h"
 
+#include "model/DocumentLimits.h"
 #include "platform/DocumentJson.h"
 
 #include <QDir>
@@ -235,9 +236,9 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
         QString reason;
         auto fields = DocumentJson::decode(columnBytes(query, 1), &reason);
         if (!fields) {
-            *error = DatabaseError{QStringLiteral("The stored document \u201C%1/%2\u201D cannot be read: %3")
-                                       .arg(collection, document.id, reason)};
-            return std::nullopt;
+            // One damaged document never hides the rest of its collection.
+            snapshot.unreadable.append({std::move(document.id), std::move(reason)});
+            continue;
         }
         document.fields = std::move(*fields);
         snapshot.documents.append(std::move(document));
@@ -251,10 +252,21 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
 }
 
 std::optional<DatabaseError> SqliteDatabase::write(const QString &collection, const QList<Document> &documents,
-                                                   const QString &deletedID)
+                                                   const QString &deletedID, bool replaceUnreadable)
 {
     if (m_openError)
         return m_openError;
+    // The hosted service's limits, checked before anything is stored.
+    QList<QByteArray> encoded;
+    encoded.reserve(documents.size());
+    for (const Document &document : documents) {
+        if (auto problem = DocumentLimits::check(collection, document.id, document.fields))
+            return DatabaseError{*problem};
+        encoded.append(DocumentJson::encode(document.fields));
+    }
+    if (!deletedID.isNull() && !DocumentLimits::isValidDocumentID(deletedID))
+        return DatabaseError{QStringLiteral("\u201C%1\u201D cannot be used as a document identifier").arg(deletedID)};
+
     if (auto error = execute("BEGIN IMMEDIATE"))
         return error;
     auto fail = [this](int code) {
@@ -264,14 +276,38 @@ std::optional<DatabaseError> SqliteDatabase::write(const QString &collection, co
     };
 
     const QByteArray collectionUtf8 = collection.toUtf8();
+    if (!replaceUnreadable) {
+        // A stored document that cannot be read is kept as it is: a save made without
+        // its content would replace it with whatever the editor had instead.
+        sqlite3_stmt *stored = statement("SELECT fields FROM documents WHERE collection = ?1 AND id = ?2");
+        if (!stored)
+            return fail(sqlite3_extended_errcode(m_db));
+        for (const Document &document : documents) {
+            StatementUse use(stored);
+            bindText(stored, 1, collectionUtf8);
+            bindText(stored, 2, document.id.toUtf8());
+            const int code = sqlite3_step(stored);
+            if (code == SQLITE_ROW && !DocumentJson::decode(columnBytes(stored, 0))) {
+                execute("ROLLBACK");
+                return DatabaseError{QStringLiteral("The stored document \u201C%1/%2\u201D cannot be read, so it "
+                                                    "was left unchanged rather than replaced (database file "
+                                                    "\u201C%3\u201D)")
+                                         .arg(collection, document.id, m_path)};
+            }
+            if (code != SQLITE_ROW && code != SQLITE_DONE)
+                return fail(code);
+        }
+    }
+
     int changes = 0;
     if (sqlite3_stmt *upsert = statement("INSERT INTO documents (collection, id, fields) VALUES (?1, ?2, ?3)"
                                          " ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields")) {
-        for (const Document &document : documents) {
+        for (qsizetype i = 0; i < documents.size(); ++i) {
+            const Document &document = documents.at(i);
             StatementUse use(upsert);
             bindText(upsert, 1, collectionUtf8);
             bindText(upsert, 2, document.id.toUtf8());
-            bindText(upsert, 3, DocumentJson::encode(document.fields));
+            bindText(upsert, 3, encoded.at(i));
             if (int code = sqlite3_step(upsert); code != SQLITE_DONE)
                 return fail(code);
             ++changes;
@@ -365,7 +401,7 @@ void SqliteDatabase::removeListener(ListenerRegistration registration)
 void SqliteDatabase::setDocument(const QString &collection, const QString &documentID, const DocumentFields &fields,
                                  Completion completion)
 {
-    auto error = write(collection, {Document{documentID, fields}}, QString());
+    auto error = write(collection, {Document{documentID, fields}}, QString(), false);
     post([completion = std::move(completion), error] {
         if (completion)
             completion(error);
@@ -374,7 +410,7 @@ void SqliteDatabase::setDocument(const QString &collection, const QString &docum
 
 void SqliteDatabase::deleteDocument(const QString &collection, const QString &documentID, Completion completion)
 {
-    auto error = write(collection, {}, documentID.isNull() ? QStringLiteral("") : documentID);
+    auto error = write(collection, {}, documentID.isNull() ? QStringLiteral("") : documentID, false);
     post([completion = std::move(completion), error] {
         if (completion)
             completion(error);
@@ -383,7 +419,7 @@ void SqliteDatabase::deleteDocument(const QString &collection, const QString &do
 
 std::optional<DatabaseError> SqliteDatabase::writeDocuments(const QString &collection, const QList<Document> &documents)
 {
-    return write(collection, documents, QString());
+    return write(collection, documents, QString(), true);
 }
 
 std::optional<qint64> SqliteDatabase::documentCount(const QString &collection)

@@ -20,6 +20,13 @@ class QTimer;
 //
 // A file that cannot be opened, is not a database, belongs to another program or is
 // damaged is never written to: every operation then fails with openError().
+//
+// A stored document whose text cannot be read is left out of its collection's
+// snapshots and listed among their unreadable documents; the rest of the collection
+// loads as usual. setDocument() never replaces such a document.
+//
+// Writes keep the hosted service's limits (DocumentLimits): a document beyond them,
+// or under an identifier the service refuses, fails before anything is stored.
 class SqliteDatabase : public DocumentDatabase
 {
     Q_OBJECT
@@ -45,8 +52,9 @@ public:
     void deleteDocument(const QString &collection, const QString &documentID, Completion completion) override;
 
     // Synchronous helpers for tools that fill the file: writes all documents in one
-    // transaction (replacing documents of the same identifier) and counts documents,
-    // in one collection or in all of them. Live listeners see the change.
+    // transaction (replacing documents of the same identifier, unreadable ones too)
+    // and counts documents, in one collection or in all of them. Live listeners see
+    // the change.
     std::optional<DatabaseError> writeDocuments(const QString &collection, const QList<Document> &documents);
     std::optional<qint64> documentCount(const QString &collection = {});
 
@@ -67,7 +75,7 @@ private:
     std::optional<DatabaseError> execute(const char *sql);
     std::optional<CollectionSnapshot> readCollection(const QString &collection, DatabaseError *error);
     std::optional<DatabaseError> write(const QString &collection, const QList<Document> &documents,
-                                       const QString &deletedID);
+                                       const QString &deletedID, bool replaceUnreadable);
     QHash<QString, qint64> collectionVersions();
     void collectionChanged(const QString &collection);
     void deliverChanges();

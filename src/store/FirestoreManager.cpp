@@ -1,6 +1,7 @@
 #include "store/FirestoreManager.h"
 
 #include "model/Category.h"
+#include "model/DocumentLimits.h"
 #include "model/ImageAsset.h"
 #include "model/RecordDocuments.h"
 #include "model/RecordSorting.h"
@@ -410,6 +411,7 @@ void FirestoreManager::fetchPOIs(Done done)
 
 void FirestoreManager::handleResortsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    noteUnreadable(RecordDocuments::resortsCollection(), snapshot.unreadable);
     QList<Resort> resorts = readDocuments<Resort>(
         snapshot.documents, [](const Document &document) { return RecordDocuments::resortFromDocument(document); });
     sortResorts(resorts);
@@ -422,6 +424,7 @@ void FirestoreManager::handleResortsSnapshot(const CollectionSnapshot &snapshot,
 
 void FirestoreManager::handleLocationsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    noteUnreadable(RecordDocuments::locationsCollection(), snapshot.unreadable);
     QList<Location> locations = readDocuments<Location>(snapshot.documents, [this](const Document &document) {
         return RecordDocuments::locationFromDocument(document, m_lookup);
     });
@@ -435,6 +438,7 @@ void FirestoreManager::handleLocationsSnapshot(const CollectionSnapshot &snapsho
 
 void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    noteUnreadable(RecordDocuments::areasCollection(), snapshot.unreadable);
     QList<Area> areas = readDocuments<Area>(snapshot.documents, [this](const Document &document) {
         return RecordDocuments::areaFromDocument(document, m_lookup);
     });
@@ -466,6 +470,7 @@ void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, c
 
 void FirestoreManager::handlePOIsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    noteUnreadable(RecordDocuments::poisCollection(), snapshot.unreadable);
     QList<POI> pois = readDocuments<POI>(snapshot.documents, [this](const Document &document) {
         return RecordDocuments::poiFromDocument(document, m_lookup);
     });
@@ -479,6 +484,7 @@ void FirestoreManager::handlePOIsSnapshot(const CollectionSnapshot &snapshot, co
 
 void FirestoreManager::handleIconCategoriesSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    noteUnreadable(RecordDocuments::iconCategoriesCollection(), snapshot.unreadable);
     QList<IconCategory> iconCategories =
         readDocuments<IconCategory>(snapshot.documents, [](const Document &document) {
             return RecordDocuments::iconCategoryFromDocument(document);
@@ -648,16 +654,49 @@ bool FirestoreManager::isIDAvailable(const QString &candidate, const QString &pr
         return true; // an unchanged identifier is only refused for a fixed value
     return !(m_resortIndex.contains(composed) || m_locationIndex.contains(composed) || m_areaIndex.contains(composed)
              || m_poiIndex.contains(composed) || m_iconCategoryIndex.contains(composed) || isCategoryValue(composed)
-             || isSidebarItemTypeValue(composed));
+             || isSidebarItemTypeValue(composed) || m_unreadableIDs.contains(composed));
 }
 
 bool FirestoreManager::isValidDocumentID(const QString &id)
 {
-    if (id.isEmpty() || id.contains(u'/') || id == u"." || id == u"..")
-        return false;
-    if (id.size() >= 4 && id.startsWith(u"__") && id.endsWith(u"__"))
-        return false;
-    return id.toUtf8().size() <= 1500;
+    return DocumentLimits::isValidDocumentID(id);
+}
+
+// Unreadable documents
+
+QList<FirestoreManager::UnreadableDocumentReport> FirestoreManager::unreadableDocuments() const
+{
+    QList<UnreadableDocumentReport> reports;
+    const QStringList collections = {RecordDocuments::resortsCollection(), RecordDocuments::locationsCollection(),
+                                     RecordDocuments::areasCollection(), RecordDocuments::poisCollection(),
+                                     RecordDocuments::iconCategoriesCollection()};
+    for (const QString &collection : collections) {
+        for (const UnreadableDocument &document : m_unreadable.value(collection))
+            reports.append({collection, document.id, document.reason});
+    }
+    return reports;
+}
+
+void FirestoreManager::noteUnreadable(const QString &collection, const QList<UnreadableDocument> &documents)
+{
+    QList<UnreadableDocument> &known = m_unreadable[collection];
+    if (known == documents)
+        return;
+    for (const UnreadableDocument &document : documents) {
+        const bool reported = std::any_of(known.begin(), known.end(),
+                                          [&](const UnreadableDocument &old) { return old.id == document.id; });
+        if (!reported) {
+            qCCritical(WDLogger::main, "The document \u201C%s/%s\u201D cannot be read and was left out: %s",
+                       qUtf8Printable(collection), qUtf8Printable(document.id), qUtf8Printable(document.reason));
+        }
+    }
+    known = documents;
+    m_unreadableIDs.clear();
+    for (const QList<UnreadableDocument> &list : std::as_const(m_unreadable)) {
+        for (const UnreadableDocument &document : list)
+            m_unreadableIDs.insert(composedIdentifier(document.id));
+    }
+    Q_EMIT unreadableDocumentsChanged();
 }
 
 // Writes and deletes
@@ -672,10 +711,15 @@ void FirestoreManager::write(const QString &collection, const QString &documentI
         if (completion)
             completion(error ? std::optional<QString>(error->description) : std::nullopt);
     };
-    if (!isValidDocumentID(documentID) || !m_store) {
-        const DatabaseError error{
-            m_store ? QStringLiteral("\u201C%1\u201D cannot be used as a document identifier").arg(documentID)
-                    : QStringLiteral("The database is not available")};
+    // Both backends keep the hosted service's limits; a document beyond them is refused
+    // here, before the database sees it.
+    std::optional<QString> problem;
+    if (!m_store)
+        problem = QStringLiteral("The database is not available");
+    else
+        problem = DocumentLimits::check(collection, documentID, fields.value_or(DocumentFields()));
+    if (problem) {
+        const DatabaseError error{*problem};
         QMetaObject::invokeMethod(this, [finish, error] { finish(error); }, Qt::QueuedConnection);
         return;
     }

@@ -141,6 +141,19 @@ public:
     // "/", not "." or "..", not of the form __…__, at most 1,500 bytes in UTF-8.
     static bool isValidDocumentID(const QString &id);
 
+    // A stored document that the database could not read; it is left out of its array.
+    struct UnreadableDocumentReport
+    {
+        QString collection;
+        QString id;
+        QString reason;
+        bool operator==(const UnreadableDocumentReport &) const = default;
+    };
+    // The documents left out of the arrays because they could not be read, as of each
+    // collection's last snapshot: by collection in load order, then in snapshot order.
+    // Each is logged once when it first appears; its identifier counts as taken.
+    QList<UnreadableDocumentReport> unreadableDocuments() const;
+
     // Writes and deletes: one whole document each. A failure prints its line on the
     // console; either way `completion` gets the outcome. The arrays change only when
     // the collection's listener delivers.
@@ -163,6 +176,7 @@ Q_SIGNALS:
     void poisChanged();
     void iconCategoriesChanged();
     void listenersActiveChanged(bool active);
+    void unreadableDocumentsChanged();
 
 private:
     void fetch(const QString &collection, const QString &word,
@@ -171,6 +185,7 @@ private:
                          std::function<void(const CollectionSnapshot &)> onSnapshot);
     void write(const QString &collection, const QString &documentID, const std::optional<DocumentFields> &fields,
                const QString &failureMessage, Completion completion);
+    void noteUnreadable(const QString &collection, const QList<UnreadableDocument> &documents);
 
     QPointer<DocumentDatabase> m_store;
 
@@ -187,6 +202,10 @@ private:
     std::optional<ListenerRegistration> m_poiListener;
     std::optional<ListenerRegistration> m_iconCategoryListener;
     bool m_listenersActive = false;
+    // Per collection, the documents its last snapshot could not read, and the
+    // composed identifiers of all of them.
+    QHash<QString, QList<UnreadableDocument>> m_unreadable;
+    QSet<QString> m_unreadableIDs;
 
     // Hashed views of the arrays, rebuilt whenever an array is replaced: for each
     // collection, the position of the first record per identifier, keyed by the

@@ -3,6 +3,7 @@
 #include "app/AppLock.h"
 #include "app/ContentView.h"
 #include "app/KeptPassphrase.h"
+#include "app/MainWindow.h"
 #include "app/ZEFAApp.h"
 #include "model/Resort.h"
 #include "platform/InMemoryCredentialStore.h"
@@ -95,6 +96,13 @@ struct AppHarness
         return app;
     }
 };
+
+// The tab in front of a main window that the application opened.
+inline ContentView *mainContentView(QWidget *window)
+{
+    auto *main = qobject_cast<MainWindow *>(window);
+    return main ? main->currentContentView() : nullptr;
+}
 
 inline Resort makeResort(const QString &id, qint64 opening = 2000)
 {

@@ -206,6 +206,48 @@ private Q_SLOTS:
         QCOMPARE(later.selectionManager().sidebar()->type, SidebarItemType::categories);
     }
 
+    // Documents that cannot be read are named at the bottom of every main window, and
+    // the line goes once they are gone.
+    void unreadableDocumentsAreShown_data()
+    {
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one") << QStringList{"bad"}
+                             << QStringLiteral("A stored document cannot be read and is left out: resorts/bad");
+        QTest::newRow("five") << QStringList{"b1", "b2", "b3", "b4", "b5"}
+                              << QStringLiteral("5 stored documents cannot be read and are left out: resorts/b1, "
+                                                "resorts/b2, resorts/b3 and 2 more");
+    }
+    void unreadableDocumentsAreShown()
+    {
+        QFETCH(QStringList, ids);
+        QFETCH(QString, text);
+        AppHarness harness;
+        ContentView window(harness.services());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.unreadableDocumentsLabel() || !window.unreadableDocumentsLabel()->isVisible());
+        const QRect splitBefore = window.splitView()->geometry();
+
+        CollectionSnapshot snapshot{{{QStringLiteral("r1"), {{"title", "Harbor"}}}}, {}};
+        for (const QString &id : ids)
+            snapshot.unreadable.append({id, QStringLiteral("unknown value type at offset 12")});
+        harness.store.handleResortsSnapshot(snapshot);
+        QLabel *label = window.unreadableDocumentsLabel();
+        QVERIFY(label);
+        QTRY_VERIFY(label->isVisible());
+        QCOMPARE(label->text(), text);
+        QVERIFY(label->toolTip().contains(QStringLiteral("resorts/%1: unknown value type").arg(ids.first())));
+        // Below the columns, inside the window.
+        QVERIFY(window.rect().contains(label->mapTo(&window, label->rect().bottomRight())));
+        QVERIFY(label->mapTo(&window, QPoint(0, 0)).y() >= window.splitView()->geometry().bottom());
+        QCOMPARE(harness.store.resorts().size(), 1);
+
+        harness.store.handleResortsSnapshot({{{QStringLiteral("r1"), {{"title", "Harbor"}}}}, {}});
+        QTRY_VERIFY(!label->isVisible());
+        QTRY_COMPARE(window.splitView()->geometry(), splitBefore);
+    }
+
     void failedSignInShowsTheAlert()
     {
         AppHarness harness;

@@ -152,7 +152,7 @@ private Q_SLOTS:
             QVERIFY(!harness.userDefaults.contains(KeptPassphrase::key));
         }
 
-        auto *window = qobject_cast<ContentView *>(app->openWindow(SceneIdentifier::mainWindow()));
+        auto *window = mainContentView(app->openWindow(SceneIdentifier::mainWindow()));
         QVERIFY(window);
         QTRY_COMPARE(window->lockSheet() != nullptr, locked);
     }
@@ -163,7 +163,7 @@ private Q_SLOTS:
         const InstallationConfig config = AppHarness::configWithPassphrase(passphrase);
         {
             const auto app = harness.startApp(config);
-            auto *window = qobject_cast<ContentView *>(app->openWindow(SceneIdentifier::mainWindow()));
+            auto *window = mainContentView(app->openWindow(SceneIdentifier::mainWindow()));
             QTRY_VERIFY(window->lockSheet());
             // Typed, never checked: the next launch starts unlocked all the same.
             typeText(window->lockSheet()->passphraseField(), passphrase);

@@ -1,3 +1,4 @@
+#include "model/DocumentLimits.h"
 #include "platform/DocumentJson.h"
 #include "platform/InMemoryDatabase.h"
 #include "platform/SqliteDatabase.h"
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(DocumentValue)
+Q_DECLARE_METATYPE(DocumentFields)
 
 namespace {
 
@@ -103,6 +105,63 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
+}
+
+// The stored text of a document, read and written past the client.
+QByteArray rawFields(const QString &path, const QString &collection, const QString &id)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT fields FROM documents WHERE collection = ?1 AND id = ?2", -1, &query, nullptr);
+    sqlite3_bind_text(query, 1, collection.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(query, 2, id.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    QByteArray fields;
+    if (sqlite3_step(query) == SQLITE_ROW)
+        fields = QByteArray(static_cast<const char *>(sqlite3_column_blob(query, 0)), sqlite3_column_bytes(query, 0));
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return fields;
+}
+
+void storeRawFields(const QString &path, const QString &collection, const QString &id, const QByteArray &fields)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    sqlite3_stmt *update = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db,
+                                "UPDATE documents SET fields = ?3 WHERE collection = ?1 AND id = ?2;",
+                                -1, &update, nullptr),
+             SQLITE_OK);
+    sqlite3_bind_text(update, 1, collection.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(update, 2, id.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(update, 3, fields.constData(), int(fields.size()), SQLITE_TRANSIENT);
+    QCOMPARE(sqlite3_step(update), SQLITE_DONE);
+    sqlite3_finalize(update);
+    // Another client's write moves the collection's version on; so does this one.
+    QCOMPARE(sqlite3_exec(db, "UPDATE collections SET version = version + 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// A value of `depth` maps (or arrays), each inside the one before.
+DocumentValue nestedValue(int depth, bool arrays)
+{
+    DocumentValue value = QStringLiteral("bottom");
+    for (int i = 0; i < depth; ++i)
+        value = arrays ? DocumentValue(DocumentValue::Array{value}) : DocumentValue(DocumentFields{{"k", value}});
+    return value;
+}
+
+// The typed text of one field holding `depth` maps, each inside the one before.
+QByteArray nestedMaps(int depth)
+{
+    QByteArray json = "[[\"f\",";
+    for (int i = 0; i < depth; ++i)
+        json += "{\"map\":[[\"k\",";
+    json += "{\"null\":null}";
+    for (int i = 0; i < depth; ++i)
+        json += "]]}";
+    return json + "]]";
 }
 
 } // namespace
@@ -406,30 +465,121 @@ private Q_SLOTS:
         QCOMPARE(readFile(path), content);
     }
 
-    void damagedDocumentIsReportedNotGuessed()
+    // The hosted service's limits: a write beyond them fails before anything is stored.
+    void writesKeepTheServiceLimits_data()
     {
-        // Stored text that is not in the typed form gives an error, never a document
-        // that a later save would overwrite with defaults.
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<DocumentFields>("fields");
+        QTest::addColumn<QString>("refusal"); // empty when the write is accepted
+        // "p" in "pois" with one field "title": 62 bytes besides the title's own.
+        const qsizetype room = DocumentLimits::maxDocumentBytes - 62;
+        const QString depth = QStringLiteral("nests maps and arrays 21 deep");
+        QTest::newRow("exactly 1 MiB") << "p" << DocumentFields{{"title", QString(room, u'x')}} << QString();
+        QTest::newRow("one byte over 1 MiB")
+            << "p" << DocumentFields{{"title", QString(room + 1, u'x')}} << QStringLiteral("at most 1048576 bytes");
+        QTest::newRow("a 10 MB title") << "p" << DocumentFields{{"title", QString(10'000'000, u'x')}}
+                                       << QStringLiteral("at most 1048576 bytes");
+        QTest::newRow("multi-byte text counts its UTF-8")
+            << "p" << DocumentFields{{"title", QString(room / 2 + 1, u'\u00e9')}} << QStringLiteral("1 MiB");
+        QTest::newRow("maps 20 deep") << "p" << DocumentFields{{"f", nestedValue(20, false)}} << QString();
+        QTest::newRow("maps 21 deep") << "p" << DocumentFields{{"f", nestedValue(21, false)}} << depth;
+        QTest::newRow("arrays 20 deep") << "p" << DocumentFields{{"f", nestedValue(20, true)}} << QString();
+        QTest::newRow("arrays 21 deep") << "p" << DocumentFields{{"f", nestedValue(21, true)}} << depth;
+        QTest::newRow("dot") << "." << DocumentFields{} << QStringLiteral("document identifier");
+        QTest::newRow("reserved form") << "__x__" << DocumentFields{} << QStringLiteral("document identifier");
+        QTest::newRow("slash") << "a/b" << DocumentFields{} << QStringLiteral("document identifier");
+        QTest::newRow("1500 bytes") << QString(1500, u'i') << DocumentFields{} << QString();
+        QTest::newRow("1501 bytes") << QString(1501, u'i') << DocumentFields{} << QStringLiteral("document identifier");
+    }
+    void writesKeepTheServiceLimits()
+    {
+        QFETCH(QString, id);
+        QFETCH(DocumentFields, fields);
+        QFETCH(QString, refusal);
+        SqliteDatabase database(freshPath());
+        QVERIFY(database.isOpen());
+        std::optional<std::optional<DatabaseError>> outcome;
+        database.setDocument(QStringLiteral("pois"), id, fields, [&](auto error) { outcome = error; });
+        QTRY_VERIFY(outcome);
+        const auto toolError = database.writeDocuments(QStringLiteral("pois"), {{id, fields}});
+        if (refusal.isEmpty()) {
+            QVERIFY2(!outcome->has_value(), qPrintable(outcome->value_or(DatabaseError{}).description));
+            QVERIFY(!toolError);
+            QCOMPARE(database.documentCount(QStringLiteral("pois")), 1);
+            return;
+        }
+        QVERIFY(outcome->has_value());
+        QVERIFY2(outcome->value().description.contains(refusal), qPrintable(outcome->value().description));
+        QCOMPARE(toolError.value_or(DatabaseError{}).description, outcome->value().description);
+        QCOMPARE(database.documentCount(), 0);
+    }
+
+    // A stored document whose text cannot be read is left out and named; the rest of
+    // its collection loads, and a save never replaces it.
+    void unreadableDocumentIsLeftOutAndKept_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("cut short") << QByteArray("[[\"title\"") << QStringLiteral("pair");
+        QTest::newRow("plain JSON") << QByteArray(R"({"title":"Harbor"})") << QStringLiteral("array of pairs");
+        QTest::newRow("unknown type") << QByteArray(R"([["title",{"text":"x"}]])") << QStringLiteral("unknown");
+        QTest::newRow("invalid UTF-8") << QByteArray("[[\"title\",{\"string\":\"\xc3\x28\"}]]")
+                                       << QStringLiteral("UTF-8");
+        QTest::newRow("half a surrogate pair") << QByteArray(R"([["title",{"string":"\ud800"}]])")
+                                               << QStringLiteral("surrogate");
+        QTest::newRow("nested 21 deep") << nestedMaps(DocumentLimits::maxNestingDepth + 1)
+                                        << QStringLiteral("nested too deeply");
+    }
+    void unreadableDocumentIsLeftOutAndKept()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(QString, reason);
         const QString path = freshPath();
+        const QString pois = QStringLiteral("pois");
         SqliteDatabase database(path);
         QVERIFY(database.isOpen());
-        QVERIFY(!database.writeDocuments(QStringLiteral("pois"), {{QStringLiteral("p1"), {}}, {QStringLiteral("p2"), {}}}));
-        QCOMPARE(database.documentCount(QStringLiteral("pois")), 2);
-        {
-            sqlite3 *db = nullptr;
-            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-            QCOMPARE(sqlite3_exec(db, "UPDATE documents SET fields = '[[\"title\"' WHERE id = 'p2'", nullptr, nullptr,
-                                  nullptr),
-                     SQLITE_OK);
-            sqlite3_close(db);
-        }
-        std::optional<DatabaseError> error;
-        database.getDocuments(QStringLiteral("pois"), [&](auto snapshot, auto readError) {
-            QVERIFY(!snapshot);
-            error = readError;
+        QVERIFY(!database.writeDocuments(pois, {{QStringLiteral("p1"), {{"title", "One"}}},
+                                                {QStringLiteral("p2"), {{"title", "Two"}}},
+                                                {QStringLiteral("p3"), {{"title", "Three"}}}}));
+        storeRawFields(path, pois, QStringLiteral("p2"), stored);
+
+        std::optional<CollectionSnapshot> read;
+        database.getDocuments(pois, [&](auto snapshot, auto error) {
+            QVERIFY(!error);
+            read = snapshot;
         });
-        QTRY_VERIFY(error);
-        QVERIFY2(error->description.contains(QStringLiteral("pois/p2")), qPrintable(error->description));
+        Deliveries deliveries;
+        database.addSnapshotListener(pois, deliveries.listener());
+        QTRY_VERIFY(read && deliveries.count() >= 1);
+        for (const CollectionSnapshot &snapshot : {*read, *deliveries.snapshots.first()}) {
+            QCOMPARE(snapshot.documents.size(), 2);
+            QCOMPARE(snapshot.documents.at(0).id, QStringLiteral("p1"));
+            QCOMPARE(snapshot.documents.at(1).id, QStringLiteral("p3"));
+            QCOMPARE(snapshot.unreadable.size(), 1);
+            QCOMPARE(snapshot.unreadable.first().id, QStringLiteral("p2"));
+            QVERIFY2(snapshot.unreadable.first().reason.contains(reason),
+                     qPrintable(snapshot.unreadable.first().reason));
+        }
+
+        // The others keep changing; the unreadable one is never replaced by a save.
+        std::optional<std::optional<DatabaseError>> saved;
+        std::optional<std::optional<DatabaseError>> replaced;
+        database.setDocument(pois, QStringLiteral("p3"), {{"title", "Third"}}, [&](auto error) { saved = error; });
+        database.setDocument(pois, QStringLiteral("p2"), {}, [&](auto error) { replaced = error; });
+        QTRY_VERIFY(saved && replaced);
+        QVERIFY(!saved->has_value());
+        QVERIFY(replaced->has_value());
+        QVERIFY2(replaced->value().description.contains(QStringLiteral("\u201Cpois/p2\u201D")),
+                 qPrintable(replaced->value().description));
+        QCOMPARE(rawFields(path, pois, QStringLiteral("p2")), stored);
+        QTRY_COMPARE(deliveries.lastDocuments().size(), 2);
+        QCOMPARE(*deliveries.lastDocuments().at(1).fields.find(QStringLiteral("title"))->toString(),
+                 QStringLiteral("Third"));
+
+        // A data set written on purpose replaces it.
+        QVERIFY(!database.writeDocuments(pois, {{QStringLiteral("p2"), {{"title", "Again"}}}}));
+        QTRY_COMPARE(deliveries.lastDocuments().size(), 3);
+        QVERIFY(deliveries.snapshots.last()->unreadable.isEmpty());
     }
 
     // The in-memory client's test controls.

@@ -73,6 +73,26 @@ private Q_SLOTS:
         QTest::newRow("short \\u") << false << QByteArray("\"\\u12\"") << Error::BadUnicodeEscape << qsizetype(3);
         QTest::newRow("non-hex \\u") << false << QByteArray("\"\\u12g4\"") << Error::BadUnicodeEscape << qsizetype(3);
         QTest::newRow("unknown escape") << false << QByteArray("\"\\x41\"") << Error::UnknownEscape << qsizetype(3);
+        // Nothing is replaced silently: broken UTF-8 and half surrogate pairs are faults.
+        QTest::newRow("stray byte") << false << QByteArray("\"ab\xff\"") << Error::InvalidUtf8 << qsizetype(3);
+        QTest::newRow("cut 4-byte sequence") << false << QByteArray("\"\xf0\x9f\x8e\"") << Error::InvalidUtf8
+                                             << qsizetype(1);
+        QTest::newRow("overlong slash") << false << QByteArray("\"x\xc0\xaf\"") << Error::InvalidUtf8
+                                        << qsizetype(2);
+        QTest::newRow("encoded surrogate") << false << QByteArray("\"\xed\xa0\x80\"") << Error::InvalidUtf8
+                                           << qsizetype(1);
+        QTest::newRow("beyond U+10FFFF") << false << QByteArray("\"\xf4\x90\x80\x80\"") << Error::InvalidUtf8
+                                         << qsizetype(1);
+        QTest::newRow("broken before an escape") << false << QByteArray("\"\xc3\\n\"") << Error::InvalidUtf8
+                                                 << qsizetype(1);
+        QTest::newRow("lone high surrogate") << false << QByteArray("\"\\ud800x\"") << Error::LoneSurrogate
+                                             << qsizetype(3);
+        QTest::newRow("lone low surrogate") << false << QByteArray("\"\\udc00\"") << Error::LoneSurrogate
+                                            << qsizetype(3);
+        QTest::newRow("high before a non-surrogate") << false << QByteArray("\"\\ud800\\u0041\"")
+                                                     << Error::LoneSurrogate << qsizetype(3);
+        QTest::newRow("two highs") << false << QByteArray("\"\\ud800\\ud800\"") << Error::LoneSurrogate
+                                   << qsizetype(3);
         QTest::newRow("word") << true << QByteArray("nan") << Error::ExpectedNumber << qsizetype(0);
         QTest::newRow("lone minus") << true << QByteArray("-") << Error::ExpectedNumber << qsizetype(1);
         QTest::newRow("no fraction digits") << true << QByteArray("1.e5") << Error::ExpectedFraction << qsizetype(2);

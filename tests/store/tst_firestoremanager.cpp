@@ -2,11 +2,16 @@
 
 #include "model/ImageAsset.h"
 #include "store/CommandManager.h"
+#include "platform/SqliteDatabase.h"
 #include "store/FirestoreManager.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 using namespace StoreTest;
 
@@ -54,6 +59,41 @@ Area areaFromText(const QString &text)
     const QString groupID = parts.at(2) == u"-" ? Area::noAreaGroupAssigned() : parts.at(2);
     static const Location home = location(QStringLiteral("l1"), resort(QStringLiteral("r1")));
     return area(parts.at(0), home, type, groupID);
+}
+
+// The stored text of a document, read and written past the client.
+QByteArray rawFields(const QString &path, const QString &collection, const QString &id)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT fields FROM documents WHERE collection = ?1 AND id = ?2", -1, &query, nullptr);
+    sqlite3_bind_text(query, 1, collection.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(query, 2, id.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    QByteArray fields;
+    if (sqlite3_step(query) == SQLITE_ROW)
+        fields = QByteArray(static_cast<const char *>(sqlite3_column_blob(query, 0)), sqlite3_column_bytes(query, 0));
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return fields;
+}
+
+void storeRawFields(const QString &path, const QString &collection, const QString &id, const QByteArray &fields)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    sqlite3_stmt *update = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "UPDATE documents SET fields = ?3 WHERE collection = ?1 AND id = ?2", -1,
+                                &update, nullptr),
+             SQLITE_OK);
+    sqlite3_bind_text(update, 1, collection.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(update, 2, id.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_blob(update, 3, fields.constData(), int(fields.size()), SQLITE_TRANSIENT);
+    QCOMPARE(sqlite3_step(update), SQLITE_DONE);
+    QCOMPARE(sqlite3_changes(db), 1);
+    sqlite3_finalize(update);
+    QCOMPARE(sqlite3_exec(db, "UPDATE collections SET version = version + 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
 }
 
 } // namespace
@@ -452,6 +492,115 @@ private Q_SLOTS:
         QCOMPARE(capture.printed.size(), 2);
         QCOMPARE(capture.printed.at(0), QStringLiteral("Error setting resort data: ") + *saveError);
         QCOMPARE(capture.printed.at(1), QStringLiteral("Error deleting POI: ") + *deleteError);
+    }
+
+    // A document the embedded database cannot read is left out and reported once; its
+    // collection loads and keeps following other clients, and no save replaces it.
+    void unreadableDocumentIsLeftOutAndReportedOnce_data()
+    {
+        QTest::addColumn<QString>("collection");
+        QTest::addColumn<QByteArray>("stored");
+        for (const QString &collection : {kResorts, kLocations, kAreas, kPOIs, kIconCategories}) {
+            QTest::addRow("%s, garbage", qPrintable(collection)) << collection << QByteArray("garbage \x01\xff");
+            QTest::addRow("%s, plain JSON", qPrintable(collection))
+                << collection << QByteArray(R"({"title": "Harbor Bay"})");
+        }
+    }
+    void unreadableDocumentIsLeftOutAndReportedOnce()
+    {
+        QFETCH(QString, collection);
+        QFETCH(QByteArray, stored);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zefa.sqlite"));
+        const Resort r1 = resort(QStringLiteral("r1"), 1971, QStringLiteral("Harbor Bay"));
+        const Resort r2 = resort(QStringLiteral("r2"), 1980);
+        const Location l1 = location(QStringLiteral("l1"), r1);
+        const Area a1 = area(QStringLiteral("a1"), l1);
+        {
+            SqliteDatabase seed(path);
+            QVERIFY(!seed.writeDocuments(kResorts, {{r1.id, RecordDocuments::writeResortDocument(r1)},
+                                                    {r2.id, RecordDocuments::writeResortDocument(r2)}}));
+            QVERIFY(!seed.writeDocuments(kLocations, {{l1.id, RecordDocuments::writeLocationDocument(l1)}}));
+            QVERIFY(!seed.writeDocuments(kAreas, {{a1.id, RecordDocuments::writeAreaDocument(a1)}}));
+            QVERIFY(!seed.writeDocuments(kPOIs, {{QStringLiteral("p1"), RecordDocuments::writePOIDocument(
+                                                      poi(QStringLiteral("p1"), QStringLiteral("Ride"), r1, {a1}))}}));
+            QVERIFY(!seed.writeDocuments(kIconCategories,
+                                         {{QStringLiteral("ic1"), RecordDocuments::writeIconCategoryDocument(
+                                                                      iconCategory(QStringLiteral("ic1"), {}, {}))}}));
+            QVERIFY(!seed.writeDocuments(collection, {{QStringLiteral("bad"), {{"title", "Bad"}}}}));
+        }
+        storeRawFields(path, collection, QStringLiteral("bad"), stored);
+
+        Capture capture;
+        auto *database = new SqliteDatabase(path);
+        database->setPollInterval(20);
+        FirestoreManager store(database);
+        QSignalSpy reported(&store, &FirestoreManager::unreadableDocumentsChanged);
+        QTRY_COMPARE(store.pois().size(), 1);
+        store.addListeners(true);
+        QTRY_COMPARE(store.iconCategories().size(), 1);
+
+        QCOMPARE(store.resorts().size(), 2);
+        QCOMPARE(store.locations().size(), 1);
+        QCOMPARE(store.areas().size(), 1);
+        QCOMPARE(store.pois().first().locations.size(), 1);
+        QCOMPARE(store.unreadableDocuments().size(), 1);
+        QCOMPARE(store.unreadableDocuments().first().collection, collection);
+        QCOMPARE(store.unreadableDocuments().first().id, QStringLiteral("bad"));
+        QVERIFY(!store.isIDAvailable(QStringLiteral("bad"), QString()));
+        QCOMPARE(reported.count(), 1);
+
+        // Another client edits r1: the store follows, unreadable document and all, and a
+        // save made afterwards keeps that edit.
+        SqliteDatabase other(path);
+        Resort edited = r1;
+        edited.title = QStringLiteral("Edited Elsewhere");
+        QVERIFY(!other.writeDocuments(kResorts, {{r1.id, RecordDocuments::writeResortDocument(edited)}}));
+        QTRY_COMPARE(store.findResort(r1.id).value_or(Resort()).title, edited.title);
+        QTRY_COMPARE(store.pois().size(), 1); // the cascade has run again
+        Resort mine = *store.findResort(r2.id);
+        mine.title = QStringLiteral("Mine");
+        std::optional<std::optional<QString>> saved;
+        store.saveResort(mine, [&](auto error) { saved = error; });
+        QTRY_VERIFY(saved);
+        QVERIFY(!saved->has_value());
+        QTRY_COMPARE(store.findResort(r2.id).value_or(Resort()).title, mine.title);
+        QCOMPARE(store.findResort(r1.id)->title, edited.title);
+
+        // A save under the unreadable document's identifier is refused and printed.
+        capture.printed.clear();
+        std::optional<std::optional<QString>> replaced;
+        Resort overwrite = resort(QStringLiteral("bad"));
+        if (collection == kResorts) {
+            store.saveResort(overwrite, [&](auto error) { replaced = error; });
+        } else if (collection == kLocations) {
+            store.saveLocation(location(QStringLiteral("bad"), r1), [&](auto error) { replaced = error; });
+        } else if (collection == kAreas) {
+            store.saveArea(area(QStringLiteral("bad"), l1), [&](auto error) { replaced = error; });
+        } else if (collection == kPOIs) {
+            store.savePOI(poi(QStringLiteral("bad"), QStringLiteral("X"), r1), [&](auto error) { replaced = error; });
+        } else {
+            store.saveIconCategory(iconCategory(QStringLiteral("bad"), {}, {}), [&](auto error) { replaced = error; });
+        }
+        QTRY_VERIFY(replaced);
+        QVERIFY(replaced->has_value());
+        QCOMPARE(capture.printed.size(), 1);
+        QVERIFY2(capture.printed.first().contains(collection + QStringLiteral("/bad")),
+                 qPrintable(capture.printed.first()));
+        QCOMPARE(rawFields(path, collection, QStringLiteral("bad")), stored);
+
+        // Reported once, however often the collection was read again.
+        const QStringList reports = capture.logged.filter(QStringLiteral("cannot be read"));
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.first().startsWith(QStringLiteral("error: The document \u201C") + collection
+                                            + QStringLiteral("/bad\u201D cannot be read and was left out: ")),
+                 qPrintable(reports.first()));
+        QCOMPARE(reported.count(), 1);
+
+        // Once repaired, it loads and the report is withdrawn.
+        QVERIFY(!other.writeDocuments(collection, {{QStringLiteral("bad"), {}}}));
+        QTRY_VERIFY(store.unreadableDocuments().isEmpty());
+        QCOMPARE(reported.count(), 2);
     }
 
     // Identifier checks and look-ups

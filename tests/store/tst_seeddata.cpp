@@ -1,7 +1,9 @@
 #include "StoreTestSupport.h"
 
 #include "SeedData.h"
+#include "model/DocumentLimits.h"
 #include "model/ImageAsset.h"
+#include "platform/DocumentJson.h"
 #include "platform/SqliteDatabase.h"
 #include "store/FirestoreManager.h"
 
@@ -124,18 +126,114 @@ private Q_SLOTS:
     void jsonFileErrors_data()
     {
         QTest::addColumn<QByteArray>("json");
-        QTest::newRow("not JSON") << QByteArray("{");
-        QTest::newRow("array at top") << QByteArray("[]");
-        QTest::newRow("unknown collection") << QByteArray(R"({"resort": {}})");
-        QTest::newRow("document not an object") << QByteArray(R"({"pois": {"p": 1}})");
-        QTest::newRow("identifier with slash") << QByteArray(R"({"pois": {"a/b": {}}})");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not JSON") << QByteArray("{") << QStringLiteral("not valid JSON at offset 1");
+        QTest::newRow("array at top") << QByteArray("[]") << QStringLiteral("one object of collections");
+        QTest::newRow("unknown collection") << QByteArray(R"({"resort": {}})") << QStringLiteral("\u201Cresort\u201D");
+        QTest::newRow("document not an object") << QByteArray(R"({"pois": {"p": 1}})")
+                                                << QStringLiteral("\u201Cpois/p\u201D is not an object");
+        QTest::newRow("identifier with slash") << QByteArray(R"({"pois": {"a/b": {}}})")
+                                               << QStringLiteral("\u201Ca/b\u201D cannot be used");
+        QTest::newRow("identifier dot") << QByteArray(R"({"pois": {".": {}}})")
+                                        << QStringLiteral("\u201C.\u201D cannot be used");
+        QTest::newRow("identifier __x__") << QByteArray(R"({"areas": {"__x__": {}}})")
+                                          << QStringLiteral("\u201C__x__\u201D cannot be used");
+        QTest::newRow("identifier of 2,000 bytes")
+            << QByteArray(R"({"areas": {")") + QByteArray(2000, 'i') + QByteArray(R"(": {}}})")
+            << QStringLiteral("exceed 1500 bytes");
+        QTest::newRow("every bad document is listed")
+            << QByteArray(R"({"pois": {".": {}, "ok": {}, "__y__": {}}, "resorts": {"..": {}}})")
+            << QStringLiteral("3 document(s) cannot be stored:\n  \u201C.\u201D cannot be used");
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"pois\": {\"p\": {\"title\": \"caf\xc3\"}}}")
+                                       << QStringLiteral("offset 29: invalid UTF-8");
+        QTest::newRow("overlong UTF-8") << QByteArray("{\"pois\": {\"p\": {\"title\": \"\xc0\xaf\"}}}")
+                                        << QStringLiteral("invalid UTF-8");
+        QTest::newRow("encoded surrogate") << QByteArray("{\"pois\": {\"p\": {\"title\": \"\xed\xa0\x80\"}}}")
+                                           << QStringLiteral("invalid UTF-8");
+        QTest::newRow("lone high surrogate") << QByteArray(R"({"pois": {"p": {"title": "\ud83c!"}}})")
+                                             << QStringLiteral("half a surrogate pair");
+        QTest::newRow("lone low surrogate") << QByteArray(R"({"pois": {"p": {"title": "\udfa2"}}})")
+                                            << QStringLiteral("half a surrogate pair");
+        QTest::newRow("over 1 MiB") << QByteArray(R"({"pois": {"p": {"title": ")") + QByteArray(1 << 20, 'x')
+                + QByteArray(R"("}}})")
+                                    << QStringLiteral("\u201Cpois/p\u201D is 1048638 bytes");
     }
     void jsonFileErrors()
     {
         QFETCH(QByteArray, json);
+        QFETCH(QString, message);
         QString error;
         QVERIFY(!SeedGenerator::fromJson(json, &error));
-        QVERIFY(!error.isEmpty());
+        QVERIFY2(error.contains(message), qPrintable(error));
+    }
+
+    // What the seed tool writes, ZEFA reads: the seed file, the database's writer and
+    // its reader all stop at the same depth.
+    void oneDepthLimitForSeedToolWriterAndReader_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("arrays");
+        for (int depth : {1, DocumentLimits::maxNestingDepth, DocumentLimits::maxNestingDepth + 1, 50, 61}) {
+            for (bool arrays : {false, true}) {
+                QTest::addRow("%s %d deep", arrays ? "arrays" : "maps", depth) << depth << arrays;
+            }
+        }
+    }
+    void oneDepthLimitForSeedToolWriterAndReader()
+    {
+        QFETCH(int, depth);
+        QFETCH(bool, arrays);
+        const bool allowed = depth <= DocumentLimits::maxNestingDepth;
+        QByteArray nested = "\"bottom\"";
+        for (int i = 0; i < depth; ++i)
+            nested = arrays ? QByteArray("[" + nested + "]") : QByteArray("{\"k\": " + nested + "}");
+
+        QString error;
+        const auto data = SeedGenerator::fromJson(R"({"pois": {"p1": {"title": "Kept"}, "p2": {"f": )" + nested + "}}}",
+                                                  &error);
+        QCOMPARE(bool(data), allowed);
+        QVERIFY2(allowed || error.contains(QStringLiteral("more than 20 deep"))
+                     || error.contains(QStringLiteral("nests maps and arrays %1 deep").arg(depth)),
+                 qPrintable(error));
+
+        DocumentValue value = QStringLiteral("bottom");
+        for (int i = 0; i < depth; ++i)
+            value = arrays ? DocumentValue(DocumentValue::Array{value}) : DocumentValue(DocumentFields{{"k", value}});
+        const DocumentFields fields{{"f", value}};
+        QCOMPARE(DocumentLimits::nestingDepth(fields), depth);
+        QCOMPARE(bool(DocumentJson::decode(DocumentJson::encode(fields))), allowed);
+
+        QTemporaryDir dir;
+        SqliteDatabase database(dir.filePath(QStringLiteral("zefa.sqlite")));
+        QCOMPARE(!database.writeDocuments(RecordDocuments::poisCollection(), {{QStringLiteral("p2"), fields}}), allowed);
+        if (allowed) {
+            QVERIFY(!SeedGenerator::write(database, *data));
+            std::optional<CollectionSnapshot> read;
+            database.getDocuments(RecordDocuments::poisCollection(), [&](auto snapshot, auto) { read = snapshot; });
+            QTRY_VERIFY(read);
+            QCOMPARE(read->documents.size(), 2);
+            QVERIFY(read->unreadable.isEmpty());
+            QCOMPARE(read->documents.at(1).fields, fields);
+        }
+    }
+
+    void toolWritesNothingOfAFileWithABadDocument()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zefa.sqlite"));
+        QFile json(dir.filePath(QStringLiteral("content.json")));
+        QVERIFY(json.open(QIODevice::WriteOnly));
+        json.write(R"({"resorts": {"harbor": {"title": "Harbor Bay"}}, "pois": {"ride": {}, "__x__": {}}})");
+        json.close();
+        QProcess tool;
+        tool.start(QStringLiteral(ZEFA_SEED_PATH), {QStringLiteral("--json"), json.fileName(),
+                                                    QStringLiteral("--database"), path});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 1);
+        const QString output = QString::fromUtf8(tool.readAllStandardError());
+        QVERIFY2(output.contains(QStringLiteral("\u201C__x__\u201D cannot be used as a document identifier")),
+                 qPrintable(output));
+        QVERIFY(!QFile::exists(path));
     }
 
     void toolSeedsOnlyAnEmptyDatabase()

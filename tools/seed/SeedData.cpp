@@ -1,6 +1,7 @@
 #include "SeedData.h"
 
 #include "model/Area.h"
+#include "model/DocumentLimits.h"
 #include "model/IconCategory.h"
 #include "model/ImageAsset.h"
 #include "model/Location.h"
@@ -167,7 +168,9 @@ public:
     }
 
 private:
-    static constexpr int kMaxDepth = 64;
+    // The file's object, a collection and a document hold the fields; below them, maps
+    // and arrays nest as deep as a stored document allows, and no deeper.
+    static constexpr int kFieldDepth = 3;
 
     std::nullopt_t failed(const QString &message)
     {
@@ -184,6 +187,8 @@ private:
         case Error::ControlCharacter: return failed(QStringLiteral("control character in a string"));
         case Error::BadUnicodeEscape: return failed(QStringLiteral("bad \\u escape"));
         case Error::UnknownEscape: return failed(QStringLiteral("bad escape"));
+        case Error::InvalidUtf8: return failed(QStringLiteral("invalid UTF-8"));
+        case Error::LoneSurrogate: return failed(QStringLiteral("a \\u escape of half a surrogate pair"));
         case Error::ExpectedNumber: return failed(QStringLiteral("expected a value"));
         case Error::ExpectedFraction: return failed(QStringLiteral("expected digits after '.'"));
         case Error::ExpectedExponent: return failed(QStringLiteral("expected an exponent"));
@@ -194,8 +199,10 @@ private:
 
     std::optional<DocumentValue> value(int depth)
     {
-        if (depth > kMaxDepth)
-            return failed(QStringLiteral("nested too deeply"));
+        if (depth > kFieldDepth + DocumentLimits::maxNestingDepth) {
+            return failed(QStringLiteral("a document nests maps and arrays more than %1 deep")
+                              .arg(DocumentLimits::maxNestingDepth));
+        }
         m_scanner.skipSpace();
         if (m_scanner.atEnd())
             return failed(QStringLiteral("unexpected end"));
@@ -426,6 +433,7 @@ std::optional<SeedData> fromJson(const QByteArray &json, QString *error)
         return std::nullopt;
     }
     SeedData data;
+    QStringList problems;
     for (const auto &[collection, documents] : *document->toMap()) {
         QList<Document> *target = nullptr;
         if (collection == RecordDocuments::resortsCollection())
@@ -443,14 +451,27 @@ std::optional<SeedData> fromJson(const QByteArray &json, QString *error)
             return std::nullopt;
         }
         for (const auto &[id, fields] : *documents.toMap()) {
-            if (!fields.isMap() || id.isEmpty() || id.contains(u'/')) {
-                *error = QStringLiteral("the document \u201C%1/%2\u201D is not an object of fields under a valid "
-                                        "identifier")
-                             .arg(collection, id);
-                return std::nullopt;
+            if (!fields.isMap()) {
+                problems.append(QStringLiteral("the document \u201C%1/%2\u201D is not an object of fields")
+                                    .arg(collection, id));
+                continue;
+            }
+            // What ZEFA could not save or delete later is refused now.
+            if (auto problem = DocumentLimits::check(collection, id, *fields.toMap())) {
+                problems.append(*problem);
+                continue;
             }
             target->append({id, *fields.toMap()});
         }
+    }
+    if (!problems.isEmpty()) {
+        constexpr qsizetype kShown = 20;
+        QStringList shown = problems.mid(0, kShown);
+        if (problems.size() > kShown)
+            shown.append(QStringLiteral("and %1 more").arg(problems.size() - kShown));
+        *error = QStringLiteral("%1 document(s) cannot be stored:\n  ").arg(problems.size())
+            + shown.join(QStringLiteral("\n  "));
+        return std::nullopt;
     }
     return data;
 }

@@ -45,7 +45,10 @@ SeedData demo();
 // A data set from a JSON file: an object whose keys are collection names ("resorts",
 // "locations", "areas", "pois", "iconCategories"), each an object of documents by
 // identifier, each document an object of fields. Whole numbers written without a
-// fraction or exponent become integers, other numbers doubles.
+// fraction or exponent become integers, other numbers doubles. Text must be valid
+// UTF-8 without half surrogate pairs, and every document must keep the limits of
+// DocumentLimits (identifier, nesting, size); otherwise nothing is taken and *error
+// lists the documents at fault.
 std::optional<SeedData> fromJson(const QByteArray &json, QString *error);
 
 // Writes every collection in one transaction each; documents of the same identifier

@@ -1,0 +1,40 @@
+#include "inspectors/EditorFactory.h"
+
+#include "inspectors/AreaInspector.h"
+#include "inspectors/LocationInspector.h"
+#include "inspectors/POIInspector.h"
+#include "inspectors/ResortInspector.h"
+
+#include <QMessageBox>
+
+InspectorEditor *makeInspectorEditor(ItemKind kind, const EditorEnvironment &environment, QWidget *parent)
+{
+    switch (kind) {
+    case ItemKind::resort:
+        return new ResortInspector(environment, parent);
+    case ItemKind::location:
+        return new LocationInspector(environment, parent);
+    case ItemKind::area:
+        return new AreaInspector(environment, parent);
+    case ItemKind::poi:
+        return new POIInspector(environment, parent);
+    case ItemKind::iconCategory: // the icon-category editor
+    case ItemKind::category:
+    case ItemKind::none:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+void showWriteFailure(QWidget *parent, const WriteFailure &failure)
+{
+    QWidget *window = parent ? parent->window() : nullptr;
+    auto *alert = new QMessageBox(QMessageBox::Warning, failure.text(), failure.text(), QMessageBox::Ok, window);
+    alert->setObjectName(QStringLiteral("writeFailureAlert"));
+    alert->setTextFormat(Qt::PlainText);
+    alert->setInformativeText(failure.message);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    if (window)
+        alert->setWindowModality(Qt::WindowModal);
+    alert->open();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "inspectors/EditorSession.h"
+#include "model/EditingContext.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class AdaptiveScrollArea;
+class CommandManager;
+class FirestoreManager;
+class InspectorActions;
+class InspectorForm;
+class SelectionManager;
+
+// What an editor is built with, in the inspector column or in a creation window.
+struct EditorEnvironment
+{
+    FirestoreManager *store = nullptr;
+    SelectionManager *selection = nullptr;
+    // The command channel; null in creation windows.
+    CommandManager *channel = nullptr;
+    EditingContext context = EditingContext::updating;
+    // Closes the creation window.
+    std::function<void()> dismiss;
+    // Shows a failed write to the user; it outlives the editor.
+    EditorSession::FailureReporter reportFailure;
+};
+
+// The frame of every record editor: the form in adaptive scrolling with the action
+// bar below it, outside the scrolling. A kind's editor derives from it, builds its
+// session and rows, then calls finishSetup.
+class InspectorEditor : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(InspectorEditor)
+public:
+    ~InspectorEditor() override;
+
+    EditorSession &session() const { return *m_session; }
+    InspectorForm *form() const { return m_form; }
+    AdaptiveScrollArea *scrollArea() const { return m_scroll; }
+    InspectorActions *actions() const { return m_actions; }
+    const EditorEnvironment &environment() const { return m_environment; }
+
+    // Updating mode: the frame hands the record of this identifier (the sidebar
+    // resort, or the selected record); the kind finds it in the store. When the
+    // store holds no such record of the kind, the kind's stand-in is given, the
+    // same one for as long as the identifier stays selected.
+    virtual void showRecord(const QString &id) = 0;
+
+    // The editor is going away: it no longer answers or reports on the channel.
+    void detach();
+
+    // A row's way of showing the session's record; refresh() runs them in order.
+    void addRefresher(std::function<void(EditorSession::ChangeOrigin)> refresher);
+
+protected:
+    InspectorEditor(const EditorEnvironment &environment, QWidget *parent);
+    // Adds the action bar for the session and shows the session's record.
+    void finishSetup(EditorSession *session);
+    // Shows the session's edited copy in the rows. `origin` tells whether the
+    // user's own edit caused the change (fields being typed in are left alone).
+    virtual void refresh(EditorSession::ChangeOrigin origin);
+
+    // Something read from the store beside the record changed (picker entries).
+    virtual void refreshStoreDependent() {}
+
+private:
+    EditorEnvironment m_environment;
+    EditorSession *m_session = nullptr;
+    InspectorForm *m_form;
+    AdaptiveScrollArea *m_scroll;
+    InspectorActions *m_actions = nullptr;
+    QList<std::function<void(EditorSession::ChangeOrigin)>> m_refreshers;
+};

@@ -1,0 +1,66 @@
+#include "inspectors/InspectorForm.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollBar>
+
+InspectorForm::InspectorForm(QWidget *parent)
+    : QWidget(parent)
+    , m_grid(new QGridLayout(this))
+{
+    m_grid->setVerticalSpacing(verticalSpacing);
+    m_grid->setColumnStretch(1, 1);
+    m_grid->setAlignment(Qt::AlignTop);
+}
+
+int InspectorForm::nextRow() const
+{
+    return m_grid->rowCount() == 1 && m_grid->count() == 0 ? 0 : m_grid->rowCount();
+}
+
+QString InspectorForm::labelText(const QString &label)
+{
+    return tr("%1:").arg(label);
+}
+
+QLabel *InspectorForm::addRow(const QString &label, QWidget *content, bool labelTopAnchor)
+{
+    const int row = nextRow();
+    QLabel *labelWidget = nullptr;
+    if (!label.isEmpty()) {
+        labelWidget = new QLabel(labelText(label), this);
+        labelWidget->setTextFormat(Qt::PlainText);
+        labelWidget->setBuddy(content);
+        m_grid->addWidget(labelWidget, row, 0, Qt::AlignRight | (labelTopAnchor ? Qt::AlignTop : Qt::AlignVCenter));
+    }
+    // Text fields take the column's width; other controls keep their own.
+    const bool expands = content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+    m_grid->addWidget(content, row, 1, 1, 2, expands ? Qt::Alignment() : Qt::AlignLeft | Qt::AlignVCenter);
+    return labelWidget;
+}
+
+QWidget *InspectorForm::addDivider()
+{
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    m_grid->addWidget(line, nextRow(), 0, 1, 3);
+    return line;
+}
+
+AdaptiveScrollArea::AdaptiveScrollArea(QWidget *form, QWidget *parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("adaptiveScrollArea"));
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidget(form);
+}
+
+bool AdaptiveScrollArea::isScrolling() const
+{
+    return verticalScrollBar()->isVisible() && verticalScrollBar()->maximum() > 0;
+}

@@ -1,0 +1,44 @@
+#include "inspectors/ResortSession.h"
+
+ResortSession::ResortSession(FirestoreManager &store, SelectionManager &selection, EditingContext context,
+                             QObject *parent)
+    : RecordSession(store, selection, context, Resort::placeholder(), parent)
+{
+}
+
+QString ResortSession::itemTypeLabel() const
+{
+    return tr("Resort");
+}
+
+bool ResortSession::showDeleteButton() const
+{
+    return store().isResortEmpty(given());
+}
+
+Resort ResortSession::makeTemplate() const
+{
+    return Resort::makeNew();
+}
+
+void ResortSession::storeWrite(const Resort &record, Completion completion)
+{
+    store().saveResort(record, std::move(completion));
+}
+
+void ResortSession::storeDelete(const Resort &record, Completion completion)
+{
+    store().deleteResort(record, std::move(completion));
+}
+
+void ResortSession::selectAfterDelete(const Resort &deleted)
+{
+    Q_UNUSED(deleted)
+    selection().resetSelection();
+}
+
+void ResortSession::selectAfterCreate(const Resort &given, const Resort &created)
+{
+    Q_UNUSED(given)
+    selection().select(resortItem(created));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "model/DocumentValue.h"
+
+#include <QString>
+
+#include <optional>
+
+// What a document may be so that both database backends can hold it: the hosted
+// service's limits, which the embedded database keeps too, so that documents move
+// between the two unchanged. Every writer (the store, the embedded database, the
+// seed tool) and every reader of stored text uses these numbers.
+namespace DocumentLimits {
+
+// Maps and arrays nested in a document, counted from a top-level field: a field
+// holding a map is 1 deep, a map in that map 2 deep.
+inline constexpr int maxNestingDepth = 20;
+// The stored size of a document, as the hosted service counts it.
+inline constexpr qint64 maxDocumentBytes = 1024 * 1024;
+// The longest document identifier, in UTF-8 bytes.
+inline constexpr qsizetype maxIdentifierBytes = 1500;
+
+// Whether a document can be stored under this identifier: not empty, no "/", not
+// "." or "..", not of the form __…__, at most maxIdentifierBytes in UTF-8.
+bool isValidDocumentID(const QString &id);
+
+// How deep maps and arrays nest in the fields (0 when no field holds one).
+int nestingDepth(const DocumentFields &fields);
+
+// The stored size of a document: its name (collection and identifier), each field's
+// name and value, and a fixed overhead. Strings count their UTF-8 bytes and one;
+// numbers, timestamps and geo points their fixed widths.
+qint64 documentSize(const QString &collection, const QString &id, const DocumentFields &fields);
+
+// Why the document cannot be stored, in a sentence that names it; nullopt when it can.
+std::optional<QString> check(const QString &collection, const QString &id, const DocumentFields &fields);
+
+} // namespace DocumentLimits

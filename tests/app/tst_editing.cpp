@@ -1,0 +1,312 @@
+#include "AppHarness.h"
+
+#include "app/SceneIdentifiers.h"
+#include "inspectors/AreaInspector.h"
+#include "inspectors/CreationWindow.h"
+#include "inspectors/Inspector.h"
+#include "inspectors/InspectorActions.h"
+#include "inspectors/InspectorTitleView.h"
+#include "inspectors/LocationInspector.h"
+#include "inspectors/TitleTextFieldGroup.h"
+#include "model/Location.h"
+#include "model/RecordDocuments.h"
+#include "navigation/SelectionManager.h"
+#include "platform/SqliteDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+// Collects warnings while alive.
+class WarningLog
+{
+public:
+    WarningLog() { s_lines.clear(); s_previous = qInstallMessageHandler(handler); }
+    ~WarningLog() { qInstallMessageHandler(s_previous); }
+    QStringList lines() const { return s_lines; }
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type >= QtWarningMsg)
+            s_lines.append(message);
+        if (s_previous)
+            s_previous(type, context, message);
+    }
+    static inline QStringList s_lines;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+Location makeLocation(const QString &id, const Resort &resort)
+{
+    Location location = Location::makeNew({resort}, 2000);
+    location.id = id;
+    location.title = QStringLiteral("Location ") + id;
+    return location;
+}
+
+LocationInspector *locationEditor(ContentView &window)
+{
+    return qobject_cast<LocationInspector *>(window.inspector()->editor());
+}
+
+void selectLocation(ContentView &window, const Resort &resort, const Location &location)
+{
+    window.selectionManager().select(SidebarItem::forResort(resort), QList<ItemRepresentable>{toItem(location)});
+    QTRY_VERIFY(locationEditor(window));
+}
+
+void typeTitle(ContentView &window, const QString &text)
+{
+    QLineEdit *title = locationEditor(window)->titleView()->titleFields()->titleField();
+    title->setFocus();
+    QTest::keyClicks(title, text);
+}
+
+} // namespace
+
+class TestEditing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The user's path on a real database file: select a location, type a title,
+    // press Ctrl+S; another client reading the file sees the new document.
+    void saveToDatabaseFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("content.sqlite"));
+        const Resort resort = makeResort(QStringLiteral("harbor"));
+        const Location location = makeLocation(QStringLiteral("park"), resort);
+        {
+            SqliteDatabase seed(path);
+            int written = 0;
+            seed.setDocument(RecordDocuments::resortsCollection(), resort.id, RecordDocuments::writeResortDocument(resort),
+                             [&](std::optional<DatabaseError>) { ++written; });
+            seed.setDocument(RecordDocuments::locationsCollection(), location.id,
+                             RecordDocuments::writeLocationDocument(location),
+                             [&](std::optional<DatabaseError>) { ++written; });
+            QTRY_COMPARE(written, 2);
+        }
+
+        WarningLog log;
+        AppHarness harness;
+        auto *database = new SqliteDatabase(path);
+        FirestoreManager store(database);
+        store.addListeners(false);
+        ContentView::Services services = harness.services();
+        services.store = &store;
+        ContentView window(services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(store.findLocation(location.id));
+        selectLocation(window, resort, location);
+        QSignalSpy saved(&locationEditor(window)->session(), &EditorSession::writeSucceeded);
+        QSignalSpy triggered(window.saveChangesAction(), &QAction::triggered);
+
+        typeTitle(window, QStringLiteral(" Renamed"));
+        QVERIFY(window.saveChangesAction()->isEnabled());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(saved.count(), 1);
+        QCOMPARE(triggered.count(), 1);
+
+        SqliteDatabase second(path);
+        std::optional<QString> title;
+        second.getDocuments(RecordDocuments::locationsCollection(),
+                            [&](std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError>) {
+                                for (const Document &document : snapshot->documents) {
+                                    if (document.id == location.id)
+                                        title = *document.fields.find(QStringLiteral("title"))->toString();
+                                }
+                            });
+        QTRY_VERIFY(title);
+        QCOMPARE(*title, QStringLiteral("Location park Renamed"));
+        QTest::qWait(50);
+        QCOMPARE(saved.count(), 1);
+        QVERIFY(!locationEditor(window)->session().isModified());
+        for (const QString &line : log.lines())
+            QVERIFY2(!line.contains(QStringLiteral("Ambiguous shortcut")), qPrintable(line));
+    }
+
+    // One "Save Changes" reaches the editors of every main window: each one whose
+    // save condition holds saves; an unmodified one and a deselected one do not.
+    void oneCommandManyWindows()
+    {
+        AppHarness harness;
+        const Resort resort = makeResort(QStringLiteral("r"));
+        const QList<Location> locations{makeLocation(QStringLiteral("a"), resort), makeLocation(QStringLiteral("b"), resort),
+                                        makeLocation(QStringLiteral("c"), resort), makeLocation(QStringLiteral("d"), resort)};
+        harness.store.setResorts({resort});
+        harness.store.setLocations(locations);
+        std::vector<std::unique_ptr<ContentView>> windows;
+        for (int i = 0; i < 4; ++i) {
+            windows.push_back(std::make_unique<ContentView>(harness.services()));
+            windows.back()->show();
+            QVERIFY(QTest::qWaitForWindowExposed(windows.back().get()));
+            selectLocation(*windows.back(), resort, locations[i]);
+        }
+        typeTitle(*windows[0], QStringLiteral("1"));
+        typeTitle(*windows[1], QStringLiteral("2"));
+        typeTitle(*windows[3], QStringLiteral("4"));
+        // Window 3 stays unmodified; window 4 moves on to the resort: its editor goes.
+        windows[3]->selectionManager().select(SidebarItem::forResort(resort));
+        QTRY_VERIFY(!locationEditor(*windows[3]));
+        settle();
+        harness.database->clearRequests();
+
+        windows[0]->activateWindow();
+        windows[0]->saveChangesAction()->setEnabled(true);
+        windows[0]->saveChangesAction()->trigger();
+        settle();
+        QStringList sets = harness.database->requests().filter(QStringLiteral("set"));
+        sets.sort();
+        QCOMPARE(sets, (QStringList{QStringLiteral("set locations/a"), QStringLiteral("set locations/b")}));
+    }
+
+    // The menu's state follows the last report of an editor.
+    void saveActionState()
+    {
+        AppHarness harness;
+        const Resort resort = makeResort(QStringLiteral("r"));
+        const Location location = makeLocation(QStringLiteral("a"), resort);
+        harness.store.setResorts({resort});
+        harness.store.setLocations({location});
+        ContentView window(harness.services());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAction *save = window.saveChangesAction();
+        QCOMPARE(save->objectName(), QStringLiteral("saveChangesAction"));
+        QCOMPARE(save->shortcut(), QKeySequence(QKeySequence::Save));
+        QVERIFY(window.actions().contains(save));
+        selectLocation(window, resort, location);
+        QVERIFY(!save->isEnabled());
+        typeTitle(window, QStringLiteral("x"));
+        QVERIFY(save->isEnabled());
+        QTest::mouseClick(locationEditor(window)->actions()->discardButton(), Qt::LeftButton);
+        QVERIFY(!save->isEnabled());
+    }
+
+    // A failed save shows the error, keeps the edit and lets the user try again.
+    void failedSaveIsShown()
+    {
+        AppHarness harness;
+        const Resort resort = makeResort(QStringLiteral("r"));
+        const Location location = makeLocation(QStringLiteral("a"), resort);
+        harness.store.setResorts({resort});
+        harness.store.setLocations({location});
+        harness.database->setFailure(InMemoryDatabase::Operation::SetDocument, DatabaseError{QStringLiteral("read-only file")});
+        ContentView window(harness.services());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        selectLocation(window, resort, location);
+        typeTitle(window, QStringLiteral(" 2"));
+        QTest::mouseClick(locationEditor(window)->actions()->saveButton(), Qt::LeftButton);
+        QMessageBox *alert = nullptr;
+        QTRY_VERIFY((alert = window.findChild<QMessageBox *>(QStringLiteral("writeFailureAlert"))));
+        QVERIFY(alert->text().contains(QStringLiteral("Location a 2")));
+        QCOMPARE(alert->informativeText(), QStringLiteral("read-only file"));
+        settle();
+        QVERIFY(locationEditor(window));
+        QCOMPARE(locationEditor(window)->titleView()->titleFields()->titleField()->text(), QStringLiteral("Location a 2"));
+        QVERIFY(locationEditor(window)->session().isModified());
+        QVERIFY(locationEditor(window)->actions()->saveButton()->isEnabled());
+    }
+
+    // "New Area": the editor in creating mode over the shared selection; Create
+    // closes the window once stored; a failure keeps it open with what was typed.
+    void createAreaWindow_data()
+    {
+        QTest::addColumn<bool>("fail");
+        QTest::newRow("stored") << false;
+        QTest::newRow("failed") << true;
+    }
+    void createAreaWindow()
+    {
+        QFETCH(bool, fail);
+        AppHarness harness;
+        const Resort resort = makeResort(QStringLiteral("r"));
+        const Location location = makeLocation(QStringLiteral("park"), resort);
+        harness.store.setResorts({resort});
+        harness.store.setLocations({location});
+        auto app = harness.startApp(InstallationConfig());
+        SelectionManager::shared().setSidebar(SidebarItem::forResort(resort));
+        if (fail)
+            harness.database->setFailure(InMemoryDatabase::Operation::SetDocument, DatabaseError{QStringLiteral("offline")});
+        QPointer<QWidget> window = app->openWindow(SceneIdentifier::createAreaWindow());
+        auto *creation = qobject_cast<CreationWindow *>(window.data());
+        QVERIFY(creation);
+        QCOMPARE(creation->windowTitle(), QStringLiteral("New Area"));
+        QVERIFY(QTest::qWaitForWindowExposed(creation));
+        QCOMPARE(creation->width(), 500);
+        auto *editor = qobject_cast<AreaInspector *>(creation->editor());
+        QVERIFY(editor);
+        QCOMPARE(editor->areaSession().edited().location, location);
+        QPushButton *create = editor->actions()->createButton();
+        QVERIFY(!create->isEnabled());
+        QTest::keyClick(creation, Qt::Key_Return); // nothing while disabled
+        QLineEdit *title = editor->titleView()->titleFields()->titleField();
+        title->setFocus();
+        QTest::keyClicks(title, QStringLiteral("Lagoon"));
+        QVERIFY(create->isEnabled());
+        QTest::keyClick(title, Qt::Key_Return);
+        if (fail) {
+            QTRY_VERIFY(creation->findChild<QMessageBox *>(QStringLiteral("writeFailureAlert")));
+            QVERIFY(window);
+            QVERIFY(creation->isVisible());
+            QCOMPARE(title->text(), QStringLiteral("Lagoon"));
+        } else {
+            QTRY_VERIFY(!window);
+            QCOMPARE(harness.database->requests().filter(QStringLiteral("set areas/")).size(), 1);
+        }
+        delete window.data();
+    }
+
+    // Every creation window hosts its editor (or, for kinds still to come, an
+    // empty editor area) at the default size.
+    void creationWindows_data()
+    {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("hasEditor");
+        QTest::newRow("resort") << SceneIdentifier::createResortWindow() << "New Resort" << true;
+        QTest::newRow("location") << SceneIdentifier::createLocationWindow() << "New Location" << true;
+        QTest::newRow("area") << SceneIdentifier::createAreaWindow() << "New Area" << true;
+    }
+    void creationWindows()
+    {
+        QFETCH(QString, identifier);
+        QFETCH(QString, title);
+        QFETCH(bool, hasEditor);
+        AppHarness harness;
+        harness.store.setResorts({makeResort(QStringLiteral("r"))});
+        auto app = harness.startApp(InstallationConfig());
+        QPointer<QWidget> window = app->openWindow(identifier);
+        auto *creation = qobject_cast<CreationWindow *>(window.data());
+        QVERIFY(creation);
+        QCOMPARE(creation->windowTitle(), title);
+        QCOMPARE(creation->editor() != nullptr, hasEditor);
+        QVERIFY(creation->minimumWidth() >= 400 && creation->minimumHeight() >= 400);
+        QVERIFY(QTest::qWaitForWindowExposed(creation));
+        QVERIFY(!creation->editor()->actions()->createButton()->isEnabled());
+        // The action bar sits at the bottom of the window, in full.
+        const QRect bar(creation->editor()->actions()->mapTo(creation, QPoint(0, 0)),
+                        creation->editor()->actions()->size());
+        QVERIFY(creation->rect().contains(bar));
+        QTest::mouseClick(creation->editor()->actions()->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!window);
+    }
+};
+
+QTEST_MAIN(TestEditing)
+#include "tst_editing.moc"

@@ -1,0 +1,468 @@
+#include "EditingFixture.h"
+
+#include "inspectors/AreaInspector.h"
+#include "inspectors/CoordinatesInputField.h"
+#include "inspectors/IDTextField.h"
+#include "inspectors/Inspector.h"
+#include "inspectors/InspectorActions.h"
+#include "inspectors/InspectorForm.h"
+#include "inspectors/InspectorTitleView.h"
+#include "inspectors/LocationInspector.h"
+#include "inspectors/ResortInspector.h"
+#include "inspectors/SortingTextField.h"
+#include "inspectors/TitleTextFieldGroup.h"
+#include "model/SidebarItem.h"
+#include "store/CommandManager.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QScrollBar>
+
+#include <limits>
+
+namespace {
+
+EditorEnvironment environment(EditingFixture &f, CommandManager *channel = nullptr)
+{
+    EditorEnvironment environment;
+    environment.store = &f.store;
+    environment.selection = &f.selection;
+    environment.channel = channel;
+    environment.context = EditingContext::updating;
+    return environment;
+}
+
+void typeInto(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class TestInspectorKit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void coordinatesText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::newRow("a pasted pair") << "48.858370, 2.294481" << true << 48.85837 << 2.294481;
+        QTest::newRow("negative") << "-33.856784, 151.215297" << true << -33.856784 << 151.215297;
+        QTest::newRow("leading separator") << ", 48.1, 2.3" << true << 48.1 << 2.3;
+        QTest::newRow("grouping") << "1,234.5, 2" << true << 1234.5 << 2.0;
+        QTest::newRow("no space") << "48.1,2.3" << false << 0.0 << 0.0;
+        QTest::newRow("three pieces") << "1, 2, 3" << false << 0.0 << 0.0;
+        QTest::newRow("letters") << "north, 2.3" << false << 0.0 << 0.0;
+        QTest::newRow("nan") << "nan, 2.3" << false << 0.0 << 0.0;
+        QTest::newRow("inf") << "1.0, inf" << false << 0.0 << 0.0;
+        QTest::newRow("beyond a double") << "1e999, 2" << false << 0.0 << 0.0;
+        QTest::newRow("half typed") << "48.1, " << false << 0.0 << 0.0;
+    }
+    void coordinatesText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, present);
+        const CoordinatesInputField::Coordinates parsed = CoordinatesInputField::parse(text);
+        QCOMPARE(parsed.latitude.has_value(), present);
+        QCOMPARE(parsed.longitude.has_value(), present);
+        if (present) {
+            QTEST(*parsed.latitude, "latitude");
+            QTEST(*parsed.longitude, "longitude");
+        }
+    }
+
+    void coordinatesShown()
+    {
+        QCOMPARE(CoordinatesInputField::coordinatesText(48.85837, 2.294481), QStringLiteral("48.858370, 2.294481"));
+        QCOMPARE(CoordinatesInputField::coordinatesText(0.0, -0.5), QStringLiteral("0.000000, -0.500000"));
+        QCOMPARE(CoordinatesInputField::coordinatesText(48.1, std::nullopt), QString());
+    }
+
+    // Typing into the coordinates row stores both or neither and never rewrites
+    // what is being typed; replacing the record shows its coordinates.
+    void coordinatesWhileTyping()
+    {
+        EditingFixture f;
+        ResortInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("R1"));
+        auto *field = editor.findChild<CoordinatesInputField *>();
+        editor.show();
+        typeInto(field, QStringLiteral("48.1"));
+        QCOMPARE(field->text(), QStringLiteral("48.1"));
+        QVERIFY(!editor.resortSession().edited().latitude);
+        typeInto(field, QStringLiteral(", 2.5"));
+        QCOMPARE(field->text(), QStringLiteral("48.1, 2.5"));
+        QCOMPARE(editor.resortSession().edited().latitude, 48.1);
+        QCOMPARE(editor.resortSession().edited().longitude, 2.5);
+        QCOMPARE(field->cursorPosition(), field->text().size());
+        editor.session().revert();
+        QCOMPARE(field->text(), QString());
+    }
+
+    void numberField_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("a year") << "1998" << qint64(1998) << true;
+        QTest::newRow("negative") << "-3" << qint64(-3) << true;
+        QTest::newRow("letters") << "abc" << qint64(1990) << false;
+        QTest::newRow("a fraction") << "3.7" << qint64(1990) << false;
+        QTest::newRow("twenty digits") << "12345678901234567890" << qint64(1990) << false;
+        QTest::newRow("empty") << "" << qint64(1990) << false;
+    }
+    void numberField()
+    {
+        QFETCH(QString, typed);
+        QFETCH(qint64, value);
+        QFETCH(bool, modified);
+        EditingFixture f;
+        ResortInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("R1"));
+        editor.show();
+        auto *field = editor.findChild<SortingTextField *>();
+        QCOMPARE(field->text(), QStringLiteral("1990"));
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, typed);
+        QVERIFY(!editor.session().isModified()); // taken on commit, not per key
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(editor.resortSession().edited().opening, value);
+        QCOMPARE(editor.session().isModified(), modified);
+        QCOMPARE(field->text(), QString::number(value));
+    }
+
+    // Typography on every keystroke, with the caret kept.
+    void typographyWhileTyping_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("opening quote") << "\"Hi" << QStringLiteral(u"\u201CHi");
+        QTest::newRow("closing quote") << "Hi\"" << QStringLiteral(u"Hi\u201D");
+        QTest::newRow("apostrophe") << "It's" << QStringLiteral(u"It\u2019s");
+        QTest::newRow("spaced hyphen") << "a - b" << QStringLiteral(u"a \u2013 b");
+        QTest::newRow("word hyphen") << "Spider-Man" << QStringLiteral("Spider-Man");
+        QTest::newRow("less-than") << "<b>" << QStringLiteral("<b>");
+    }
+    void typographyWhileTyping()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        EditingFixture f;
+        LocationInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("P1"));
+        editor.show();
+        QLineEdit *title = editor.titleView()->titleFields()->titleField();
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClick(title, Qt::Key_Delete);
+        QTest::keyClicks(title, typed);
+        QCOMPARE(title->text(), shown);
+        QCOMPARE(editor.locationSession().edited().title, shown);
+        QCOMPARE(title->cursorPosition(), shown.size());
+        // Typing in the middle keeps the caret there.
+        title->setCursorPosition(1);
+        QTest::keyClicks(title, QStringLiteral("x"));
+        QCOMPARE(title->cursorPosition(), 2);
+    }
+
+    // Prefix and suffix: absent shows empty; once edited they are present text.
+    void prefixBecomesPresent()
+    {
+        EditingFixture f;
+        LocationInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("P1"));
+        editor.show();
+        QLineEdit *prefix = editor.titleView()->titleFields()->prefixField();
+        QCOMPARE(prefix->text(), QString());
+        typeInto(prefix, QStringLiteral("a"));
+        QTest::keyClick(prefix, Qt::Key_Backspace);
+        QCOMPARE(editor.locationSession().edited().titlePrefix, std::optional<QString>(QString()));
+        QVERIFY(editor.session().isModified());
+    }
+
+    // The identifier field shows the session's verdict after the first change.
+    void identifierField()
+    {
+        EditingFixture f;
+        LocationInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("P1"));
+        editor.show();
+        IDTextField *id = editor.titleView()->idField();
+        QVERIFY(!id->generateButton());
+        QCOMPARE(id->statusSymbol()->toolTip(), IDTextField::validText());
+        id->setFocus();
+        id->selectAll();
+        QTest::keyClicks(id, QStringLiteral("H1"));
+        QCOMPARE(id->statusSymbol()->toolTip(), IDTextField::invalidText());
+        QVERIFY(!editor.actions()->saveButton()->isEnabled());
+        QVERIFY(editor.actions()->discardButton()->isEnabled());
+        QTest::keyClick(id, Qt::Key_Backspace);
+        QTest::keyClick(id, Qt::Key_Backspace);
+        QCOMPARE(id->statusSymbol()->toolTip(), IDTextField::invalidText()); // empty
+        QTest::keyClicks(id, QStringLiteral("a/b"));
+        QCOMPARE(id->statusSymbol()->toolTip(), IDTextField::invalidText());
+        id->selectAll();
+        QTest::keyClicks(id, QStringLiteral("P1"));
+        QCOMPARE(id->statusSymbol()->toolTip(), IDTextField::validText());
+        QCOMPARE(IDTextField::newID().size(), 36);
+        const QString fresh = IDTextField::newID();
+        QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"))
+                    .match(fresh)
+                    .hasMatch());
+        QVERIFY(fresh != IDTextField::newID());
+    }
+
+    void actionTexts()
+    {
+        const QString poi = QStringLiteral("Point of Interest");
+        QCOMPARE(InspectorActions::deleteButtonText(poi), QStringLiteral(u"Delete Point of Interest\u2026"));
+        QCOMPARE(InspectorActions::deleteTitleText(poi), QStringLiteral("Delete Point of Interest?"));
+        QCOMPARE(InspectorActions::deleteMessageText(poi),
+                 QStringLiteral(u"Do you want to delete this point of interest? You can\u2019t undo this action."));
+        QCOMPARE(InspectorActions::createButtonText(QStringLiteral("Location")), QStringLiteral("Create Location"));
+    }
+
+    // The bar's states and its end of the command channel.
+    void actionBarChannel()
+    {
+        EditingFixture f;
+        CommandManager channel;
+        QSignalSpy reports(&channel, &CommandManager::itemCanBeSaved);
+        LocationInspector editor(environment(f, &channel));
+        editor.showRecord(QStringLiteral("H1"));
+        InspectorActions *bar = editor.actions();
+        QCOMPARE(reports.count(), 0); // not shown yet
+        editor.show();
+        QCOMPARE(reports.count(), 1);
+        QCOMPARE(reports.at(0).at(0).toBool(), false);
+        QVERIFY(!bar->saveButton()->isEnabled());
+        QVERIFY(!bar->discardButton()->isEnabled());
+        QVERIFY(bar->deleteButton()->isVisible()); // H1 has no areas
+        QCOMPARE(bar->deleteButton()->text(), QStringLiteral(u"Delete Location\u2026"));
+        QVERIFY(bar->saveButton()->shortcut().isEmpty()); // Ctrl+S is the window's action
+
+        typeInto(editor.titleView()->titleFields()->titleField(), QStringLiteral("abc"));
+        QCOMPARE(reports.count(), 2); // once, not per keystroke
+        QCOMPARE(reports.at(1).at(0).toBool(), true);
+        QVERIFY(bar->saveButton()->isEnabled());
+
+        // A signal on the channel saves when the condition holds.
+        channel.sendSaveItem();
+        EditingFixture::settle();
+        QCOMPARE(f.database->requests().filter(QStringLiteral("set")), QStringList{QStringLiteral("set locations/H1")});
+        QCOMPARE(reports.count(), 3);
+        QCOMPARE(reports.at(2).at(0).toBool(), false);
+        channel.sendSaveItem(); // nothing to save now
+        EditingFixture::settle();
+        QCOMPARE(f.database->requests().filter(QStringLiteral("set")).size(), 1);
+
+        // Going away reports nothing, and a detached bar saves nothing.
+        typeInto(editor.titleView()->titleFields()->titleField(), QStringLiteral("d"));
+        QCOMPARE(reports.count(), 4);
+        editor.detach();
+        channel.sendSaveItem();
+        EditingFixture::settle();
+        QCOMPARE(f.database->requests().filter(QStringLiteral("set")).size(), 1);
+        editor.hide();
+        QCOMPARE(reports.count(), 4);
+    }
+
+    void deleteConfirmation_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed") << true;
+    }
+    void deleteConfirmation()
+    {
+        QFETCH(bool, confirm);
+        EditingFixture f;
+        AreaInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("A2"));
+        editor.show();
+        QVERIFY(editor.actions()->deleteButton()->isVisible());
+        QTest::mouseClick(editor.actions()->deleteButton(), Qt::LeftButton);
+        QVERIFY(editor.session().deletionPending());
+        QMessageBox *box = editor.actions()->deleteConfirmation();
+        QVERIFY(box);
+        QCOMPARE(box->text(), QStringLiteral("Delete Area?"));
+        QCOMPARE(box->informativeText(), QStringLiteral(u"Do you want to delete this area? You can\u2019t undo this action."));
+        auto *button = box->findChild<QPushButton *>(confirm ? QStringLiteral("confirmDeleteButton")
+                                                             : QStringLiteral("cancelDeleteButton"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!editor.session().deletionPending());
+        EditingFixture::settle();
+        QCOMPARE(f.database->requests().filter(QStringLiteral("delete")).size(), confirm ? 1 : 0);
+    }
+
+    // The form: every label in one right-aligned column ending in a colon, the
+    // action bar below the form; scrolling only when the form does not fit.
+    void formLayout()
+    {
+        EditingFixture f;
+        AreaInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("A1"));
+        editor.resize(400, 1400);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QStringList labels;
+        int right = -1;
+        for (QLabel *label : editor.form()->findChildren<QLabel *>()) {
+            if (!label->text().endsWith(u':'))
+                continue;
+            labels << label->text();
+            const int edge = label->geometry().right();
+            QVERIFY2(right < 0 || qAbs(edge - right) <= 1, qPrintable(label->text()));
+            right = edge;
+        }
+        for (const char *label : {"Type:", "Order:", "Resort:", "Location:", "Area Group:", "Color:", "Coordinates:"})
+            QVERIFY2(labels.contains(QString::fromLatin1(label)), label);
+        const QRect bar = editor.actions()->geometry();
+        QCOMPARE(bar.bottom(), editor.rect().bottom());
+        QVERIFY(!editor.scrollArea()->isScrolling());
+        editor.resize(400, 300);
+        QTRY_VERIFY(editor.scrollArea()->isScrolling());
+        QCOMPARE(editor.actions()->geometry().bottom(), editor.rect().bottom());
+        QVERIFY(editor.actions()->geometry().top() >= editor.scrollArea()->geometry().bottom());
+    }
+
+    // The pickers write only what the user chooses, never because they were filled.
+    void pickersWriteOnlyChoices()
+    {
+        EditingFixture f;
+        AreaInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("A1"));
+        editor.show();
+        QVERIFY(!editor.session().isModified());
+        QCOMPARE(editor.resortPicker()->currentText(), QStringLiteral("Resort R1"));
+        QCOMPARE(editor.groupPicker()->currentText(), QStringLiteral("Area G1"));
+        f.store.setResorts({f.r3, f.r1, f.r2, f.r4}); // refilled in another order
+        QCOMPARE(editor.resortPicker()->currentText(), QStringLiteral("Resort R1"));
+        QVERIFY(!editor.session().isModified());
+        // A user's choice: another resort moves the area to that resort's park.
+        editor.resortPicker()->setCurrentIndex(editor.resortPicker()->findText(QStringLiteral("Resort R3")));
+        Q_EMIT editor.resortPicker()->activated(editor.resortPicker()->currentIndex());
+        QCOMPARE(editor.areaSession().edited().location.id, QStringLiteral("P3"));
+        QCOMPARE(editor.locationPicker()->currentText(), QStringLiteral("Location P3"));
+        QCOMPARE(editor.groupPicker()->currentText(), QStringLiteral("None"));
+    }
+
+    // A group that still has members offers no other type, and says why.
+    void groupTypeLocked()
+    {
+        EditingFixture f;
+        AreaInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("G1"));
+        editor.show();
+        QAbstractButton *area = editor.typePicker()->button(0);
+        QAbstractButton *hidden = editor.typePicker()->button(2);
+        QVERIFY(!area->isEnabled());
+        QVERIFY(!hidden->isEnabled());
+        QCOMPARE(area->toolTip(), AreaInspector::typeLockedText());
+        QVERIFY(!editor.groupPicker()->isEnabled());
+        editor.showRecord(QStringLiteral("G3"));
+        QVERIFY(area->isEnabled());
+    }
+
+    // The frame's branches.
+    void frameBranches_data()
+    {
+        QTest::addColumn<QString>("sidebar");
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<Inspector::Branch>("branch");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("nothing") << "" << "" << Inspector::Branch::nothing << "";
+        QTest::newRow("resort") << "R1" << "" << Inspector::Branch::resort << "";
+        QTest::newRow("unknown resort") << "R9" << "" << Inspector::Branch::nothing << "";
+        QTest::newRow("categories") << "Categories" << "" << Inspector::Branch::noItemSelectedForSidebar
+                                    << "No Item Selected";
+        QTest::newRow("location") << "R1" << "P1" << Inspector::Branch::location << "";
+        QTest::newRow("area") << "R1" << "G1" << Inspector::Branch::area << "";
+        QTest::newRow("category") << "Categories" << "dining" << Inspector::Branch::noItemSelectedForCategory
+                                  << "No Item Selected";
+        QTest::newRow("a resort as content") << "R1" << "R2" << Inspector::Branch::notImplemented
+                                             << "Not Implemented Yet";
+        QTest::newRow("unknown record") << "R1" << "gone" << Inspector::Branch::notImplemented
+                                        << "Not Implemented Yet";
+    }
+    void frameBranches()
+    {
+        QFETCH(QString, sidebar);
+        QFETCH(QString, primary);
+        QFETCH(Inspector::Branch, branch);
+        QFETCH(QString, label);
+        EditingFixture f;
+        Inspector inspector(f.store, f.selection, nullptr);
+        if (sidebar == u"Categories")
+            f.selection.setSidebar(SidebarItem::fixedEntry(SidebarItemType::categories, QStringLiteral("Icon/Star")));
+        else if (!sidebar.isEmpty())
+            f.selection.setSidebar(SidebarItem{sidebar, sidebar, QStringLiteral("Icon/Park"), SidebarItemType::resorts});
+        if (!primary.isEmpty())
+            f.selection.setContent({ItemRepresentable{primary, primary, QString(), {}}, std::nullopt, std::nullopt});
+        EditingFixture::settle();
+        QCOMPARE(inspector.branch(), branch);
+        QCOMPARE(inspector.label() ? inspector.label()->text() : QString(), label);
+        const bool editing = branch == Inspector::Branch::resort || branch == Inspector::Branch::location
+                             || branch == Inspector::Branch::area;
+        QCOMPARE(inspector.editor() != nullptr, editing);
+    }
+
+    // The editor stays while records of its kind are selected, and follows them;
+    // the resort editor follows the store, the others only a new selection.
+    void frameKeepsEditor()
+    {
+        EditingFixture f;
+        Inspector inspector(f.store, f.selection, nullptr);
+        f.selection.setSidebar(SidebarItem::forResort(f.r1));
+        f.selection.setContent({toItem(f.p1), std::nullopt, std::nullopt});
+        EditingFixture::settle();
+        InspectorEditor *editor = inspector.editor();
+        auto &session = static_cast<LocationInspector *>(editor)->locationSession();
+        Location edit = session.edited();
+        edit.title = QStringLiteral("Unsaved");
+        session.setEdited(edit);
+        // A store update of the record does not replace unsaved edits.
+        Location stored = f.p1;
+        stored.opening = 1971;
+        f.store.setLocations({stored, f.h1, f.h2, f.p3});
+        EditingFixture::settle();
+        QCOMPARE(session.edited().title, QStringLiteral("Unsaved"));
+        // Another location: the same editor, the edits dropped.
+        f.selection.setContent({toItem(f.h1), std::nullopt, std::nullopt});
+        EditingFixture::settle();
+        QCOMPARE(inspector.editor(), editor);
+        QCOMPARE(session.edited(), f.h1);
+        // Back to the first: the store's record now.
+        f.selection.setContent({toItem(stored), std::nullopt, std::nullopt});
+        EditingFixture::settle();
+        QCOMPARE(session.edited(), stored);
+
+        // The resort editor is handed the store's record at every change.
+        f.selection.setContent({});
+        EditingFixture::settle();
+        auto *resortEditor = qobject_cast<ResortInspector *>(inspector.editor());
+        QVERIFY(resortEditor);
+        Resort renamed = f.r1;
+        renamed.title = QStringLiteral("Renamed elsewhere");
+        f.store.setResorts({renamed, f.r2, f.r3, f.r4});
+        EditingFixture::settle();
+        QCOMPARE(resortEditor->resortSession().edited().title, QStringLiteral("Renamed elsewhere"));
+    }
+};
+
+QTEST_MAIN(TestInspectorKit)
+#include "tst_inspectorkit.moc"
