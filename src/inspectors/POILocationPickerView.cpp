@@ -1,5 +1,8 @@
 #include "inspectors/POILocationPickerView.h"
 
+#include "inspectors/CoordinatesInputField.h"
+#include "inspectors/InspectorForm.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -40,7 +43,7 @@ QIcon trashIcon(const QColor &color)
 
 QLabel *rowLabel(const QString &text, QWidget *buddy, QWidget *parent)
 {
-    auto *label = new QLabel(QObject::tr("%1:").arg(text), parent);
+    auto *label = new QLabel(InspectorForm::labelText(text), parent);
     label->setTextFormat(Qt::PlainText);
     label->setBuddy(buddy);
     return label;
@@ -53,21 +56,18 @@ POILocationPickerView::POILocationPickerView(QWidget *form, const POILocation &p
     , m_place(place)
     , m_locationPicker(new QComboBox(form))
     , m_areaPicker(new QComboBox(form))
-    , m_coordinates(new QLineEdit(form))
+    , m_coordinates(new CoordinatesInputField(form))
     , m_removeLine(new QWidget(form))
     , m_remove(new QToolButton(m_removeLine))
     , m_divider(new QFrame(form))
 {
     m_locationPicker->setObjectName(QStringLiteral("placeLocationPicker"));
-    m_locationPicker->setModel(new QStandardItemModel(m_locationPicker));
     m_locationPicker->setAccessibleName(tr("Location"));
     m_locationPicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_areaPicker->setObjectName(QStringLiteral("placeAreaPicker"));
     m_areaPicker->setAccessibleName(tr("Area"));
     m_areaPicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_coordinates->setObjectName(QStringLiteral("placeCoordinatesField"));
-    m_coordinates->setAccessibleName(tr("Coordinates"));
-    m_coordinates->setPlaceholderText(tr("Coordinates"));
     m_coordinates->setText(POIPlaces::coordinatesText(place));
 
     m_locationLabel = rowLabel(tr("Location"), m_locationPicker, form);
@@ -80,8 +80,9 @@ POILocationPickerView::POILocationPickerView(QWidget *form, const POILocation &p
     m_remove->setText(removeText());
     m_remove->setToolButtonStyle(Qt::ToolButtonIconOnly);
     m_remove->setAutoRaise(true);
-    m_remove->setIcon(QIcon::fromTheme(QStringLiteral("user-trash"),
-                                       trashIcon(form->palette().color(QPalette::ButtonText))));
+    static const QIcon removeIcon =
+        QIcon::fromTheme(QStringLiteral("user-trash"), trashIcon(form->palette().color(QPalette::ButtonText)));
+    m_remove->setIcon(removeIcon);
     auto *removeLayout = new QHBoxLayout(m_removeLine);
     removeLayout->setContentsMargins(0, 0, 0, 0);
     removeLayout->addStretch(1);
@@ -91,12 +92,12 @@ POILocationPickerView::POILocationPickerView(QWidget *form, const POILocation &p
     m_divider->setFrameShadow(QFrame::Sunken);
 
     connect(m_locationPicker, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < m_locationEntries.size() && m_locationEntries.at(index))
-            Q_EMIT locationPicked(m_place.id, *m_locationEntries.at(index));
+        if (index >= 0 && index < m_locationEntries.records.size() && m_locationEntries.records.at(index))
+            Q_EMIT locationPicked(m_place.id, *m_locationEntries.records.at(index));
     });
     connect(m_areaPicker, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < m_areaEntries.size())
-            Q_EMIT areaPicked(m_place.id, m_areaEntries.at(index));
+        if (index >= 0 && index < m_areaEntries.records.size() && m_areaEntries.records.at(index))
+            Q_EMIT areaPicked(m_place.id, *m_areaEntries.records.at(index));
     });
     connect(m_coordinates, &QLineEdit::textEdited, this,
             [this](const QString &text) { Q_EMIT coordinatesEdited(m_place.id, text); });
@@ -144,63 +145,26 @@ void POILocationPickerView::focusWidget(int position)
     target->setFocus(Qt::OtherFocusReason);
 }
 
-void POILocationPickerView::show(const POILocation &place, int index,
-                                 const QList<POIPlaces::LocationSection> &sections, const QList<Area> &areaChoices)
+void POILocationPickerView::show(const POILocation &place, int index, const PickerEntries<Location> &locations,
+                                 const PickerEntries<Area> &areas)
 {
     const bool coordinatesChanged = place.latitude != m_place.latitude || place.longitude != m_place.longitude;
     m_place = place;
     m_removeLine->setVisible(index >= 1);
 
-    if (sections != m_sections)
-        fillLocations(sections);
-    if (areaChoices != m_areaEntries)
-        fillAreas(areaChoices);
-
-    int locationIndex = -1;
-    for (int i = 0; i < m_locationEntries.size(); ++i) {
-        if (m_locationEntries.at(i) && *m_locationEntries.at(i) == place.location) {
-            locationIndex = i;
-            break;
-        }
-    }
-    m_locationPicker->setCurrentIndex(locationIndex);
-    m_areaPicker->setCurrentIndex(int(m_areaEntries.indexOf(place.area)));
+    m_locationEntries = locations;
+    m_areaEntries = areas;
+    if (m_locationPicker->model() != locations.model.data())
+        m_locationPicker->setModel(locations.model);
+    if (m_areaPicker->model() != areas.model.data())
+        m_areaPicker->setModel(areas.model);
+    m_locationPicker->setCurrentIndex(locations.indexOf(place.location));
+    m_areaPicker->setCurrentIndex(areas.indexOf(place.area));
 
     // The text under the user's cursor stays as typed: half a pair reads as no
     // coordinates, and rewriting it would undo the typing.
     if (coordinatesChanged && !m_coordinates->hasFocus())
         m_coordinates->setText(POIPlaces::coordinatesText(place));
-}
-
-void POILocationPickerView::fillLocations(const QList<POIPlaces::LocationSection> &sections)
-{
-    m_sections = sections;
-    m_locationEntries.clear();
-    auto *model = static_cast<QStandardItemModel *>(m_locationPicker->model());
-    model->clear();
-    for (const POIPlaces::LocationSection &section : sections) {
-        auto *header = new QStandardItem(section.type.pluralTitle());
-        header->setFlags(Qt::NoItemFlags);
-        QFont font = m_locationPicker->font();
-        font.setBold(true);
-        header->setFont(font);
-        model->appendRow(header);
-        m_locationEntries.append(std::nullopt);
-        for (const Location &location : section.locations) {
-            auto *item = new QStandardItem(location.title);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-            model->appendRow(item);
-            m_locationEntries.append(location);
-        }
-    }
-}
-
-void POILocationPickerView::fillAreas(const QList<Area> &areas)
-{
-    m_areaEntries = areas;
-    m_areaPicker->clear();
-    for (const Area &area : areas)
-        m_areaPicker->addItem(area.title);
 }
 
 int POILocationPickerView::placeIn(QGridLayout *grid, int row)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStandardItemModel>
 #include <QUuid>
 
 class QComboBox;
@@ -15,6 +16,24 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class QWidget;
+
+// The entries of a place row's picker: a model that the rows share, and the
+// record each of its rows stands for (none for a section heading).
+template<typename Record>
+struct PickerEntries
+{
+    QPointer<QStandardItemModel> model;
+    QList<std::optional<Record>> records;
+
+    int indexOf(const Record &record) const
+    {
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (records.at(i) && *records.at(i) == record)
+                return int(i);
+        }
+        return -1;
+    }
+};
 
 // One place of a point of interest in the editor's form grid: the rows
 // "Location", "Area" and "Coordinates", from the second place on a trailing
@@ -35,11 +54,12 @@ public:
     QUuid id() const { return m_place.id; }
     const POILocation &place() const { return m_place; }
 
-    // Shows the place at `index` with the pickers' entries. The coordinates text is
-    // shown anew only when `replaceText` is set or the place's coordinates differ
-    // from what the text reads, and never while the field has the focus.
-    void show(const POILocation &place, int index, const QList<POIPlaces::LocationSection> &sections,
-              const QList<Area> &areaChoices);
+    // Shows the place at `index` with the pickers' entries (Location: sections of
+    // the resort's locations; Area: the areas of the place's location). The coordinates text is
+    // shown anew when the place's coordinates changed, but never while the field
+    // has the focus: the text under the user's cursor stays as typed.
+    void show(const POILocation &place, int index, const PickerEntries<Location> &locations,
+              const PickerEntries<Area> &areas);
 
     // Puts the widgets into the grid from `row` on; returns the next free row.
     int placeIn(QGridLayout *grid, int row);
@@ -64,13 +84,9 @@ Q_SIGNALS:
     void removeRequested(const QUuid &id);
 
 private:
-    void fillLocations(const QList<POIPlaces::LocationSection> &sections);
-    void fillAreas(const QList<Area> &areas);
-
     POILocation m_place;
-    QList<POIPlaces::LocationSection> m_sections;
-    QList<std::optional<Location>> m_locationEntries; // per combo index; headers are empty
-    QList<Area> m_areaEntries;
+    PickerEntries<Location> m_locationEntries;
+    PickerEntries<Area> m_areaEntries;
 
     QLabel *m_locationLabel;
     QComboBox *m_locationPicker;

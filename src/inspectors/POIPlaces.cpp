@@ -1,12 +1,11 @@
 #include "inspectors/POIPlaces.h"
 
+#include "inspectors/CoordinatesInputField.h"
 #include "store/FirestoreManager.h"
 
 #include <QHash>
-#include <QLocale>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -57,7 +56,7 @@ namespace POIPlaces {
 
 QString coordinatesText(const POILocation &place)
 {
-    return Coordinates::format(place.latitude, place.longitude);
+    return CoordinatesInputField::coordinatesText(place.latitude, place.longitude);
 }
 
 bool changeLocation(POI &poi, qsizetype index, const Location &location, const FirestoreManager &store)
@@ -96,7 +95,7 @@ bool setCoordinates(POI &poi, qsizetype index, QStringView text)
     if (!validIndex(poi, index))
         return false;
     POILocation place = poi.locations.at(index);
-    const Coordinates::Pair pair = Coordinates::parse(text);
+    const CoordinatesInputField::Coordinates pair = CoordinatesInputField::parse(text.toString());
     if (place.latitude == pair.latitude && place.longitude == pair.longitude)
         return false;
     place.latitude = pair.latitude;
@@ -202,36 +201,3 @@ bool changeResort(POI &poi, const Resort &picked, const FirestoreManager &store)
 }
 
 } // namespace POIPlaces
-
-namespace Coordinates {
-
-static std::optional<double> parseNumber(QStringView piece)
-{
-    static const QLocale english(QLocale::English, QLocale::UnitedStates);
-    bool ok = false;
-    const double value = english.toDouble(piece.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-Pair parse(QStringView text)
-{
-    const QList<QStringView> pieces = text.split(u", ", Qt::SkipEmptyParts);
-    if (pieces.size() == 2) {
-        const std::optional<double> latitude = parseNumber(pieces[0]);
-        const std::optional<double> longitude = parseNumber(pieces[1]);
-        if (latitude && longitude)
-            return {latitude, longitude};
-    }
-    return {};
-}
-
-QString format(std::optional<double> latitude, std::optional<double> longitude)
-{
-    if (!latitude || !longitude)
-        return QString();
-    return QString::asprintf("%.6f, %.6f", *latitude, *longitude);
-}
-
-} // namespace Coordinates

@@ -70,19 +70,3 @@ QList<Resort> resortChoices(const FirestoreManager &store);
 bool changeResort(POI &poi, const Resort &picked, const FirestoreManager &store);
 
 } // namespace POIPlaces
-
-namespace Coordinates {
-
-struct Pair
-{
-    std::optional<double> latitude;
-    std::optional<double> longitude;
-};
-
-// Two pieces of `text` split at ", " (empty pieces dropped), each a finite
-// number in the en_US format; otherwise both absent.
-Pair parse(QStringView text);
-// "%.6f, %.6f" when both are present, else "".
-QString format(std::optional<double> latitude, std::optional<double> longitude);
-
-} // namespace Coordinates

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSet>
+#include <QStandardItemModel>
 #include <QToolButton>
 
 POIPlacesEditor::POIPlacesEditor(QWidget *form, QGridLayout *grid, int firstRow, const FirestoreManager &store,
@@ -73,12 +74,36 @@ void POIPlacesEditor::storeChanged()
 void POIPlacesEditor::show()
 {
     const POI &poi = m_read();
+    QList<QStandardItemModel *> retired;
     if (!m_entriesValid || !(m_entriesResort == poi.resort)) {
         m_entriesValid = true;
         m_entriesResort = poi.resort;
-        m_sections = POIPlaces::locationSections(poi.resort, m_store);
-        m_areaChoices.clear();
         m_canAdd = POIPlaces::canAddLocation(poi.resort, m_store);
+
+        if (!m_locationEntries.model)
+            m_locationEntries.model = new QStandardItemModel(this);
+        QStandardItemModel *model = m_locationEntries.model;
+        model->clear();
+        m_locationEntries.records.clear();
+        QFont headingFont = m_form->font();
+        headingFont.setBold(true);
+        for (const POIPlaces::LocationSection &section : POIPlaces::locationSections(poi.resort, m_store)) {
+            auto *heading = new QStandardItem(section.type.pluralTitle());
+            heading->setFlags(Qt::NoItemFlags);
+            heading->setFont(headingFont);
+            model->appendRow(heading);
+            m_locationEntries.records.append(std::nullopt);
+            for (const Location &location : section.locations) {
+                auto *item = new QStandardItem(location.title);
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+                model->appendRow(item);
+                m_locationEntries.records.append(location);
+            }
+        }
+        // The rows let go of the old area entries below, before they go.
+        for (const PickerEntries<Area> &entries : std::as_const(m_areaEntries))
+            retired.append(entries.model);
+        m_areaEntries.clear();
     }
     m_addButton->setEnabled(m_canAdd);
 
@@ -126,10 +151,7 @@ void POIPlacesEditor::show()
             m_rows.insert(place.id, row);
             created.append(row);
         }
-        auto choices = m_areaChoices.find(place.location);
-        if (choices == m_areaChoices.end())
-            choices = m_areaChoices.insert(place.location, POIPlaces::areaChoices(place.location, m_store));
-        row->show(place, int(order.size()), m_sections, *choices);
+        row->show(place, int(order.size()), m_locationEntries, areaEntries(place.location));
         order.append(row);
     }
 
@@ -151,6 +173,22 @@ void POIPlacesEditor::show()
         if (it.key() < m_order.size())
             m_order.at(it.key())->focusWidget(it.value());
     }
+    for (QStandardItemModel *model : std::as_const(retired))
+        model->deleteLater();
+}
+
+const PickerEntries<Area> &POIPlacesEditor::areaEntries(const Location &location)
+{
+    auto entries = m_areaEntries.find(location);
+    if (entries != m_areaEntries.end())
+        return *entries;
+    PickerEntries<Area> made;
+    made.model = new QStandardItemModel(this);
+    for (const Area &area : POIPlaces::areaChoices(location, m_store)) {
+        made.model->appendRow(new QStandardItem(area.title));
+        made.records.append(area);
+    }
+    return *m_areaEntries.insert(location, made);
 }
 
 void POIPlacesEditor::layOut()

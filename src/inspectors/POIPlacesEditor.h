@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inspectors/POILocationPickerView.h"
 #include "inspectors/POIPlaces.h"
 #include "model/POI.h"
 
@@ -11,7 +12,6 @@
 #include <functional>
 
 class FirestoreManager;
-class POILocationPickerView;
 class QGridLayout;
 class QPushButton;
 class QWidget;
@@ -67,10 +67,11 @@ private:
     QWidget *m_addLine;
     QPushButton *m_addButton;
 
-    // Picker entries, worked out for m_entriesResort.
+    // The pickers' entries, worked out for m_entriesResort and shared by the rows.
+    const PickerEntries<Area> &areaEntries(const Location &location);
     bool m_entriesValid = false;
     Resort m_entriesResort;
-    QList<POIPlaces::LocationSection> m_sections;
-    QHash<Location, QList<Area>> m_areaChoices;
+    PickerEntries<Location> m_locationEntries;
+    QHash<Location, PickerEntries<Area>> m_areaEntries;
     bool m_canAdd = false;
 };
