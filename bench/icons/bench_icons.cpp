@@ -1,6 +1,11 @@
-// Icon search per keystroke and the icon picker's first screen.
+// Icon search per keystroke, the icon picker's first screen, and the icon-category
+// grid's edit mode, search and scrolling.
 //   bench_icons [--benchmark_filter=...]
+#include "icons/IconArtwork.h"
+#include "icons/IconCategoryGrid.h"
+#include "icons/IconCategoryGridModel.h"
 #include "icons/IconPicker.h"
+#include "icons/IconTileListView.h"
 #include "icons/IconTile.h"
 #include "icons/SearchField.h"
 #include "icons/Utilities.h"
@@ -9,6 +14,7 @@
 #include "store/FirestoreManager.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -118,6 +124,111 @@ void BM_PickerScroll(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PickerScroll)->Unit(benchmark::kMillisecond);
+
+// The icon-category grid on a category of 300 icons, at the size the main window
+// gives it.
+struct GridFixture
+{
+    GridFixture()
+        : store(new InMemoryDatabase, false)
+        , grid(store)
+    {
+        IconCategory category;
+        category.id = QStringLiteral("big");
+        category.title = QStringLiteral("Big");
+        const QStringList &icons = ImageAsset::allIcons();
+        for (qsizetype i = 0; i < icons.size() && category.icons.size() < 300; i += 2)
+            category.icons.insert(icons.at(i));
+        for (qsizetype i = 1; category.icons.size() < 300; i += 2)
+            category.icons.insert(icons.at(i));
+        store.setIconCategories({category});
+        grid.resize(900, 800);
+        grid.setCategoryID(category.id);
+        grid.show();
+        QApplication::processEvents();
+        grid.grab();
+    }
+
+    // Lays out the widgets and both tile lists, as the next paint would.
+    void layOut()
+    {
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (IconTileListView *view : {grid.iconsView(), grid.availableIconsView()}) {
+            if (view->isVisible() && view->model()->rowCount() > 0)
+                benchmark::DoNotOptimize(view->visualRect(view->model()->index(view->model()->rowCount() - 1, 0)));
+        }
+    }
+
+    FirestoreManager store;
+    IconCategoryGrid grid;
+};
+
+// "Edit" on a category of 300 icons until both panes are laid out, and, with
+// painted=1, until the grid's first screen is painted (tiles already cached).
+void BM_GridEnterEditMode(benchmark::State &state)
+{
+    const bool painted = state.range(0) != 0;
+    GridFixture fixture;
+    IconCategoryGridModel &model = *fixture.grid.model();
+    for (auto _ : state) {
+        model.startEditing();
+        fixture.layOut();
+        if (painted)
+            benchmark::DoNotOptimize(fixture.grid.grab());
+        state.PauseTiming();
+        model.cancelEditing();
+        fixture.layOut();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_GridEnterEditMode)->Arg(0)->Arg(1)->ArgNames({"painted"})->Unit(benchmark::kMillisecond);
+
+// One keystroke in the top (0) or the bottom (1) search field of the grid in edit
+// mode: filtering, the pane's state and the tile list's layout.
+void BM_GridSearchKeystroke(benchmark::State &state)
+{
+    const bool bottom = state.range(0) != 0;
+    GridFixture fixture;
+    IconCategoryGridModel &model = *fixture.grid.model();
+    model.startEditing();
+    fixture.layOut();
+    SearchField *field = bottom ? fixture.grid.availableSearchField() : fixture.grid.searchField();
+    const QStringList texts{QStringLiteral("c"), QStringLiteral("ca"), QStringLiteral("car"), QString()};
+    qsizetype i = 0;
+    for (auto _ : state) {
+        Q_EMIT field->textEdited(texts.at(i++ % texts.size()));
+        fixture.layOut();
+    }
+}
+BENCHMARK(BM_GridSearchKeystroke)->Arg(0)->Arg(1)->ArgNames({"bottom"})->Unit(benchmark::kMicrosecond);
+
+// Scrolling the bottom pane by one screen once every tile has been seen: the
+// counter svg_renders counts artwork rendered during the timed scrolling.
+void BM_GridScroll(benchmark::State &state)
+{
+    GridFixture fixture;
+    fixture.grid.model()->startEditing();
+    fixture.layOut();
+    IconTileListView *view = fixture.grid.availableIconsView();
+    QScrollBar *bar = view->verticalScrollBar();
+    const int step = view->viewport()->height();
+    for (int y = 0; y <= bar->maximum() + step; y += step) {
+        bar->setValue(y);
+        view->viewport()->grab();
+    }
+    // Painted into one image, as the window's backing store is reused.
+    QImage screen(view->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    const quint64 before = IconArtwork::instance().renderCount();
+    int y = 0;
+    for (auto _ : state) {
+        y = y + step > bar->maximum() ? 0 : y + step;
+        bar->setValue(y);
+        view->viewport()->render(&screen);
+        benchmark::DoNotOptimize(screen.constBits());
+    }
+    state.counters["svg_renders"] = double(IconArtwork::instance().renderCount() - before);
+}
+BENCHMARK(BM_GridScroll)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -87,6 +87,8 @@ MainCommands::MainCommands(MainWindow &window, const ContentView::Services &serv
     m_newTab = addAction(m_fileMenu, tr("New Tab"), "newTabAction");
     m_newTab->setShortcut(QKeySequence::AddTab);
     connect(m_newTab, &QAction::triggered, &m_window, &MainWindow::openNewTab);
+    // The tab in front lends its "Save Changes" (and so the one owner of Ctrl+S).
+    m_fileMenu->addSeparator();
 
     // View: the columns of the tab in front.
     m_viewMenu = bar->addMenu(tr("&View"));
@@ -134,6 +136,15 @@ void MainCommands::followContentView(ContentView *view)
     const QSignalBlocker inspectorBlocker(m_showInspector);
     m_showSidebar->setChecked(!view->sidebar()->isHidden());
     m_showInspector->setChecked(view->showInspector());
+
+    QAction *save = view->saveChangesAction();
+    if (save == m_saveChanges)
+        return;
+    if (m_saveChanges)
+        m_fileMenu->removeAction(m_saveChanges);
+    m_saveChanges = save;
+    if (save)
+        m_fileMenu->addAction(save);
 }
 
 void MainCommands::showAbout()

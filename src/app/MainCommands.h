@@ -3,6 +3,7 @@
 #include "app/ContentView.h"
 
 #include <QObject>
+#include <QPointer>
 
 class AppUpdatesViewModel;
 class ContentView;
@@ -12,11 +13,12 @@ class QMenu;
 class Updater;
 
 // The menu bar of a main window. Each window has its own actions, made once; the
-// ones that act on a tab (the sidebar and inspector switches) follow the tab in
-// front.
+// ones that act on a tab (the sidebar and inspector switches, and the tab's own
+// "Save Changes") follow the tab in front.
 //
 //   ZEFA:   About ZEFA, Check for Updates…, Settings…, Quit
-//   File:   New ▸ (Resort, Location, Area, Point of Interest), New Window, New Tab
+//   File:   New ▸ (Resort, Location, Area, Point of Interest), New Window, New Tab,
+//           Save Changes (the tab's own action, which the editors' channel drives)
 //   View:   Show Sidebar, Show Inspector
 //   Window: Statistics
 class MainCommands : public QObject
@@ -38,6 +40,8 @@ public:
     QAction *quitAction() const { return m_quit; }
     QAction *newWindowAction() const { return m_newWindow; }
     QAction *newTabAction() const { return m_newTab; }
+    // "Save Changes" of the tab in front.
+    QAction *saveChangesAction() const { return m_saveChanges; }
     QAction *showSidebarAction() const { return m_showSidebar; }
     QAction *showInspectorAction() const { return m_showInspector; }
     QAction *statisticsAction() const { return m_statistics; }
@@ -65,6 +69,7 @@ private:
     QAction *m_quit = nullptr;
     QAction *m_newWindow = nullptr;
     QAction *m_newTab = nullptr;
+    QPointer<QAction> m_saveChanges;
     QAction *m_showSidebar = nullptr;
     QAction *m_showInspector = nullptr;
     QAction *m_statistics = nullptr;

@@ -93,6 +93,7 @@ QImage IconArtwork::render(const QString &iconName, QSize pixelSize, const QColo
     if (!contains(iconName) || pixelSize.isEmpty())
         return image;
 
+    ++m_renderCount;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF target(QPointF(0, 0), QSizeF(pixelSize));

@@ -42,6 +42,9 @@ public:
     void paint(QPainter *painter, const QRectF &rect, const QString &iconName, const QColor &color);
     // The artwork rendered at `pixelSize` in `color` (transparent where there is no shape).
     QImage render(const QString &iconName, QSize pixelSize, const QColor &color);
+    // How many times artwork has been rendered (by render or paint) since start; the
+    // benchmarks use it to show that scrolling draws from the tile cache.
+    quint64 renderCount() const { return m_renderCount; }
 
 private:
     IconArtwork();
@@ -54,4 +57,5 @@ private:
     QStringList m_names;
     QHash<QString, QString> m_glyphs;
     QHash<QString, std::shared_ptr<QSvgRenderer>> m_renderers;
+    quint64 m_renderCount = 0;
 };

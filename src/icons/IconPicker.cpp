@@ -173,7 +173,7 @@ void IconPicker::setIcon(const QString &icon)
         return;
     m_icon = icon;
     for (IconPickerSection *section : sectionViews())
-        section->setSelectedIcon(icon);
+        section->setSelectedIcon(selectedTile());
 }
 
 void IconPicker::setSearchText(const QString &searchText)
@@ -234,6 +234,12 @@ bool matchesSuggestion(const QString &icon, const QStringList &words)
 
 } // namespace
 
+QString IconPicker::selectedTile() const
+{
+    // A name in another normalisation form is the catalog's name.
+    return ImageAsset::catalogName(m_icon).value_or(m_icon);
+}
+
 bool IconPicker::isSuggested(const QString &icon, const QStringList &searchSuggestions)
 {
     return matchesSuggestion(icon, suggestionWords(searchSuggestions));
@@ -278,9 +284,14 @@ QList<IconPicker::Section> IconPicker::sections() const
             for (const IconCategory &category : m_manager->iconCategories()) {
                 if (!categoryMatchesUsage(category))
                     continue;
+                // Names compare canonically; catalog names are composed.
+                QSet<QString> listed;
+                listed.reserve(category.icons.size());
+                for (const QString &name : category.icons)
+                    listed.insert(ImageAsset::composedName(name));
                 QStringList icons;
                 for (const QString &icon : std::as_const(remaining)) {
-                    if (category.icons.contains(icon))
+                    if (listed.contains(icon))
                         icons.append(icon);
                 }
                 result.append({category.title, icons, true});
@@ -313,7 +324,7 @@ void IconPicker::rebuildSections()
         auto *view = new IconPickerSection(section.icons, section.header, section.bottomDivider, columnCount,
                                            m_content);
         view->setTileColor(tileColor());
-        view->setSelectedIcon(m_icon);
+        view->setSelectedIcon(selectedTile());
         view->setSearchText(m_searchText);
         connect(view->grid(), &IconGridView::iconClicked, this, &IconPicker::choose);
         connect(view->grid(), &IconGridView::iconContextMenuRequested, this, &IconPicker::showIconMenu);

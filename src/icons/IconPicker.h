@@ -82,6 +82,8 @@ public:
 
     // The icon being chosen (the caller's binding).
     QString icon() const { return m_icon; }
+    // The catalog tile drawn as selected: the icon's catalog spelling.
+    QString selectedTile() const;
     void setIcon(const QString &icon);
     QString defaultIcon() const { return m_defaultIcon; }
     QString searchText() const { return m_searchText; }

@@ -1,6 +1,7 @@
 #include "inspectors/EditorFactory.h"
 
 #include "inspectors/AreaInspector.h"
+#include "inspectors/IconCategoryInspector.h"
 #include "inspectors/LocationInspector.h"
 #include "inspectors/POIInspector.h"
 #include "inspectors/ResortInspector.h"
@@ -18,7 +19,8 @@ InspectorEditor *makeInspectorEditor(ItemKind kind, const EditorEnvironment &env
         return new AreaInspector(environment, parent);
     case ItemKind::poi:
         return new POIInspector(environment, parent);
-    case ItemKind::iconCategory: // the icon-category editor
+    case ItemKind::iconCategory:
+        return new IconCategoryInspector(environment, parent);
     case ItemKind::category:
     case ItemKind::none:
         return nullptr;

@@ -1,5 +1,7 @@
 #include "model/ImageAsset.h"
 
+#include <QHash>
+
 namespace {
 
 // In catalog order; each entry stands for "Icon/" followed by the word.
@@ -103,4 +105,32 @@ QString ImageAsset::shortName(const QString &iconName)
 {
     const QLatin1String prefix("Icon/");
     return iconName.startsWith(prefix) ? iconName.mid(prefix.size()) : iconName;
+}
+
+QString ImageAsset::composedName(const QString &iconName)
+{
+    // Text made only of characters below U+0300 has no combining marks and is
+    // already composed: nearly every name, without the cost of normalising.
+    for (QChar c : iconName) {
+        if (c.unicode() >= 0x300)
+            return iconName.normalized(QString::NormalizationForm_C);
+    }
+    return iconName;
+}
+
+std::optional<QString> ImageAsset::catalogName(const QString &iconName)
+{
+    // Catalog names are composed, so the composed form of a name finds its entry.
+    static const QHash<QString, qsizetype> positions = [] {
+        QHash<QString, qsizetype> result;
+        const QStringList &icons = allIcons();
+        result.reserve(icons.size());
+        for (qsizetype i = 0; i < icons.size(); ++i)
+            result.insert(icons.at(i), i);
+        return result;
+    }();
+    const auto found = positions.constFind(composedName(iconName));
+    if (found == positions.constEnd())
+        return std::nullopt;
+    return allIcons().at(*found);
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The built-in icon catalog: every icon name the application can draw.
 namespace ImageAsset {
 
@@ -12,6 +14,13 @@ const QStringList &allIcons();
 
 // The short name of an icon: the name without "Icon/" ("Icon/Park" -> "Park").
 QString shortName(const QString &iconName);
+
+// Icon names compare by canonical equivalence: this is the form under which they
+// compare, their composed (NFC) spelling.
+QString composedName(const QString &iconName);
+// The catalog's own spelling of a name canonically equivalent to a catalog name
+// ("Icon/\u212Aennel", with a Kelvin sign, -> "Icon/Kennel"); nullopt outside the catalog.
+std::optional<QString> catalogName(const QString &iconName);
 
 } // namespace ImageAsset
 

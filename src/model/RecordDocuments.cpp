@@ -1,5 +1,8 @@
 #include "model/RecordDocuments.h"
 
+#include "model/ImageAsset.h"
+
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -351,12 +354,21 @@ IconCategory iconCategoryFromDocument(const Document &document)
     category.icon = readString(fields, kIcon, IconCategory::defaultIcon());
 
     // A non-string element is dropped on its own; the rest of the set stays, so
-    // that the next save does not erase the category's icons.
+    // that the next save does not erase the category's icons. Canonically
+    // equivalent names are one name: a catalog name is kept in the catalog's
+    // spelling, any other in the spelling met first.
     const DocumentValue *icons = fields.find(QStringLiteral("icons"));
     if (const DocumentValue::Array *array = icons ? icons->toArray() : nullptr) {
+        QSet<QString> seen;
         for (const DocumentValue &element : *array) {
-            if (const QString *name = element.toString())
-                category.icons.insert(*name);
+            const QString *name = element.toString();
+            if (!name)
+                continue;
+            const QString composed = ImageAsset::composedName(*name);
+            if (seen.contains(composed))
+                continue;
+            seen.insert(composed);
+            category.icons.insert(ImageAsset::catalogName(*name).value_or(*name));
         }
     }
     const DocumentValue *usage = fields.find(QStringLiteral("usage"));

@@ -1,5 +1,6 @@
 #include "navigation/ContentColumnView.h"
 
+#include "icons/IconCategoryGrid.h"
 #include "navigation/CategoriesContentList.h"
 #include "navigation/IconCategoriesContentList.h"
 #include "navigation/ResortContentList.h"
@@ -73,6 +74,12 @@ void ContentColumnView::updateColumns()
         for (QWidget *column : std::as_const(m_columns))
             static_cast<ResortContentList *>(column)->setResort(*resort);
     }
+    // The grid shows the icon category of the first column; under "Icons" that slot
+    // holds nothing else.
+    if (layout == Layout::Icons) {
+        const SelectionManager::Slot &slot = m_selection.content()[0];
+        static_cast<IconCategoryGrid *>(m_columns.at(1))->setCategoryID(slot ? std::optional(slot->id) : std::nullopt);
+    }
 }
 
 void ContentColumnView::rebuild(Layout layout)
@@ -109,8 +116,7 @@ void ContentColumnView::rebuild(Layout layout)
         auto *list = new IconCategoriesContentList(m_store, m_selection);
         wire(list);
         addColumn(list);
-        // The icon-category grid of the category in slot 0 goes here.
-        auto *grid = new QWidget;
+        auto *grid = new IconCategoryGrid(m_store);
         grid->setObjectName(QStringLiteral("iconCategoryGrid"));
         addColumn(grid);
         break;

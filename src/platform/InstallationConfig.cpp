@@ -1,6 +1,7 @@
 #include "platform/InstallationConfig.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -17,7 +18,7 @@ const QString InstallationConfig::defaultLogSubsystem = QStringLiteral("org.zefa
 namespace {
 
 const QString algorithmName = QStringLiteral("pbkdf2-sha256");
-constexpr int maxIterations = 10'000'000;
+constexpr int maxIterations = PassphraseDigest::maxIterations;
 
 // Collects the first problem found while reading; later checks are skipped.
 class Reader
@@ -188,19 +189,91 @@ bool InstallationConfig::isLockedWith(const QString &keptPassphrase) const
     return !isUnlockPassphrase(keptPassphrase);
 }
 
+namespace {
+
+// The existing configuration files: the user's own (empty when there is none) and the
+// system's, most important first.
+std::pair<QString, QStringList> configurationFiles()
+{
+    const QString userDirectory = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QString user;
+    QStringList system;
+    for (const QString &directory : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
+        const QString path = directory + u'/' + InstallationConfig::fileName;
+        if (!QFileInfo(path).isFile())
+            continue;
+        if (directory == userDirectory)
+            user = path;
+        else if (!system.contains(path))
+            system.append(path);
+    }
+    return {user, system};
+}
+
+} // namespace
+
 std::optional<QString> InstallationConfig::locate()
 {
-    const QString path = QStandardPaths::locate(QStandardPaths::GenericConfigLocation, fileName);
-    if (path.isEmpty())
-        return std::nullopt;
-    return path;
+    const auto [user, system] = configurationFiles();
+    if (!user.isEmpty())
+        return user;
+    if (!system.isEmpty())
+        return system.first();
+    return std::nullopt;
 }
 
 InstallationConfig::LoadResult InstallationConfig::load()
 {
-    if (const std::optional<QString> path = locate())
-        return loadFile(*path);
-    return {InstallationConfig(), QString()};
+    const auto [user, system] = configurationFiles();
+    return loadFiles(system, user);
+}
+
+InstallationConfig::LoadResult InstallationConfig::loadFiles(const QStringList &systemPaths, const QString &userPath)
+{
+    const QString passphraseKey = QStringLiteral("unlockPassphrase");
+    // Reads one file, checked on its own so that a message names the file at fault.
+    auto read = [](const QString &path, QJsonObject *object) -> QString {
+        const LoadResult checked = loadFile(path);
+        if (!checked.config)
+            return checked.error;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("%1: cannot be read (%2)").arg(path, file.errorString());
+        *object = QJsonDocument::fromJson(file.readAll()).object();
+        return QString();
+    };
+
+    QJsonObject merged;
+    // The system's files, least important first, so that a more important one wins.
+    for (auto it = systemPaths.crbegin(); it != systemPaths.crend(); ++it) {
+        QJsonObject object;
+        if (const QString error = read(*it, &object); !error.isEmpty())
+            return {std::nullopt, error};
+        for (auto key = object.begin(); key != object.end(); ++key)
+            merged.insert(key.key(), key.value());
+    }
+    // The user's file over them, except for a lock the system sets.
+    const bool systemLock = merged.contains(passphraseKey);
+    if (!userPath.isEmpty()) {
+        QJsonObject object;
+        if (const QString error = read(userPath, &object); !error.isEmpty())
+            return {std::nullopt, error};
+        for (auto key = object.begin(); key != object.end(); ++key) {
+            if (key.key() == passphraseKey && systemLock) {
+                if (key.value() != merged.value(passphraseKey)) {
+                    qWarning("ZEFA: the \"unlockPassphrase\" of %s is ignored: the system's configuration sets it",
+                             qUtf8Printable(userPath));
+                }
+                continue;
+            }
+            merged.insert(key.key(), key.value());
+        }
+    }
+
+    const QString source = !userPath.isEmpty() ? userPath : systemPaths.value(0);
+    if (source.isEmpty())
+        return {InstallationConfig(), QString()};
+    return parse(QJsonDocument(merged).toJson(QJsonDocument::Compact), source);
 }
 
 InstallationConfig::LoadResult InstallationConfig::loadFile(const QString &path)

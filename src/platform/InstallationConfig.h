@@ -14,6 +14,9 @@
 struct PassphraseDigest
 {
     static constexpr int defaultIterations = 200000;
+    // The most iterations accepted: checking a passphrase at start stays well under a
+    // second (about 0.55 s on a current 8-core machine), before any window shows.
+    static constexpr int maxIterations = 400000;
     static constexpr int saltLength = 16;
     static constexpr int hashLength = 32;
 
@@ -39,11 +42,13 @@ struct PassphraseDigest
 // database to use and its settings, the log subsystem string, the update feed
 // and the digest of the unlock passphrase.
 //
-// It is read from the JSON file "zefa/zefa.json" in the standard configuration
-// locations (the user's first, then the system's, e.g. ~/.config/zefa/zefa.json and
-// /etc/xdg/zefa/zefa.json). Without such a file the built-in default applies: the
-// embedded database in the user's data location, no update feed and no unlock
-// passphrase.
+// It is read from the JSON files "zefa/zefa.json" in the standard configuration
+// locations, the system's (e.g. /etc/xdg/zefa/zefa.json) and the user's own (e.g.
+// ~/.config/zefa/zefa.json), merged key by key: a top-level key of the user's file
+// replaces the same key of the system's, and keys it leaves out keep the system's
+// values. An "unlockPassphrase" of a system file is kept whatever the user's file
+// says. Without any file the built-in default applies: the embedded database in the
+// user's data location, no update feed and no unlock passphrase.
 class InstallationConfig
 {
 public:
@@ -71,7 +76,8 @@ public:
     QString logSubsystem = defaultLogSubsystem;
     QUrl updateFeed;
     std::optional<PassphraseDigest> unlockPassphrase;
-    // The file this configuration was read from; empty for the built-in default.
+    // The most important file this configuration was read from (the user's when there
+    // is one); empty for the built-in default.
     QString sourcePath;
 
     // The application starts locked unless the kept passphrase matches the configured
@@ -79,11 +85,15 @@ public:
     bool isLockedWith(const QString &keptPassphrase) const;
     bool isUnlockPassphrase(const QString &text) const;
 
-    // The configuration file to use, if any: the first one found in the standard locations.
+    // The most important configuration file found in the standard locations, if any.
     static std::optional<QString> locate();
-    // Reads the located file, or gives the built-in default when there is none.
+    // Reads and merges the files of the standard locations, or gives the built-in
+    // default when there is none.
     static LoadResult load();
     static LoadResult loadFile(const QString &path);
+    // Reads the system's files (most important first) and the user's file (empty for
+    // none) and merges them as described above. Each file must be valid on its own.
+    static LoadResult loadFiles(const QStringList &systemPaths, const QString &userPath);
     // Parses the text of a configuration file; origin names it in error messages.
     static LoadResult parse(const QByteArray &json, const QString &origin);
 

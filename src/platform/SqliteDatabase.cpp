@@ -4,6 +4,7 @@
 #include "platform/DocumentJson.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QStandardPaths>
@@ -11,12 +12,32 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <random>
+#include <thread>
+
 namespace {
 
 // Marks a file as ours ("ZEFA"), so that another program's SQLite file is never touched.
 constexpr int kApplicationID = 0x5A454641;
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMilliseconds = 5000;
+
+// While another connection holds the write lock: try again after a short, random
+// pause, for at most kBusyTimeoutMilliseconds. SQLite's own busy timeout backs off to
+// 100 ms between tries, so a waiting writer keeps losing the lock to one that commits
+// in a loop; short pauses with jitter let the waiting writers take turns.
+int waitWhileBusy(void *data, int attempt)
+{
+    auto *since = static_cast<QElapsedTimer *>(data);
+    if (attempt == 0)
+        since->start();
+    if (since->elapsed() >= kBusyTimeoutMilliseconds)
+        return 0;
+    thread_local std::minstd_rand random{std::random_device{}()};
+    std::this_thread::sleep_for(std::chrono::microseconds(100 + random() % 900));
+    return 1;
+}
 constexpr int kDefaultPollMilliseconds = 250;
 
 // Resets a cached statement when it goes out of scope, whatever the outcome.
@@ -101,7 +122,7 @@ void SqliteDatabase::open()
 
 std::optional<DatabaseError> SqliteDatabase::initialise()
 {
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMilliseconds);
+    sqlite3_busy_handler(m_db, &waitWhileBusy, &m_busySince);
 
     auto unusable = [this](const QString &reason) {
         return DatabaseError{QStringLiteral("The database file \u201C%1\u201D cannot be used and was left unchanged: %2")
@@ -131,9 +152,13 @@ std::optional<DatabaseError> SqliteDatabase::initialise()
     if (int code = readInteger("PRAGMA user_version", &schemaVersion); code != SQLITE_OK)
         return unusable(QString::fromUtf8(sqlite3_errstr(code)));
 
-    if (objects > 0 && applicationID != kApplicationID)
+    // Only a blank file (no tables and no marks) or a file already marked as ours is
+    // set up: another program's file keeps its content and its marks.
+    const bool ours = applicationID == kApplicationID;
+    const bool blank = objects == 0 && applicationID == 0 && schemaVersion == 0;
+    if (!ours && !blank)
         return unusable(QStringLiteral("it is not a ZEFA database"));
-    if (objects > 0 && schemaVersion > kSchemaVersion)
+    if (schemaVersion > kSchemaVersion)
         return unusable(QStringLiteral("it was written by a newer version of ZEFA"));
 
     // WAL mode and full syncs: a committed write survives a crash or power loss.
@@ -256,6 +281,8 @@ std::optional<DatabaseError> SqliteDatabase::write(const QString &collection, co
 {
     if (m_openError)
         return m_openError;
+    if (auto damage = checkBeforeFirstWrite())
+        return damage;
     // The hosted service's limits, checked before anything is stored.
     QList<QByteArray> encoded;
     encoded.reserve(documents.size());
@@ -344,6 +371,33 @@ std::optional<DatabaseError> SqliteDatabase::write(const QString &collection, co
     if (changes > 0)
         collectionChanged(collection);
     return std::nullopt;
+}
+
+std::optional<DatabaseError> SqliteDatabase::checkBeforeFirstWrite()
+{
+    if (m_writeCheck)
+        return *m_writeCheck;
+    // A damaged file is never written to: a write into it could spread the damage over
+    // the documents that are still whole. The quick check reads every page once.
+    std::optional<DatabaseError> damage;
+    sqlite3_stmt *check = nullptr;
+    int code = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    QString result;
+    if (code == SQLITE_OK && (code = sqlite3_step(check)) == SQLITE_ROW)
+        result = QString::fromUtf8(columnBytes(check, 0));
+    sqlite3_finalize(check);
+    if (code != SQLITE_ROW && code != SQLITE_DONE) {
+        // Busy or locked is no verdict on the file: ask again at the next write.
+        if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+            return errorFor(code);
+        result = QString::fromUtf8(sqlite3_errstr(code));
+    }
+    if (result != u"ok") {
+        damage = DatabaseError{QStringLiteral("The database file \u201C%1\u201D is damaged and is not written to: %2")
+                                   .arg(m_path, result)};
+    }
+    m_writeCheck = damage;
+    return damage;
 }
 
 void SqliteDatabase::enableNetwork(Completion completion)

@@ -2,6 +2,7 @@
 
 #include "platform/DocumentDatabase.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 
@@ -18,8 +19,10 @@ class QTimer;
 // Listeners see this client's writes at once and writes that another client (another
 // process, or another SqliteDatabase on the same file) made within one poll interval.
 //
-// A file that cannot be opened, is not a database, belongs to another program or is
-// damaged is never written to: every operation then fails with openError().
+// A file that cannot be opened, is not a database or belongs to another program is
+// never written to: every operation then fails with openError(). Only a blank file or
+// one already marked as ZEFA's is set up. Before its first write, a session checks the
+// file's integrity; a damaged file can still be read, but every write fails.
 //
 // A stored document whose text cannot be read is left out of its collection's
 // snapshots and listed among their unreadable documents; the rest of the collection
@@ -70,6 +73,8 @@ private:
 
     void open();
     std::optional<DatabaseError> initialise();
+    // The verdict of the integrity check made before the first write of the session.
+    std::optional<DatabaseError> checkBeforeFirstWrite();
     sqlite3_stmt *statement(const char *sql);
     DatabaseError errorFor(int code) const;
     std::optional<DatabaseError> execute(const char *sql);
@@ -87,6 +92,8 @@ private:
     QString m_path;
     sqlite3 *m_db = nullptr;
     std::optional<DatabaseError> m_openError;
+    // Set once the file has been checked: nullopt inside when it is whole.
+    std::optional<std::optional<DatabaseError>> m_writeCheck;
     QHash<QByteArray, sqlite3_stmt *> m_statements;
     std::map<ListenerRegistration, Listener> m_listeners;
     ListenerRegistration m_nextRegistration = 1;
@@ -102,4 +109,6 @@ private:
     QHash<QString, CachedSnapshot> m_snapshots;
     qint64 m_dataVersion = -1;
     QTimer *m_pollTimer = nullptr;
+    // When the current wait for another connection's lock began.
+    QElapsedTimer m_busySince;
 };

@@ -604,6 +604,14 @@ bool FirestoreManager::hasIconCategory(const QString &id) const
     return m_iconCategoryIndex.contains(id);
 }
 
+std::optional<IconCategory> FirestoreManager::findIconCategory(const QString &id) const
+{
+    const qsizetype index = m_iconCategoryIndex.indexOf(id);
+    if (index < 0)
+        return std::nullopt;
+    return m_iconCategories.at(index);
+}
+
 bool FirestoreManager::isIconAvailable(const QString &icon, const QList<IconCategoryUsage> &usages) const
 {
     if (usages.isEmpty())

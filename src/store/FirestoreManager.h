@@ -126,6 +126,8 @@ public:
     std::optional<POI> findPOI(const QString &id) const;
 
     bool hasIconCategory(const QString &id) const;
+    // The first icon category with this identifier (canonically equivalent spellings match).
+    std::optional<IconCategory> findIconCategory(const QString &id) const;
     bool isIconAvailable(const QString &icon, const QList<IconCategoryUsage> &usages) const;
     // The catalog icon names that no icon category lists, sorted by name.
     QStringList uncategorizedIcons() const;

@@ -1,8 +1,14 @@
 #include "AppHarness.h"
 
 #include "app/SceneIdentifiers.h"
+#include "icons/IconCategoryGrid.h"
+#include "icons/IconCategoryGridModel.h"
+#include "icons/IconTileListView.h"
+#include "icons/SearchField.h"
 #include "inspectors/AreaInspector.h"
 #include "inspectors/CreationWindow.h"
+#include "inspectors/IconCategoryInspector.h"
+#include "inspectors/IconCategorySession.h"
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorActions.h"
 #include "inspectors/InspectorTitleView.h"
@@ -19,6 +25,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSplitter>
 
 namespace {
 
@@ -274,6 +281,56 @@ private Q_SLOTS:
 
     // Every creation window hosts its editor (or, for kinds still to come, an
     // empty editor area) at the default size.
+    // The icon grid and the icon-category editor in a main window at its default
+    // size: both fit, and Ctrl+S saves the editor, never the grid.
+    void iconGridInTheMainWindow()
+    {
+        AppHarness harness;
+        IconCategory rides = IconCategory::makeNew();
+        rides.id = QStringLiteral("rides");
+        rides.title = QStringLiteral("Rides");
+        rides.icons = {QStringLiteral("Icon/Park"), QStringLiteral("Icon/Star")};
+        harness.store.setIconCategories({rides});
+        ContentView window(harness.services());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.selectionManager().select(IconCategorySession::iconsItem(), QList<ItemRepresentable>{toItem(rides)});
+        QTRY_VERIFY(qobject_cast<IconCategoryInspector *>(window.inspector()->editor()));
+        auto *editor = qobject_cast<IconCategoryInspector *>(window.inspector()->editor());
+        auto *grid = window.findChild<IconCategoryGrid *>();
+        QVERIFY(grid);
+        QTRY_VERIFY(grid->model()->hasCategory());
+        const auto inWindow = [&window](QWidget *widget) {
+            return widget->isVisible() && window.rect().contains(QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size()));
+        };
+
+        QTest::mouseClick(grid->editButton(), Qt::LeftButton);
+        QTRY_VERIFY(grid->bottomPane()->isVisible());
+        QVERIFY(inWindow(grid->saveButton()));
+        QVERIFY(inWindow(grid->cancelButton()));
+        QVERIFY(inWindow(grid->availableSearchField()));
+        QVERIFY(grid->bottomPane()->height() >= grid->splitter()->height() / 2);
+        // At least a row of whole tiles in each pane.
+        for (IconTileListView *view : {grid->iconsView(), grid->availableIconsView()}) {
+            const QRect first = view->visualRect(view->model()->index(0, 0));
+            QVERIFY(view->viewport()->rect().contains(first));
+        }
+        QTest::mouseClick(grid->iconsView()->viewport(), Qt::LeftButton, {}, grid->iconsView()->cellCenter(0));
+        QVERIFY(grid->saveButton()->isEnabled());
+
+        // Ctrl+S: the editor has nothing to save, the grid is not reached.
+        QTest::keyClicks(editor->titleField(), QStringLiteral(" and Shows"));
+        harness.database->clearRequests();
+        QTest::keyClick(editor->titleField(), Qt::Key_S, Qt::ControlModifier);
+        QTRY_COMPARE(harness.database->requests(), QStringList{QStringLiteral("set iconCategories/rides")});
+        const DocumentFields written = *harness.database->document(QStringLiteral("iconCategories"), QStringLiteral("rides"));
+        QCOMPARE(*written.find(QStringLiteral("title"))->toString(), QStringLiteral("Rides and Shows"));
+        QCOMPARE(written.find(QStringLiteral("icons"))->toArray()->size(), 2);
+        settle();
+        QVERIFY(grid->model()->isEditing());
+        QVERIFY(grid->saveButton()->isEnabled());
+    }
+
     void creationWindows_data()
     {
         QTest::addColumn<QString>("identifier");
@@ -282,6 +339,7 @@ private Q_SLOTS:
         QTest::newRow("resort") << SceneIdentifier::createResortWindow() << "New Resort" << true;
         QTest::newRow("location") << SceneIdentifier::createLocationWindow() << "New Location" << true;
         QTest::newRow("area") << SceneIdentifier::createAreaWindow() << "New Area" << true;
+        QTest::newRow("icon category") << SceneIdentifier::createIconCategoryWindow() << "New Icon Category" << true;
     }
     void creationWindows()
     {

@@ -101,6 +101,9 @@ private Q_SLOTS:
                                          << "\"iterations\"";
         QTest::newRow("fractional iterations")
             << QByteArray("{\"unlockPassphrase\": {" + digest + "\"iterations\": 1.5, " + hash + "}}") << "\"iterations\"";
+        QTest::newRow("iterations past the cap")
+            << QByteArray("{\"unlockPassphrase\": {" + digest + "\"iterations\": 400001, " + hash + "}}")
+            << "from 1 to 400000";
         QTest::newRow("iterations as text")
             << QByteArray("{\"unlockPassphrase\": {" + digest + "\"iterations\": \"1000\", " + hash + "}}") << "\"iterations\"";
         QTest::newRow("salt not base64")
@@ -181,6 +184,97 @@ private Q_SLOTS:
         qunsetenv("XDG_CONFIG_DIRS");
     }
 
+    // The user's file is merged over the system's key by key; a lock that a system
+    // file sets stays, whatever the user's file says.
+    void filesMergeKeyByKey_data()
+    {
+        QTest::addColumn<QByteArray>("system");   // "" for no file; the first of two system directories
+        QTest::addColumn<QByteArray>("fallback"); // the second, less important system directory
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("subsystem");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("opens"); // the passphrase that unlocks; "" for never locked
+        const QByteArray systemLock = "\"unlockPassphrase\": " + digestJson(QStringLiteral("system secret"));
+        const QByteArray userLock = "\"unlockPassphrase\": " + digestJson(QStringLiteral("user secret"));
+        QTest::newRow("nothing") << QByteArray() << QByteArray() << QByteArray() << "org.zefa.ZEFA" << "" << "";
+        QTest::newRow("an empty user file keeps the system lock")
+            << QByteArray("{\"logSubsystem\": \"org.system\", " + systemLock + "}") << QByteArray() << QByteArray("{}")
+            << "org.system" << "" << "system secret";
+        QTest::newRow("the user's key wins, the others stay")
+            << QByteArray("{\"logSubsystem\": \"org.system\", \"database\": {\"backend\": \"embedded\", \"path\": \"/srv/a\"}}")
+            << QByteArray() << QByteArray("{\"logSubsystem\": \"org.user\"}") << "org.user" << "/srv/a" << "";
+        QTest::newRow("the user's database replaces the whole object")
+            << QByteArray("{\"database\": {\"backend\": \"firestore\", \"projectID\": \"p\", \"apiKey\": \"k\"}}")
+            << QByteArray() << QByteArray("{\"database\": {\"backend\": \"embedded\", \"path\": \"/home/u/z\"}}")
+            << "org.zefa.ZEFA" << "/home/u/z" << "";
+        QTest::newRow("the user cannot replace the system lock")
+            << QByteArray("{" + systemLock + "}") << QByteArray() << QByteArray("{" + userLock + "}") << "org.zefa.ZEFA" << "" << "system secret";
+        QTest::newRow("a user lock without a system lock")
+            << QByteArray("{\"logSubsystem\": \"org.system\"}") << QByteArray() << QByteArray("{" + userLock + "}")
+            << "org.system" << "" << "user secret";
+        QTest::newRow("the more important system file wins")
+            << QByteArray("{\"logSubsystem\": \"org.first\"}") << QByteArray("{\"logSubsystem\": \"org.second\", " + systemLock + "}")
+            << QByteArray() << "org.first" << "" << "system secret";
+        QTest::newRow("only the user's file") << QByteArray() << QByteArray() << QByteArray("{" + userLock + "}")
+                                             << "org.zefa.ZEFA" << "" << "user secret";
+    }
+    void filesMergeKeyByKey()
+    {
+        QFETCH(QByteArray, system);
+        QFETCH(QByteArray, fallback);
+        QFETCH(QByteArray, user);
+        QFETCH(QString, subsystem);
+        QFETCH(QString, path);
+        QFETCH(QString, opens);
+        QTemporaryDir home;
+        QTemporaryDir first;
+        QTemporaryDir second;
+        for (const auto &[dir, content] : {std::pair(&home, user), std::pair(&first, system), std::pair(&second, fallback)}) {
+            if (!content.isEmpty())
+                QVERIFY(writeFile(dir->filePath(QStringLiteral("zefa/zefa.json")), content));
+        }
+        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", (first.path() + u':' + second.path()).toLocal8Bit());
+        const auto loaded = InstallationConfig::load();
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_CONFIG_DIRS");
+
+        QVERIFY2(loaded.config, qPrintable(loaded.error));
+        QCOMPARE(loaded.config->logSubsystem, subsystem);
+        QCOMPARE(loaded.config->database.path, path);
+        QCOMPARE(loaded.config->unlockPassphrase.has_value(), !opens.isEmpty());
+        if (!opens.isEmpty()) {
+            QVERIFY(!loaded.config->isLockedWith(opens));
+            QVERIFY(loaded.config->isLockedWith(QString()));
+            QVERIFY(loaded.config->isLockedWith(opens == u"system secret" ? QStringLiteral("user secret")
+                                                                          : QStringLiteral("system secret")));
+        }
+    }
+
+    void aBrokenFileIsNamedWhereverItIs_data()
+    {
+        QTest::addColumn<bool>("inSystem");
+        QTest::newRow("the user's") << false;
+        QTest::newRow("the system's") << true;
+    }
+    void aBrokenFileIsNamedWhereverItIs()
+    {
+        QFETCH(bool, inSystem);
+        QTemporaryDir home;
+        QTemporaryDir system;
+        const QString good = (inSystem ? home : system).filePath(QStringLiteral("zefa/zefa.json"));
+        const QString broken = (inSystem ? system : home).filePath(QStringLiteral("zefa/zefa.json"));
+        QVERIFY(writeFile(good, "{\"unlockPassphrase\": " + digestJson(QStringLiteral("x")) + "}"));
+        QVERIFY(writeFile(broken, "{\"unlockPassphrase\": null}")); // a lock cannot be removed this way either
+        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_DIRS", system.path().toLocal8Bit());
+        const auto loaded = InstallationConfig::load();
+        qunsetenv("XDG_CONFIG_HOME");
+        qunsetenv("XDG_CONFIG_DIRS");
+        QVERIFY(!loaded.config);
+        QVERIFY2(loaded.error.startsWith(broken + u':'), qPrintable(loaded.error));
+    }
+
     void hashToolMakesAUsableEntry()
     {
         QProcess tool;
@@ -198,6 +292,28 @@ private Q_SLOTS:
         QVERIFY2(result.config, qPrintable(result.error + QStringLiteral("\n") + QString::fromUtf8(file)));
         QVERIFY(result.config->isUnlockPassphrase(QStringLiteral("gru\u0308n Zindle")));
         QVERIFY(!result.config->isUnlockPassphrase(QStringLiteral("gr\u00fcn Zindle ")));
+    }
+
+    // More iterations than the cap would hold up every start by a second or more.
+    void hashToolCapsTheIterations_data()
+    {
+        QTest::addColumn<QString>("iterations");
+        QTest::newRow("one past the cap") << QStringLiteral("400001");
+        QTest::newRow("ten million") << QStringLiteral("10000000");
+        QTest::newRow("zero") << QStringLiteral("0");
+    }
+    void hashToolCapsTheIterations()
+    {
+        QFETCH(QString, iterations);
+        QProcess tool;
+        tool.start(QStringLiteral(ZEFA_PASSPHRASE_HASH), {QStringLiteral("--iterations"), iterations});
+        QVERIFY(tool.waitForStarted());
+        tool.write("secret\n");
+        tool.closeWriteChannel();
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 2);
+        QVERIFY(tool.readAllStandardOutput().isEmpty());
+        QVERIFY(tool.readAllStandardError().contains("from 1 to 400000"));
     }
 
     void applicationRefusesToStart_data()

@@ -6,6 +6,11 @@
 #include "app/MainCommands.h"
 #include "app/MainWindow.h"
 #include "app/SceneIdentifiers.h"
+#include "inspectors/Inspector.h"
+#include "inspectors/InspectorTitleView.h"
+#include "inspectors/LocationInspector.h"
+#include "inspectors/TitleTextFieldGroup.h"
+#include "model/Location.h"
 #include "navigation/SelectionManager.h"
 #include "navigation/SidebarView.h"
 #include "platform/Updater.h"
@@ -56,6 +61,25 @@ private:
     static inline QStringList s_messages;
     static inline QtMessageHandler s_previous = nullptr;
 };
+
+Location makeLocation(const QString &id, const Resort &resort)
+{
+    Location location = Location::makeNew({resort}, 2000);
+    location.id = id;
+    location.title = QStringLiteral("Location ") + id;
+    return location;
+}
+
+// Selects a location in a tab and types into its title.
+void editLocation(ContentView &view, const Resort &resort, const Location &location, const QString &typed)
+{
+    view.selectionManager().select(SidebarItem::forResort(resort), QList<ItemRepresentable>{toItem(location)});
+    QTRY_VERIFY(qobject_cast<LocationInspector *>(view.inspector()->editor()));
+    auto *editor = qobject_cast<LocationInspector *>(view.inspector()->editor());
+    QLineEdit *title = editor->titleView()->titleFields()->titleField();
+    title->setFocus();
+    QTest::keyClicks(title, typed);
+}
 
 QMessageBox *visibleUpdateAlert()
 {
@@ -266,6 +290,59 @@ private Q_SLOTS:
         MessageLog log;
         QTest::keySequence(window, keys);
         QCOMPARE(triggered.size(), 1);
+        QVERIFY2(log.messages().filter(QStringLiteral("Ambiguous")).isEmpty(), qPrintable(log.messages().join('\n')));
+    }
+
+    // "Save Changes" in the File menu is the tab's own action: it follows the
+    // channel, and one Ctrl+S saves each modified editor once, in every window.
+    void saveChangesFromTheMenu()
+    {
+        AppHarness harness;
+        const Resort resort = makeResort(QStringLiteral("r"));
+        const Location a = makeLocation(QStringLiteral("a"), resort);
+        const Location b = makeLocation(QStringLiteral("b"), resort);
+        const auto app = harness.startApp(InstallationConfig());
+        MainWindow *first = openMainWindow(*app);
+        MainWindow *second = openMainWindow(*app);
+        QVERIFY(QTest::qWaitForWindowExposed(second));
+        // The records arrive after the listeners' first (empty) snapshots.
+        QTRY_VERIFY(harness.store.listenersActive());
+        QTest::qWait(50);
+        harness.store.setResorts({resort});
+        harness.store.setLocations({a, b});
+        // A second tab in front, then back to the first: each tab brings its action.
+        ContentView *hidden = first->openNewTab();
+        QCOMPARE(first->commands().saveChangesAction(), hidden->saveChangesAction());
+        first->tabs()->setCurrentIndex(0);
+        ContentView *front = first->currentContentView();
+        QAction *save = first->commands().saveChangesAction();
+        QCOMPARE(save, front->saveChangesAction());
+        const QList<QAction *> fileActions = first->commands().fileMenu()->actions();
+        QCOMPARE(std::count_if(fileActions.begin(), fileActions.end(),
+                               [](const QAction *action) { return action->text() == QStringLiteral("Save Changes"); }),
+                 1);
+        QCOMPARE(first->commands().fileMenu()->actions().last(), save);
+        QCOMPARE(save->text(), QStringLiteral("Save Changes"));
+        QVERIFY(!save->isEnabled());
+
+        editLocation(*front, resort, a, QStringLiteral(" one"));
+        editLocation(*second->currentContentView(), resort, b, QStringLiteral(" two"));
+        QVERIFY(save->isEnabled());
+        QVERIFY(second->commands().saveChangesAction()->isEnabled());
+        QCoreApplication::processEvents();
+        harness.database->clearRequests();
+
+        first->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(first));
+        QSignalSpy triggered(save, &QAction::triggered);
+        MessageLog log;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(triggered.size(), 1);
+        QTRY_COMPARE(harness.database->requests().filter(QStringLiteral("set")).size(), 2);
+        QTest::qWait(50);
+        QStringList sets = harness.database->requests().filter(QStringLiteral("set"));
+        sets.sort();
+        QCOMPARE(sets, (QStringList{QStringLiteral("set locations/a"), QStringLiteral("set locations/b")}));
         QVERIFY2(log.messages().filter(QStringLiteral("Ambiguous")).isEmpty(), qPrintable(log.messages().join('\n')));
     }
 

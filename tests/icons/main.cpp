@@ -1,4 +1,5 @@
 #include "tst_iconartwork.h"
+#include "tst_iconcategorygrid.h"
 #include "tst_iconcontrols.h"
 #include "tst_iconpicker.h"
 
@@ -18,5 +19,7 @@ int main(int argc, char *argv[])
     status |= QTest::qExec(&picker, argc, argv);
     TestIconControls controls;
     status |= QTest::qExec(&controls, argc, argv);
+    TestIconCategoryGrid grid;
+    status |= QTest::qExec(&grid, argc, argv);
     return status;
 }

@@ -324,6 +324,24 @@ void TestIconPicker::tileColourAndSelection()
     QCOMPARE(cellTop(7), cellTop(0) + 80);
 }
 
+void TestIconPicker::otherNormalisationFormIsTheCatalogName()
+{
+    // "\u212Aennel" starts with a Kelvin sign, canonically the letter K: the catalog's
+    // "Icon/Kennel". A category listing it offers that tile, and a record whose icon
+    // is spelled so sees that tile selected.
+    StoreFixture fixture;
+    QList<IconCategory> categories = fixture.store.iconCategories();
+    categories.append(category(QStringLiteral("Pets"), {QStringLiteral("Icon/\u212Aennel")}, {IconCategoryUsage::pois}));
+    fixture.store.setIconCategories(categories);
+    IconPicker picker(&fixture.store, QStringLiteral("Icon/\u212Aennel"), QStringLiteral("Icon/Attraction"), {},
+                      {IconCategoryUsage::pois}, false);
+    IconPickerSection *pets = shownSection(picker, QStringLiteral("Pets"));
+    QVERIFY(pets);
+    QCOMPARE(pets->icons(), QStringList{QStringLiteral("Icon/Kennel")});
+    QCOMPARE(pets->grid()->tileDelegate()->selectedIcon(), QStringLiteral("Icon/Kennel"));
+    QVERIFY(!shownSection(picker, QStringLiteral("Other Icons"))->icons().contains(QStringLiteral("Icon/Kennel")));
+}
+
 void TestIconPicker::popoverClosesOnChoice()
 {
     StoreFixture fixture;

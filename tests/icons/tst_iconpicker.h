@@ -20,5 +20,6 @@ private Q_SLOTS:
     void copyNameFromTheContextMenu();
     void followsTheStoresCategories();
     void tileColourAndSelection();
+    void otherNormalisationFormIsTheCatalogName();
     void popoverClosesOnChoice();
 };

@@ -402,6 +402,16 @@ void TestDocuments::iconCategoryReader_data()
     row("icons duplicate", {{"icons", Array{"Icon/Star", "Icon/Star"}}},
         [](IconCategory &c) { c.icons = {"Icon/Star"}; });
     row("icons not an array", {{"icons", "Icon/Star"}}, same);
+    // Canonically equivalent names are one name: "Caf\u00E9" and "Cafe\u0301", and
+    // "\u212Aennel" (Kelvin sign), which is the catalog's "Kennel".
+    row("icons canonically equal, outside the catalog", {{"icons", Array{"Icon/Caf\u00E9", "Icon/Cafe\u0301"}}},
+        [](IconCategory &c) { c.icons = {"Icon/Caf\u00E9"}; });
+    row("icons canonically equal, decomposed first", {{"icons", Array{"Icon/Cafe\u0301", "Icon/Caf\u00E9"}}},
+        [](IconCategory &c) { c.icons = {"Icon/Cafe\u0301"}; });
+    row("icons in another form of a catalog name", {{"icons", Array{"Icon/\u212Aennel", "Icon/Star"}}},
+        [](IconCategory &c) { c.icons = {"Icon/Kennel", "Icon/Star"}; });
+    row("icons catalog name in both forms", {{"icons", Array{"Icon/\u212Aennel", "Icon/Kennel"}}},
+        [](IconCategory &c) { c.icons = {"Icon/Kennel"}; });
     row("usage", {{"usage", Array{"pois", "Pois", "userInterface"}}},
         [](IconCategory &c) { c.usage = {IconCategoryUsage::pois, IconCategoryUsage::userInterface}; });
     row("usage unknown only", {{"usage", Array{"poi", "Resorts"}}}, same);

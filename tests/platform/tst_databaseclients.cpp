@@ -11,6 +11,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -463,6 +465,116 @@ private Q_SLOTS:
         QVERIFY2(database.openError()->description.contains(QStringLiteral("not a ZEFA database")),
                  qPrintable(database.openError()->description));
         QCOMPARE(readFile(path), content);
+    }
+
+    // Only a blank file or one of ZEFA's own is set up; another program's file keeps
+    // its content and marks, even without tables.
+    void onlyABlankOrOwnFileIsSetUp_data()
+    {
+        QTest::addColumn<QByteArrayList>("setup"); // SQL run on the file before ZEFA opens it
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("no file") << QByteArrayList{} << true;
+        QTest::newRow("empty SQLite file") << QByteArrayList{"VACUUM"} << true;
+        QTest::newRow("our mark, no tables") << QByteArrayList{"PRAGMA application_id=1514489409"} << true;
+        QTest::newRow("another application id, no tables") << QByteArrayList{"PRAGMA application_id=1234"} << false;
+        QTest::newRow("another schema version, no tables") << QByteArrayList{"PRAGMA user_version=7"} << false;
+        QTest::newRow("another program's tables")
+            << QByteArrayList{"CREATE TABLE notes (text TEXT)", "INSERT INTO notes VALUES ('mine')"} << false;
+        QTest::newRow("our mark from a newer version")
+            << QByteArrayList{"PRAGMA application_id=1514489409", "PRAGMA user_version=9"} << false;
+    }
+    void onlyABlankOrOwnFileIsSetUp()
+    {
+        QFETCH(QByteArrayList, setup);
+        QFETCH(bool, usable);
+        const QString path = freshPath();
+        if (!setup.isEmpty()) {
+            sqlite3 *db = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+            for (const QByteArray &sql : std::as_const(setup))
+                QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        const QByteArray before = readFile(path);
+
+        SqliteDatabase database(path);
+        QCOMPARE(database.isOpen(), usable);
+        if (!usable) {
+            QVERIFY2(database.openError()->description.contains(path), qPrintable(database.openError()->description));
+            QCOMPARE(readFile(path), before);
+            return;
+        }
+        QVERIFY(!database.writeDocuments(QStringLiteral("resorts"), {{QStringLiteral("r"), {{"title", "R"}}}}));
+        QCOMPARE(database.documentCount(), 1);
+    }
+
+    // A file damaged after it was written is checked before the first write of a
+    // session and never written to; what can still be read is read.
+    void damagedFileIsNeverWrittenTo()
+    {
+        const QString path = freshPath();
+        {
+            SqliteDatabase database(path);
+            QList<Document> documents;
+            for (int i = 0; i < 400; ++i)
+                documents.append({QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')),
+                                  {{"title", QString(500, QChar(u'a' + i % 26))}}});
+            QVERIFY(!database.writeDocuments(QStringLiteral("pois"), documents));
+            QVERIFY(!database.writeDocuments(QStringLiteral("resorts"), {{QStringLiteral("r"), {{"title", "R"}}}}));
+        }
+        // Scribble over the header of a page in the middle of the file.
+        QByteArray content = readFile(path);
+        const qsizetype pageSize = 4096;
+        QVERIFY(content.size() > 40 * pageSize);
+        const qsizetype page = (content.size() / pageSize) / 2;
+        content.replace(page * pageSize, 12, QByteArray(12, '\x7f'));
+        writeFile(path, content);
+
+        SqliteDatabase database(path);
+        QVERIFY(database.isOpen()); // the schema still reads
+        std::optional<std::optional<DatabaseError>> saved;
+        std::optional<std::optional<DatabaseError>> deleted;
+        database.setDocument(QStringLiteral("resorts"), QStringLiteral("r2"), {}, [&](auto error) { saved = error; });
+        database.deleteDocument(QStringLiteral("resorts"), QStringLiteral("r"), [&](auto error) { deleted = error; });
+        QTRY_VERIFY(saved && deleted);
+        QVERIFY(saved->has_value() && deleted->has_value());
+        QVERIFY2(saved->value().description.contains(QStringLiteral("is damaged and is not written to")),
+                 qPrintable(saved->value().description));
+        QVERIFY(saved->value().description.contains(path));
+        QVERIFY(database.writeDocuments(QStringLiteral("resorts"), {{QStringLiteral("r3"), {}}}));
+        QCOMPARE(readFile(path), content);
+
+        std::optional<CollectionSnapshot> resorts;
+        database.getDocuments(QStringLiteral("resorts"), [&](auto snapshot, auto) { resorts = snapshot; });
+        QTRY_VERIFY(resorts);
+        QCOMPARE(resorts->documents.size(), 1);
+    }
+
+    // Writers on one file take turns: each of four committing a thousand single-document
+    // saves as fast as it can gets every one of them in.
+    void concurrentWritersAllFinish()
+    {
+        constexpr int kWriters = 4;
+        constexpr int kSaves = 1000;
+        const QString path = freshPath();
+        QVERIFY(SqliteDatabase(path).isOpen());
+        QList<QStringList> failures(kWriters);
+        std::vector<std::thread> writers;
+        for (int w = 0; w < kWriters; ++w) {
+            writers.emplace_back([&, w] {
+                SqliteDatabase database(path);
+                for (int i = 0; i < kSaves; ++i) {
+                    const QString id = QStringLiteral("w%1-%2").arg(w).arg(i);
+                    if (auto error = database.writeDocuments(QStringLiteral("pois"), {{id, {{"order", i}}}}))
+                        failures[w].append(error->description);
+                }
+            });
+        }
+        for (std::thread &writer : writers)
+            writer.join();
+        for (const QStringList &errors : std::as_const(failures))
+            QVERIFY2(errors.isEmpty(), qPrintable(QStringLiteral("%1 failed, first: %2").arg(errors.size()).arg(errors.value(0))));
+        QCOMPARE(SqliteDatabase(path).documentCount(QStringLiteral("pois")), kWriters * kSaves);
     }
 
     // The hosted service's limits: a write beyond them fails before anything is stored.

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 using Outcome = UpdateCheckResult::Outcome;
 Q_DECLARE_METATYPE(FeedServer::Response)
 Q_DECLARE_METATYPE(FeedServer::Mode)
@@ -407,18 +409,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("automatic");
         QTest::addColumn<double>("interval");
-        QTest::addColumn<qint64>("lastCheckSecondsAgo"); // -1: never checked
+        QTest::addColumn<qint64>("lastCheckSecondsAgo"); // never: never checked
         QTest::addColumn<bool>("due");
         QTest::addColumn<qint64>("nextInSeconds"); // when not due
 
-        QTest::newRow("never checked") << true << 86400.0 << qint64(-1) << true << qint64(0);
+        const qint64 never = std::numeric_limits<qint64>::min();
+        QTest::newRow("never checked") << true << 86400.0 << never << true << qint64(0);
         QTest::newRow("daily, checked two days ago") << true << 86400.0 << qint64(2 * 86400) << true << qint64(0);
         QTest::newRow("daily, checked exactly a day ago") << true << 86400.0 << qint64(86400) << true << qint64(0);
         QTest::newRow("daily, checked an hour ago") << true << 86400.0 << qint64(3600) << false << qint64(82800);
         QTest::newRow("monthly, checked a week ago") << true << 2629800.0 << qint64(604800) << false << qint64(2025000);
         QTest::newRow("a stored interval of 7200 is kept") << true << 7200.0 << qint64(3600) << false << qint64(3600);
         QTest::newRow("a stored zero waits an hour") << true << 0.0 << qint64(1800) << false << qint64(1800);
-        QTest::newRow("automatic checks off") << false << 86400.0 << qint64(-1) << false << qint64(-1);
+        QTest::newRow("a last check in the future (clock set back)") << true << 86400.0 << qint64(-3600) << true << qint64(0);
+        QTest::newRow("automatic checks off") << false << 86400.0 << never << false << qint64(-1);
     }
     void schedule()
     {
@@ -433,7 +437,7 @@ private Q_SLOTS:
         Fixture fixture;
         fixture.settings.setValue(Updater::automaticChecksKey, automatic);
         fixture.settings.setValue(Updater::checkIntervalKey, interval);
-        if (lastCheckSecondsAgo >= 0)
+        if (lastCheckSecondsAgo != std::numeric_limits<qint64>::min())
             fixture.settings.setValue(Updater::lastCheckDateKey,
                                       fixture.now.addSecs(-lastCheckSecondsAgo).toString(Qt::ISODateWithMs));
         Updater &updater = fixture.make(server.url("/appcast.xml"));

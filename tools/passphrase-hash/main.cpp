@@ -53,15 +53,20 @@ int main(int argc, char *argv[])
         "entry for the ZEFA installation configuration."));
     parser.addHelpOption();
     const QCommandLineOption iterationsOption(
-        QStringLiteral("iterations"), QStringLiteral("PBKDF2 iterations (default %1).").arg(PassphraseDigest::defaultIterations),
+        QStringLiteral("iterations"), QStringLiteral("PBKDF2 iterations (default %1, at most %2).")
+                                  .arg(PassphraseDigest::defaultIterations)
+                                  .arg(PassphraseDigest::maxIterations),
         QStringLiteral("count"), QString::number(PassphraseDigest::defaultIterations));
     parser.addOption(iterationsOption);
     parser.process(app);
 
     bool numberOk = false;
     const int iterations = parser.value(iterationsOption).toInt(&numberOk);
-    if (!numberOk || iterations < 1 || iterations > 10'000'000) {
-        std::fputs("zefa-passphrase-hash: --iterations must be a whole number from 1 to 10000000\n", stderr);
+    if (!numberOk || iterations < 1 || iterations > PassphraseDigest::maxIterations) {
+        std::fprintf(stderr,
+                     "zefa-passphrase-hash: --iterations must be a whole number from 1 to %d (more would delay "
+                     "the start of ZEFA by a second or longer)\n",
+                     PassphraseDigest::maxIterations);
         return 2;
     }
 
