@@ -2,6 +2,7 @@
 
 #include "app/KeptPassphrase.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,9 +56,16 @@ AuthenticationView::AuthenticationView(KeptPassphrase &keptPassphrase, Check isU
 {
     setObjectName(QStringLiteral("AuthenticationView"));
     setWindowTitle(titleText());
-    setWindowFlag(Qt::Sheet);
-    setWindowModality(Qt::WindowModal);
-    setModal(true);
+    // A dialog with a title and no close, minimise or maximise buttons.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowModality(Qt::NonModal);
+
+    auto *quit = new QAction(this);
+    quit->setObjectName(QStringLiteral("quitAction"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::WindowShortcut);
+    connect(quit, &QAction::triggered, this, &AuthenticationView::quitRequested);
+    addAction(quit);
 
     auto *column = new QVBoxLayout(this);
     column->setSpacing(16);

@@ -13,8 +13,12 @@ class QHBoxLayout;
 // The passphrase sheet that covers a main window while the application is locked.
 // Every change of its field is kept at once (KeptPassphrase); "Unlock" and Return
 // check the text and close the sheet only when it is the unlock passphrase. A
-// wrong text shakes the field. The sheet has no other way out: Escape and the
-// window's close button leave it open.
+// wrong text shakes the field. The sheet has no other way out: it has no close
+// button and Escape leaves it open; the standard Quit keys (Ctrl+Q) ask to quit
+// the application, which stays locked.
+//
+// It is a dialog owned by its main window, so window managers keep it above that
+// window; it does not block the window, whose close button must still quit.
 class AuthenticationView : public QDialog
 {
     Q_OBJECT
@@ -45,6 +49,8 @@ Q_SIGNALS:
     // The check succeeded; the sheet closes.
     void unlocked();
     void unlockAttemptsChanged(int attempts);
+    // Quit was asked for in the sheet.
+    void quitRequested();
 
 public Q_SLOTS:
     void reject() override;

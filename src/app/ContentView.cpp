@@ -6,6 +6,7 @@
 #include "inspectors/Inspector.h"
 #include "model/SidebarItem.h"
 #include "navigation/ContentColumnView.h"
+#include "navigation/ContentListView.h"
 #include "navigation/SelectionManager.h"
 #include "navigation/SidebarModel.h"
 #include "navigation/SidebarView.h"
@@ -96,7 +97,7 @@ ContentView::ContentView(Services services, QWidget *parent)
     , m_selection(new SelectionManager(this))
 {
     setObjectName(QStringLiteral("ContentView"));
-    setWindowTitle(m_selection->navigationTitle());
+    setWindowTitle(windowTitleText(m_selection->navigationTitle()));
     setUnifiedTitleAndToolBarOnMac(true);
 
     m_split = new QSplitter(Qt::Horizontal, this);
@@ -108,7 +109,6 @@ ContentView::ContentView(Services services, QWidget *parent)
     m_sidebar->setMinimumWidth(sidebarMinimumWidth);
     m_contentArea = makeContentColumns();
     m_contentArea->setObjectName(QStringLiteral("contentArea"));
-    m_contentArea->setMinimumWidth(contentMinimumWidth);
     m_inspector = makeInspector();
     m_inspector->setObjectName(QStringLiteral("inspectorColumn"));
     m_inspector->setMinimumWidth(inspectorMinimumWidth);
@@ -120,14 +120,20 @@ ContentView::ContentView(Services services, QWidget *parent)
     m_split->setStretchFactor(0, 0);
     m_split->setStretchFactor(1, 1);
     m_split->setStretchFactor(2, 0);
-    m_split->setSizes({240, 560, inspectorIdealWidth});
     setCentralWidget(m_split);
-    resize(240 + 560 + inspectorIdealWidth, 700);
 
     buildToolbar();
     buildSaveChangesAction();
 
-    connect(m_selection, &SelectionManager::navigationTitleChanged, this, &QWidget::setWindowTitle);
+    // The window opens with every column at its ideal width, and never gets so narrow
+    // that a column would be covered or cut: its minimum follows from the columns'.
+    const QSize size = defaultSize();
+    const int content = size.width() - sidebarIdealWidth - inspectorIdealWidth - 2 * m_split->handleWidth();
+    m_split->setSizes({sidebarIdealWidth, content, inspectorIdealWidth});
+    resize(size);
+
+    connect(m_selection, &SelectionManager::navigationTitleChanged, this,
+            [this](const QString &title) { setWindowTitle(windowTitleText(title)); });
     connect(m_selection, &SelectionManager::sidebarChanged, this, &ContentView::sidebarDidChange);
     connect(m_selection, &SelectionManager::sidebarChanged, this, &ContentView::updateCreateItemMenu);
     connect(m_services.store, &FirestoreManager::resortsChanged, this, &ContentView::selectFirstResortIfNothingSelected);
@@ -153,6 +159,23 @@ ContentView::~ContentView()
     disconnect(m_focusConnection);
     // The columns refer to the selection model: they go first.
     delete takeCentralWidget();
+}
+
+QString ContentView::windowTitleText(const QString &title)
+{
+    // Qt reads "[*]" in a window title as the place of the modified mark; doubled, it
+    // is shown as it is.
+    QString text = title;
+    return text.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+}
+
+QSize ContentView::defaultSize()
+{
+    const int handle = QApplication::style()->pixelMetric(QStyle::PM_SplitterWidth);
+    const int poiColumn = std::max(contentIdealColumnWidth, ContentColumnView::poiColumnMinimumWidth(contentMinimumColumnWidth));
+    QSize size(sidebarIdealWidth + 2 * contentIdealColumnWidth + poiColumn + inspectorIdealWidth + 4 * handle,
+               defaultHeight);
+    return size;
 }
 
 QString ContentView::unreadableDocumentsText(const FirestoreManager &store)
@@ -208,7 +231,7 @@ QMessageBox *ContentView::authenticationAlert() const
 
 QWidget *ContentView::makeContentColumns()
 {
-    auto *columns = new ContentColumnView(*m_services.store, *m_selection, contentMinimumWidth, this);
+    auto *columns = new ContentColumnView(*m_services.store, *m_selection, contentMinimumColumnWidth, this);
     columns->setFocusPolicy(Qt::StrongFocus);
     columns->setContentFocused(m_contentFocused);
     // The two focus flags follow each other: a clicked row focuses the content, and
@@ -241,7 +264,7 @@ void ContentView::buildSaveChangesAction()
 
 void ContentView::buildToolbar()
 {
-    auto *toolbar = addToolBar(createItemText());
+    auto *toolbar = m_toolbar = addToolBar(createItemText());
     toolbar->setObjectName(QStringLiteral("mainToolbar"));
     toolbar->setMovable(false);
     toolbar->setFloatable(false);
@@ -339,6 +362,30 @@ void ContentView::trackFocus(QWidget *now)
     Q_EMIT contentFocusedChanged(focused);
 }
 
+QList<QAbstractItemView *> ContentView::keyboardLists() const
+{
+    QList<QAbstractItemView *> lists{m_sidebar};
+    for (QWidget *column : static_cast<ContentColumnView *>(m_contentArea)->columns()) {
+        for (ContentListView *list : column->findChildren<ContentListView *>()) {
+            if (list->isVisibleTo(this))
+                lists.append(list);
+        }
+    }
+    return lists;
+}
+
+bool ContentView::focusNextPrevChild(bool next)
+{
+    const QList<QAbstractItemView *> lists = keyboardLists();
+    const qsizetype at = lists.indexOf(qobject_cast<QAbstractItemView *>(QApplication::focusWidget()));
+    const qsizetype to = at + (next ? 1 : -1);
+    if (at >= 0 && to >= 0 && to < lists.size()) {
+        lists.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QMainWindow::focusNextPrevChild(next);
+}
+
 void ContentView::setShowInspector(bool show)
 {
     m_showInspector = show;
@@ -399,18 +446,45 @@ void ContentView::presentLockSheet()
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     AppLock *lock = m_services.lock;
     connect(sheet, &AuthenticationView::unlocked, lock, [lock] { lock->setLocked(false); });
+    connect(sheet, &AuthenticationView::quitRequested, this, [this] {
+        if (m_services.quit)
+            m_services.quit();
+    });
     connect(sheet, &QDialog::finished, this, [this] {
+        showLocked(m_services.lock->isLocked());
         if (!m_services.lock->isLocked())
             setContentFocused(true);
     });
     m_lockSheet = sheet;
-    sheet->open();
+    // The window takes no input while the sheet covers it; the sheet does not block
+    // it, so that its close button still reaches it.
+    showLocked(true);
+    sheet->show();
+    sheet->raise();
+    sheet->activateWindow();
 }
 
 void ContentView::dismissLockSheet()
 {
     if (m_lockSheet)
         m_lockSheet->dismissUnlocked();
+}
+
+void ContentView::showLocked(bool locked)
+{
+    m_split->setEnabled(!locked);
+    m_toolbar->setEnabled(!locked);
+}
+
+bool ContentView::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // A click on the window while it is locked brings the sheet back to the front.
+    if (event->type() == QEvent::WindowActivate && m_lockSheet && m_lockSheet->isVisible()) {
+        m_lockSheet->raise();
+        m_lockSheet->activateWindow();
+    }
+    return handled;
 }
 
 void ContentView::selectFirstResortIfNothingSelected()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
 
 class AppLock;
+
 class AuthenticationView;
 class CommandManager;
 class FirestoreManager;
@@ -16,6 +18,7 @@ class QAction;
 class QMenu;
 class QMessageBox;
 class QSplitter;
+class QToolBar;
 class QToolButton;
 class SelectionManager;
 class SidebarView;
@@ -47,10 +50,20 @@ public:
     };
 
     static constexpr int sidebarMinimumWidth = 200;
-    static constexpr int contentMinimumWidth = 200;
+    static constexpr int sidebarIdealWidth = 220;
+    // Every content column is at least this wide; the area holds up to three.
+    static constexpr int contentMinimumColumnWidth = 200;
+    static constexpr int contentIdealColumnWidth = 240;
     static constexpr int inspectorMinimumWidth = 350;
     static constexpr int inspectorIdealWidth = 400;
     static constexpr int inspectorMaximumWidth = 500;
+    static constexpr int defaultHeight = 700;
+
+    // The size a new main window opens at: the sidebar, three content columns and
+    // the inspector at their ideal widths, within the screen's available area.
+    static QSize defaultSize();
+    // The window title for a navigation title, shown exactly as the title reads.
+    static QString windowTitleText(const QString &title);
 
     static QString authenticationFailedTitle();   // "Authentication Failed"
     static QString authenticationFailedMessage(); // "The authentication with the database failed. ..."
@@ -79,6 +92,10 @@ public:
     QSplitter *splitView() const { return m_split; }
     QToolButton *createItemButton() const { return m_createItemButton; }
     QMenu *createItemMenu() const { return m_createItemMenu; }
+    // The lists the keyboard moves between with Tab and Shift+Tab, in that order: the
+    // sidebar, then the lists of the content columns from left to right.
+    QList<QAbstractItemView *> keyboardLists() const;
+
     // The window's one "Save Changes" command (Ctrl+S): it asks every shown editor
     // to save and is enabled by the editors' last report on the command channel.
     QAction *saveChangesAction() const { return m_saveChanges; }
@@ -95,6 +112,8 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool event(QEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget *makeContentColumns();
@@ -106,6 +125,7 @@ private:
     void trackFocus(QWidget *now);
     void presentLockSheet();
     void dismissLockSheet();
+    void showLocked(bool locked);
     void signIn();
     void showAuthenticationAlert();
     void selectFirstResortIfNothingSelected();
@@ -133,6 +153,7 @@ private:
     Inspector *m_inspectorFrame = nullptr;
     QPointer<AuthenticationView> m_lockSheet;
     QPointer<QMessageBox> m_authenticationAlert;
+    QToolBar *m_toolbar = nullptr;
     QLabel *m_unreadableLabel = nullptr;
     QMetaObject::Connection m_focusConnection;
 };

@@ -1,7 +1,9 @@
 #include "app/MainWindow.h"
 
+#include "app/AppLock.h"
 #include "app/MainCommands.h"
 
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -75,6 +77,13 @@ ContentView *MainWindow::makeContentView()
     });
     connect(view, &ContentView::shown, this, &MainWindow::shown);
     return view;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted() && m_services.lock && m_services.lock->isLocked() && m_services.quit)
+        m_services.quit();
 }
 
 void MainWindow::closeTab(int index)

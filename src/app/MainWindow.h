@@ -32,6 +32,10 @@ Q_SIGNALS:
     void shown();
     void currentContentViewChanged(ContentView *view);
 
+protected:
+    // While the application is locked, closing a main window quits it.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     ContentView *makeContentView();
     void closeTab(int index);

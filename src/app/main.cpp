@@ -1,9 +1,8 @@
 #include "app/KeptPassphrase.h"
+#include "app/StartupError.h"
 #include "app/ZEFAApp.h"
 
 #include <QApplication>
-
-#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -14,13 +13,13 @@ int main(int argc, char *argv[])
 
     const InstallationConfig::LoadResult loaded = InstallationConfig::load();
     if (!loaded.config) {
-        std::fprintf(stderr, "ZEFA: the installation configuration is not usable: %s\n", qPrintable(loaded.error));
+        StartupError::report(StartupError::configurationMessage(loaded.error));
         return 1;
     }
     QString error;
     const ZEFAApp::Platform platform = ZEFAApp::systemPlatform(*loaded.config, &app, &error);
     if (!error.isEmpty()) {
-        std::fprintf(stderr, "ZEFA: the database cannot be used: %s\n", qPrintable(error));
+        StartupError::report(StartupError::databaseMessage(error));
         return 1;
     }
     ZEFAApp zefa(*loaded.config, platform);

@@ -210,8 +210,7 @@ void IconCategoryGrid::updateMode()
     m_cancelButton->setVisible(editing);
     m_saveButton->setVisible(editing);
     m_addIconsButton->setVisible(!editing);
-    m_iconsView->cellDelegate()->setBadgeIcon(editing ? ImageResource::iconCircleRemove() : QString());
-    m_iconsView->viewport()->update();
+    m_iconsView->setBadgeShown(ImageResource::iconCircleRemove(), editing);
     const bool opening = editing && m_bottomPane->isHidden();
     m_bottomPane->setVisible(editing);
     if (opening) {

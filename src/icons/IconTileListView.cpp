@@ -35,7 +35,11 @@ void IconCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
 
     // The mark's plate: a circle of the window colour, slightly translucent, like a
     // material behind the mark; the mark in the secondary style over it.
+    if (m_badgeOpacity <= 0)
+        return;
     const QRectF plate = badgePlateRect(option.rect);
+    const qreal opacity = painter->opacity();
+    painter->setOpacity(opacity * m_badgeOpacity);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QColor material = option.palette.color(QPalette::Window);
@@ -46,6 +50,7 @@ void IconCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
     painter->restore();
     const QRectF glyph(plate.center() - QPointF(badgeGlyph / 2, badgeGlyph / 2), QSizeF(badgeGlyph, badgeGlyph));
     IconTile::paintGlyph(painter, glyph, m_badgeIcon, VisualStyle::secondaryColor());
+    painter->setOpacity(opacity);
 }
 
 QSize IconCellDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
@@ -110,4 +115,38 @@ void IconTileListView::showIconMenu(const QString &icon, const QPoint &globalPos
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(tr("Copy Name"), this, [icon] { Utilities::copyIconName(icon); });
     menu->popup(globalPos);
+}
+
+void IconTileListView::setBadgeShown(const QString &icon, bool shown)
+{
+    if (m_badgeFade)
+        m_badgeFade->stop();
+    const qreal target = shown ? 1.0 : 0.0;
+    if (shown) {
+        if (m_delegate->badgeIcon().isEmpty())
+            m_delegate->setBadgeOpacity(0.0);
+        m_delegate->setBadgeIcon(icon);
+    }
+    if (m_delegate->badgeIcon().isEmpty() || !isVisible()) {
+        m_delegate->setBadgeOpacity(target);
+        if (!shown)
+            m_delegate->setBadgeIcon(QString());
+        viewport()->update();
+        return;
+    }
+    auto *fade = new QVariantAnimation(this);
+    fade->setStartValue(m_delegate->badgeOpacity());
+    fade->setEndValue(target);
+    fade->setDuration(badgeFadeMilliseconds);
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_delegate->setBadgeOpacity(value.toReal());
+        viewport()->update();
+    });
+    connect(fade, &QVariantAnimation::finished, this, [this, shown] {
+        if (!shown)
+            m_delegate->setBadgeIcon(QString());
+        viewport()->update();
+    });
+    m_badgeFade = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
 }

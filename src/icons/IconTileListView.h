@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QListView>
+#include <QPointer>
+#include <QVariantAnimation>
 #include <QStyledItemDelegate>
 
 class IconListModel;
@@ -19,6 +21,9 @@ public:
     // The mark laid over each tile; empty for none.
     QString badgeIcon() const { return m_badgeIcon; }
     void setBadgeIcon(const QString &icon) { m_badgeIcon = icon; }
+    // The mark's opacity, 0 to 1 (it fades in and out).
+    qreal badgeOpacity() const { return m_badgeOpacity; }
+    void setBadgeOpacity(qreal opacity) { m_badgeOpacity = opacity; }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -41,6 +46,7 @@ public:
 
 private:
     QString m_badgeIcon;
+    qreal m_badgeOpacity = 1.0;
 };
 
 // A scrolling grid of icon tiles over an IconListModel: as many 72-point columns as
@@ -63,6 +69,10 @@ public:
     QPoint cellCenter(int row) const;
     // Opens the context menu of a tile ("Copy Name") at a global position.
     void showIconMenu(const QString &icon, const QPoint &globalPos);
+    // Shows (or hides) the mark over every tile, fading it in (or out).
+    void setBadgeShown(const QString &icon, bool shown);
+
+    static constexpr int badgeFadeMilliseconds = 150;
 
     // Padding around the cells: with the cells' own margins, the standard 16 points.
     static constexpr int padding = 8;
@@ -73,4 +83,5 @@ Q_SIGNALS:
 private:
     IconListModel *m_model;
     IconCellDelegate *m_delegate;
+    QPointer<QVariantAnimation> m_badgeFade;
 };

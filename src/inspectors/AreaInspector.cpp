@@ -121,7 +121,8 @@ void AreaInspector::fillPickers()
             locationTitles.append(location.title);
         }
     }
-    if (locations != m_locationEntries) {
+    if (locations != m_locationEntries || locationTitles != m_locationTitles) {
+        m_locationTitles = locationTitles;
         m_locationEntries = locations;
         const QSignalBlocker blocker(m_locationPicker);
         m_locationPicker->clear();
@@ -148,8 +149,9 @@ void AreaInspector::fillPickers()
         groupIDs.append(group.id);
         groupTitles.append(group.title);
     }
-    if (groupIDs != m_groupEntries || m_groupPicker->count() != groupTitles.size()) {
+    if (groupIDs != m_groupEntries || groupTitles != m_groupTitles) {
         m_groupEntries = groupIDs;
+        m_groupTitles = groupTitles;
         const QSignalBlocker blocker(m_groupPicker);
         m_groupPicker->clear();
         m_groupPicker->addItems(groupTitles);

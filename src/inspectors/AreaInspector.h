@@ -46,6 +46,8 @@ private:
     // What each picker entry stands for (none for a section header).
     QList<Resort> m_resortChoices;
     QList<std::optional<Location>> m_locationEntries;
+    QStringList m_locationTitles;
     QStringList m_groupEntries;
+    QStringList m_groupTitles;
     std::optional<Area> m_fallback;
 };

@@ -3,8 +3,11 @@
 #include "inspectors/EditorFactory.h"
 #include "inspectors/InspectorActions.h"
 #include "inspectors/InspectorEditor.h"
+#include "inspectors/InspectorForm.h"
+#include "inspectors/TitleTextFieldGroup.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -37,7 +40,15 @@ CreationWindow::CreationWindow(ItemKind kind, const QString &title, FirestoreMan
         layout->addWidget(m_editor);
     else
         layout->addStretch(); // the editor of this kind is not built yet
-    resize(defaultWidth, qMax(minimumSide, sizeHint().height()));
+    // As tall as the whole form needs (it scrolls only when the screen is smaller).
+    int height = minimumSide;
+    if (m_editor) {
+        m_editor->form()->ensurePolished();
+        height = m_editor->form()->sizeHint().height() + m_editor->actions()->sizeHint().height();
+        if (const QScreen *screen = this->screen())
+            height = qMin(height, screen->availableGeometry().height() * 9 / 10);
+    }
+    resize(defaultWidth, qMax(minimumSide, height));
 }
 
 CreationWindow::~CreationWindow() = default;
@@ -45,8 +56,12 @@ CreationWindow::~CreationWindow() = default;
 void CreationWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!event->spontaneous() && m_editor)
-        m_editor->session().prepareForCreation();
+    if (event->spontaneous() || !m_editor)
+        return;
+    m_editor->session().prepareForCreation();
+    // The caret starts in the title.
+    if (auto *title = m_editor->findChild<TitleTextFieldGroup *>())
+        title->setFocus(Qt::OtherFocusReason);
 }
 
 void CreationWindow::keyPressEvent(QKeyEvent *event)

@@ -84,7 +84,7 @@ void Inspector::evaluate()
     m_scheduled = false;
     const Branch branch = decide();
     if (branch != m_branch || (!m_content && branch != Branch::nothing))
-        show(branch);
+        showBranch(branch);
     if (!m_editor)
         return;
     if (branch == Branch::resort) {
@@ -99,7 +99,7 @@ void Inspector::evaluate()
     }
 }
 
-void Inspector::show(Branch branch)
+void Inspector::showBranch(Branch branch)
 {
     m_branch = branch;
     m_givenID.clear();

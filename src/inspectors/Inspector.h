@@ -65,7 +65,7 @@ public:
 
 private:
     void scheduleEvaluation();
-    void show(Branch branch);
+    void showBranch(Branch branch);
 
     FirestoreManager &m_store;
     SelectionManager &m_selection;

@@ -86,9 +86,17 @@ InspectorActions::InspectorActions(EditorSession &session, CommandManager *chann
     for (auto signal : {&EditorSession::modifiedChanged, &EditorSession::idValidChanged,
                         &EditorSession::itemValidChanged, &EditorSession::saveConditionChanged})
         connect(&m_session, signal, this, &InspectorActions::update);
-    connect(&m_session, &EditorSession::storeDependentChanged, this, &InspectorActions::update);
-    connect(&m_session, &EditorSession::editedChanged, this, &InspectorActions::update);
+    // The delete offer reads the store (it may walk every point of interest): it is
+    // computed when the store or the given record changes, not on every keystroke.
+    connect(&m_session, &EditorSession::storeDependentChanged, this, &InspectorActions::updateDeleteOffer);
+    connect(&m_session, &EditorSession::writeSucceeded, this, &InspectorActions::updateDeleteOffer);
+    connect(&m_session, &EditorSession::editedChanged, this, [this](EditorSession::ChangeOrigin origin) {
+        update();
+        if (origin == EditorSession::ChangeOrigin::replaced)
+            updateDeleteOffer();
+    });
     update();
+    updateDeleteOffer();
 }
 
 InspectorActions::~InspectorActions()
@@ -121,12 +129,18 @@ void InspectorActions::update()
     if (m_session.context() == EditingContext::updating) {
         m_save->setEnabled(m_session.saveCondition());
         m_discard->setEnabled(m_session.isModified());
-        const bool offered = m_session.showDeleteButton();
-        m_deleteDivider->setVisible(offered);
-        m_delete->setVisible(offered);
     } else {
         m_create->setEnabled(m_session.isItemValid());
     }
+}
+
+void InspectorActions::updateDeleteOffer()
+{
+    if (m_session.context() != EditingContext::updating)
+        return;
+    const bool offered = m_session.showDeleteButton();
+    m_deleteDivider->setVisible(offered);
+    m_delete->setVisible(offered);
 }
 
 void InspectorActions::detachFromChannel()

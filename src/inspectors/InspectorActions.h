@@ -62,6 +62,7 @@ protected:
 
 private:
     void update();
+    void updateDeleteOffer();
     void report();
     void receiveSaveItem();
     void showDeleteConfirmation();

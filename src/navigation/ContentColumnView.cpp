@@ -2,11 +2,14 @@
 
 #include "icons/IconCategoryGrid.h"
 #include "navigation/CategoriesContentList.h"
+#include "navigation/ContentListView.h"
 #include "navigation/IconCategoriesContentList.h"
+#include "navigation/POIFilterBar.h"
 #include "navigation/ResortContentList.h"
 #include "navigation/SelectionManager.h"
 #include "store/FirestoreManager.h"
 
+#include <QApplication>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -27,6 +30,13 @@ ContentColumnView::Layout ContentColumnView::layoutFor(const std::optional<Sideb
     }
 }
 
+int ContentColumnView::poiColumnMinimumWidth(int minColumnWidth)
+{
+    // The filter bar shows its search field, its label and the longest sort entry.
+    const POIFilterBar probe(QString(), POISortMenuContext::category, POISortType::type);
+    return std::max(minColumnWidth, probe.minimumSizeHint().width());
+}
+
 ContentColumnView::ContentColumnView(FirestoreManager &store, SelectionManager &selection,
                                      int minColumnWidth, QWidget *parent)
     : QWidget(parent)
@@ -39,6 +49,10 @@ ContentColumnView::ContentColumnView(FirestoreManager &store, SelectionManager &
     layout->setContentsMargins(0, 0, 0, 0);
     m_splitter->setChildrenCollapsible(false);
     layout->addWidget(m_splitter);
+
+    m_poiColumnMinimumWidth = poiColumnMinimumWidth(m_minColumnWidth);
+    m_columnsMinimumWidth = 2 * m_minColumnWidth + m_poiColumnMinimumWidth + 2 * m_splitter->handleWidth();
+    setMinimumWidth(m_columnsMinimumWidth);
     connect(&m_selection, &SelectionManager::selectionChanged, this, &ContentColumnView::updateColumns);
     connect(&m_store, &FirestoreManager::resortsChanged, this, &ContentColumnView::updateColumns);
     updateColumns();
@@ -85,6 +99,13 @@ void ContentColumnView::updateColumns()
 void ContentColumnView::rebuild(Layout layout)
 {
     m_layout = layout;
+    // The keyboard focus stays in the content area while its columns are replaced,
+    // and moves on to the first new list.
+    QWidget *focus = QApplication::focusWidget();
+    const bool hadFocus = focus && (focus == this || isAncestorOf(focus));
+    m_rebuilding = true;
+    if (hadFocus && focus != this)
+        setFocus(Qt::OtherFocusReason);
     qDeleteAll(m_columns);
     m_columns.clear();
 
@@ -128,11 +149,33 @@ void ContentColumnView::rebuild(Layout layout)
         break;
     }
     }
+    m_rebuilding = false;
+    if (hadFocus)
+        focusFirstList();
+}
+
+void ContentColumnView::focusFirstList()
+{
+    for (QWidget *column : std::as_const(m_columns)) {
+        if (auto *list = column->findChild<ContentListView *>()) {
+            list->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+void ContentColumnView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // The area itself takes no keys: its first list does.
+    if (!m_rebuilding)
+        focusFirstList();
 }
 
 void ContentColumnView::addColumn(QWidget *column)
 {
-    column->setMinimumWidth(m_minColumnWidth);
+    const bool searches = column->findChild<POIFilterBar *>() != nullptr;
+    column->setMinimumWidth(searches ? m_poiColumnMinimumWidth : m_minColumnWidth);
     m_splitter->addWidget(column);
     m_splitter->setStretchFactor(m_splitter->count() - 1, 1);
     m_columns.append(column);

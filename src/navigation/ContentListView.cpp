@@ -1,8 +1,10 @@
 #include "navigation/ContentListView.h"
 
 #include "navigation/ContentSectionHeader.h"
+#include "navigation/ListKeyboard.h"
 #include "navigation/SelectionManager.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -75,6 +77,40 @@ void ContentListView::setContentFocused(bool focused)
     viewport()->update();
 }
 
+QList<int> ContentListView::selectableRows() const
+{
+    QList<int> rows;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const auto [section, position] = m_model->location(row);
+        if (position >= 0 || m_model->contents().sections.at(section).header->item)
+            rows.append(row);
+    }
+    return rows;
+}
+
+int ContentListView::currentRow() const
+{
+    if (m_pendingSelections > 0)
+        return m_pendingRow;
+    const SelectionManager::Content &content = m_selection.content();
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        const auto [section, position] = m_model->location(row);
+        const ContentListSection &entry = m_model->contents().sections.at(section);
+        int depth = m_depth;
+        const ItemRepresentable *item = nullptr;
+        if (position >= 0) {
+            depth = entry.rows.at(position).index;
+            item = &entry.rows.at(position).item;
+        } else if (entry.header->item) {
+            item = &*entry.header->item;
+        }
+        if (item && depth >= 0 && depth < SelectionManager::depthCount && content[depth]
+            && SelectionManager::hasSameID(*content[depth], *item))
+            return row;
+    }
+    return -1;
+}
+
 void ContentListView::activateRow(int row)
 {
     if (row < 0 || row >= m_model->rowCount())
@@ -89,6 +125,17 @@ void ContentListView::activateRow(int row)
         const ContentListRow &content = entry.rows.at(position);
         m_selection.select(content.item, content.index);
     }
+    // Until the selection posted above has run, this row is the current one for the
+    // keys; the marker is posted after it, so it runs right after it.
+    m_pendingRow = row;
+    ++m_pendingSelections;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (--m_pendingSelections == 0)
+                m_pendingRow = -1;
+        },
+        Qt::QueuedConnection);
     Q_EMIT contentFocusRequested();
 }
 
@@ -107,4 +154,45 @@ void ContentListView::mouseReleaseEvent(QMouseEvent *event)
     if (row >= 0 && row == m_pressedRow)
         activateRow(row);
     m_pressedRow = -1;
+}
+
+void ContentListView::keyPressEvent(QKeyEvent *event)
+{
+    if (!ListKeyboard::movesSelection(event)) {
+        // Left and Right go on as if the list did not handle them.
+        if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+            event->ignore();
+            return;
+        }
+        QListView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int pageStep = std::max(1, viewport()->height() / ContentRow::rowHeight - 1);
+    const int row = ListKeyboard::target(event->key(), selectableRows(), currentRow(), pageStep);
+    if (row < 0)
+        return;
+    scrollTo(m_model->index(row), QAbstractItemView::EnsureVisible);
+    activateRow(row);
+}
+
+void ContentListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(viewport());
+        ContentRow::paintFocusFrame(&painter, viewport()->rect(), palette());
+    }
+}
+
+void ContentListView::focusInEvent(QFocusEvent *event)
+{
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
+void ContentListView::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
 }

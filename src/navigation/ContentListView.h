@@ -42,6 +42,12 @@ public:
     // What a click on the row does.
     void activateRow(int row);
 
+    // The rows that take a click (rows, and headers that carry a record), ascending.
+    QList<int> selectableRows() const;
+    // The row whose record this column has selected, or -1; a row just chosen with
+    // the keyboard counts until its posted selection has run.
+    int currentRow() const;
+
 Q_SIGNALS:
     // A row or header was clicked: the content columns should take the focus.
     void contentFocusRequested();
@@ -49,9 +55,15 @@ Q_SIGNALS:
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     SelectionManager &m_selection;
+    int m_pendingRow = -1;
+    int m_pendingSelections = 0;
     int m_depth = 0;
     ContentListModel *m_model = nullptr;
     ContentListDelegate *m_delegate = nullptr;

@@ -6,7 +6,10 @@
 #include "model/ImageAsset.h"
 #include "navigation/SelectionManager.h"
 
+#include <QAbstractItemView>
 #include <QFontMetrics>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QPainter>
 #include <QtMath>
 #include <QPalette>
@@ -55,8 +58,16 @@ QColor backgroundColor(Background background, const QPalette &palette)
         return {};
     case Background::Accent:
         return palette.color(QPalette::Active, QPalette::Highlight);
-    case Background::Unemphasized:
-        return isDark(palette) ? QColor(0x46, 0x46, 0x46) : QColor(0xdc, 0xdc, 0xdc);
+    case Background::Unemphasized: {
+        // The list's background moved towards its text colour, further in a dark
+        // appearance, where small steps of grey are hard to tell apart.
+        const QColor base = palette.color(QPalette::Active, QPalette::Base).toRgb();
+        const QColor text = palette.color(QPalette::Active, QPalette::Text).toRgb();
+        const float amount = isDark(palette) ? 0.24f : 0.14f;
+        const auto mix = [amount](float from, float to) { return from + (to - from) * amount; };
+        return QColor::fromRgbF(mix(base.redF(), text.redF()), mix(base.greenF(), text.greenF()),
+                                mix(base.blueF(), text.blueF()));
+    }
     }
     return {};
 }
@@ -118,7 +129,69 @@ void paintTile(QPainter *painter, const QRect &rect, const QString &icon, const 
     IconTile::paint(painter, QRectF(rect), icon, color, iconSize, false);
 }
 
+// Where the parts of a row go.
+struct Layout
+{
+    QRect tile;
+    QRectF hiddenMark;
+    QRectF chevron;
+    QRect badge;
+    QRect text; // the text block's column
+};
+
+Layout layoutRow(const QRect &rect, const Data &data, Kind kind, const QFont &baseFont)
+{
+    Layout layout;
+    const int side = tileSide();
+    QRect content = rect.adjusted(horizontalInset, 0, kind == Kind::Sidebar ? -horizontalInset : -trailingInset, 0);
+    layout.tile = QRect(content.left(), content.center().y() - side / 2 + 1, side, side);
+    content.setLeft(layout.tile.right() + 1 + spacing);
+
+    // Trailing group, laid out from the right edge.
+    if (kind == Kind::Content) {
+        int right = content.right();
+        if (data.hiddenStatus) {
+            // "Icon/Hidden" fitted into a frame 64/3 points high, 4 points in from either side.
+            const qreal h = 64.0 / 3.0;
+            layout.hiddenMark = QRectF(right - 4 - h, content.center().y() - h / 2 + 0.5, h, h);
+            right = qFloor(layout.hiddenMark.left()) - 4;
+        } else if (!data.hideDisclosureIndicator) {
+            // "Icon/Chevron" fitted into a frame as high as the row, at its trailing edge.
+            layout.chevron = QRectF(right - rowHeight + 1, rect.top(), rowHeight, rowHeight);
+            right = qFloor(layout.chevron.left());
+        }
+        if (data.showCount) {
+            const QSize size = CountBadge::size(data.count, false, baseFont);
+            layout.badge = QRect(right - size.width(), content.center().y() - size.height() / 2, size.width(),
+                                 size.height());
+            right = layout.badge.left();
+        }
+        content.setRight(right - spacing);
+    }
+    layout.text = content;
+    return layout;
+}
+
 } // namespace
+
+QString truncatedText(const QRect &rect, const Data &data, Kind kind, const QFont &baseFont)
+{
+    const int width = layoutRow(rect, data, kind, baseFont).text.width();
+    const QFontMetrics title(titleFont(baseFont));
+    const QFontMetrics caption(captionFont(baseFont));
+    QStringList lines;
+    bool cut = false;
+    const auto add = [&](const std::optional<QString> &text, const QFontMetrics &metrics) {
+        if (!text || text->isEmpty())
+            return;
+        lines << *text;
+        cut = cut || metrics.horizontalAdvance(*text) > width;
+    };
+    add(data.titlePrefix, caption);
+    add(data.title, title);
+    add(data.titleSuffix, caption);
+    return cut ? lines.join(QLatin1Char('\n')) : QString();
+}
 
 void paint(QPainter *painter, const QRect &rect, const Data &data, const Look &look, Kind kind,
            const QPalette &palette, const QFont &baseFont)
@@ -129,36 +202,15 @@ void paint(QPainter *painter, const QRect &rect, const Data &data, const Look &l
     if (look.background != Background::None)
         painter->fillRect(rect, backgroundColor(look.background, palette));
 
-    const int side = tileSide();
-    QRect content = rect.adjusted(horizontalInset, 0, kind == Kind::Sidebar ? -horizontalInset : -trailingInset, 0);
-    const QRect tile(content.left(), content.center().y() - side / 2 + 1, side, side);
-    paintTile(painter, tile, data.icon, assetColor(data.tileColor, palette));
-    content.setLeft(tile.right() + 1 + spacing);
-
-    // Trailing group, laid out from the right edge.
-    if (kind == Kind::Content) {
-        int right = content.right();
-        if (data.hiddenStatus) {
-            // "Icon/Hidden" fitted into a frame 64/3 points high, 4 points in from either side.
-            const qreal h = 64.0 / 3.0;
-            const QRectF frame(right - 4 - h, content.center().y() - h / 2 + 0.5, h, h);
-            IconTile::paintGlyph(painter, frame, ImageResource::iconHidden(), hiddenMarkColor(look));
-            right = qFloor(frame.left()) - 4;
-        } else if (!data.hideDisclosureIndicator) {
-            // "Icon/Chevron" fitted into a frame as high as the row, at its trailing edge.
-            const QRectF frame(right - rowHeight + 1, rect.top(), rowHeight, rowHeight);
-            IconTile::paintGlyph(painter, frame, ImageResource::iconChevron(), chevronColor(look, palette));
-            right = qFloor(frame.left());
-        }
-        if (data.showCount) {
-            const QSize size = CountBadge::size(data.count, false, baseFont);
-            const QRect badge(right - size.width(), content.center().y() - size.height() / 2, size.width(),
-                              size.height());
-            CountBadge::paint(painter, QRectF(badge), data.count, false, baseFont);
-            right = badge.left();
-        }
-        content.setRight(right - spacing);
-    }
+    const Layout layout = layoutRow(rect, data, kind, baseFont);
+    paintTile(painter, layout.tile, data.icon, assetColor(data.tileColor, palette));
+    if (!layout.hiddenMark.isNull())
+        IconTile::paintGlyph(painter, layout.hiddenMark, ImageResource::iconHidden(), hiddenMarkColor(look));
+    if (!layout.chevron.isNull())
+        IconTile::paintGlyph(painter, layout.chevron, ImageResource::iconChevron(), chevronColor(look, palette));
+    if (!layout.badge.isNull())
+        CountBadge::paint(painter, QRectF(layout.badge), data.count, false, baseFont);
+    const QRect content = layout.text;
 
     // Text block: prefix, title and suffix, each on one line, centred as a block.
     const QFont title = titleFont(baseFont);
@@ -187,6 +239,18 @@ void paint(QPainter *painter, const QRect &rect, const Data &data, const Look &l
     if (hasSuffix)
         line(*data.titleSuffix, caption, captionMetrics, captionColor(look, palette));
 
+    painter->restore();
+}
+
+void paintFocusFrame(QPainter *painter, const QRect &rect, const QPalette &palette)
+{
+    painter->save();
+    QPen pen(palette.color(QPalette::Active, QPalette::Highlight), focusFrameWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    const qreal inset = focusFrameWidth / 2.0;
+    painter->drawRect(QRectF(rect).adjusted(inset, inset, -inset, -inset));
     painter->restore();
 }
 
@@ -233,6 +297,21 @@ void ContentRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
 {
     ContentRow::paint(painter, option.rect, ContentRow::dataFromIndex(index), lookFor(index), m_kind, option.palette,
                       option.font);
+}
+
+bool ContentRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                                   const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip || !index.data(ContentRow::ItemRole).isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const QString text = ContentRow::truncatedText(option.rect, ContentRow::dataFromIndex(index), m_kind, option.font);
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+        return false;
+    }
+    QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    return true;
 }
 
 QSize ContentRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

@@ -84,6 +84,10 @@ QFont captionFont(const QFont &base);
 void paint(QPainter *painter, const QRect &rect, const Data &data, const Look &look, Kind kind,
            const QPalette &palette, const QFont &baseFont);
 
+// The whole text of a row (prefix, title and suffix, one per line) when a line of it
+// does not fit the row and is drawn cut short; empty when everything shows.
+QString truncatedText(const QRect &rect, const Data &data, Kind kind, const QFont &baseFont);
+
 // Model roles read by ContentRowDelegate.
 enum Role {
     ItemRole = Qt::UserRole + 100, // ItemRepresentable: id, title, icon and tile colour
@@ -94,6 +98,11 @@ enum Role {
     HideDisclosureIndicatorRole,   // bool
     HiddenStatusRole,              // bool
 };
+
+// The frame with which a list shows that it holds the keyboard focus: a line in the
+// accent colour along the inside of its rectangle.
+constexpr int focusFrameWidth = 2;
+void paintFocusFrame(QPainter *painter, const QRect &rect, const QPalette &palette);
 
 // Row data from a model index's roles.
 Data dataFromIndex(const QModelIndex &index);
@@ -119,6 +128,9 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // A row whose text is cut short shows the whole text as its tooltip.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
 
 private:
     const SelectionManager &m_selection;

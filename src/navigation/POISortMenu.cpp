@@ -45,8 +45,10 @@ void POISortMenu::rebuildEntries()
     const QSignalBlocker blocker(this);
     clear();
     // The labels are the sort types' string values, shown as they are.
-    for (const POISortType choice : POISortMenuContexts::choices(m_context))
+    for (const POISortType choice : POISortMenuContexts::choices(m_context)) {
         addItem(choice.stringValue(), choice.stringValue());
+        setItemData(count() - 1, choice.stringValue(), Qt::ToolTipRole);
+    }
     showSortType();
 }
 

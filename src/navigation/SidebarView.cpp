@@ -1,9 +1,11 @@
 #include "navigation/SidebarView.h"
 
 #include "navigation/ContentRow.h"
+#include "navigation/ListKeyboard.h"
 #include "navigation/SelectionManager.h"
 #include "navigation/SidebarModel.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -63,7 +65,7 @@ SidebarView::SidebarView(const FirestoreManager &store, SelectionManager &select
     setMinimumWidth(minimumColumnWidth);
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(false);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
 
     connect(this, &QListView::clicked, this, &SidebarView::activate);
     connect(&m_selection, &SelectionManager::selectionChanged, viewport(), qOverload<>(&QWidget::update));
@@ -76,4 +78,70 @@ void SidebarView::activate(const QModelIndex &index)
     if (!index.isValid() || index.data(SidebarModel::IsHeaderRole).toBool())
         return;
     m_selection.select(index.data(SidebarModel::SidebarItemRole).value<SidebarItem>());
+    // Until the selection posted above has run, this entry is the current one for
+    // the keys; the marker runs right after it.
+    m_pendingRow = index.row();
+    ++m_pendingSelections;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (--m_pendingSelections == 0)
+                m_pendingRow = -1;
+        },
+        Qt::QueuedConnection);
+}
+
+int SidebarView::currentRow() const
+{
+    if (m_pendingSelections > 0)
+        return m_pendingRow;
+    if (!m_selection.sidebar())
+        return -1;
+    return m_model->rowOf(m_selection.sidebar()->id);
+}
+
+void SidebarView::keyPressEvent(QKeyEvent *event)
+{
+    if (!ListKeyboard::movesSelection(event)) {
+        if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+            event->ignore();
+            return;
+        }
+        QListView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    QList<int> entries;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        if (!m_model->rowAt(row).isHeader)
+            entries.append(row);
+    }
+    const int pageStep = std::max(1, viewport()->height() / ContentRow::rowHeight - 1);
+    const int row = ListKeyboard::target(event->key(), entries, currentRow(), pageStep);
+    if (row < 0)
+        return;
+    const QModelIndex index = m_model->index(row);
+    scrollTo(index, QAbstractItemView::EnsureVisible);
+    activate(index);
+}
+
+void SidebarView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(viewport());
+        ContentRow::paintFocusFrame(&painter, viewport()->rect(), palette());
+    }
+}
+
+void SidebarView::focusInEvent(QFocusEvent *event)
+{
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
+void SidebarView::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
 }

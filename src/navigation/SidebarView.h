@@ -8,7 +8,8 @@ class SidebarModel;
 
 // The first column of a main window: the resorts grouped by type and the fixed
 // entries of "Data" and "Visual Style". A click anywhere on an entry's row makes it
-// the window's sidebar selection; the view's own selection is not used.
+// the window's sidebar selection; the view's own selection is not used. The arrow
+// keys, Home, End, Page Up and Page Down select the entries as clicks would.
 class SidebarView : public QListView
 {
     Q_OBJECT
@@ -21,9 +22,21 @@ public:
 
     SidebarModel *sidebarModel() const { return m_model; }
 
+    // The row of the selected entry, or -1; an entry just chosen with the keyboard
+    // counts until its posted selection has run.
+    int currentRow() const;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     void activate(const QModelIndex &index);
 
     SelectionManager &m_selection;
+    int m_pendingRow = -1;
+    int m_pendingSelections = 0;
     SidebarModel *m_model = nullptr;
 };

@@ -97,7 +97,7 @@ void InMemoryDatabase::sendListenerError(const QString &collection, const Databa
 {
     for (const auto &[registration, listener] : m_listeners) {
         if (listener.collection == collection)
-            post([this, registration, error] { deliver(registration, std::nullopt, error); });
+            post([this, registration = registration, error] { deliver(registration, std::nullopt, error); });
     }
 }
 
@@ -177,7 +177,7 @@ void InMemoryDatabase::notifyListeners(const QString &collection)
             continue;
         if (!snapshot)
             snapshot = snapshotOf(collection);
-        post([this, registration, snapshot] { deliver(registration, snapshot, std::nullopt); });
+        post([this, registration = registration, snapshot] { deliver(registration, snapshot, std::nullopt); });
     }
 }
 

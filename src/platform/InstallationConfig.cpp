@@ -84,7 +84,11 @@ InstallationConfig::Database readDatabase(Reader &reader, const QJsonValue &valu
         return database;
     }
     const QJsonObject object = value.toObject();
-    const std::optional<QString> backend = reader.string(object, QStringLiteral("backend"), where, true);
+    // Without a backend the object configures the default, embedded database.
+    const std::optional<QString> backend =
+        object.contains(QStringLiteral("backend"))
+            ? reader.string(object, QStringLiteral("backend"), where, true)
+            : std::optional<QString>(QStringLiteral("embedded"));
     if (!backend)
         return database;
     if (*backend == QLatin1String("embedded")) {

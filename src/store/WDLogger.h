@@ -4,8 +4,9 @@
 #include <QString>
 
 // The program's single log channel: the logging category "main". The subsystem is
-// the installation's reverse-domain identifier; a message handler that writes to a
-// system log may name it beside the category.
+// the installation's reverse-domain identifier: once it is set, every line of the
+// category is written under the subsystem and the category ("org.zefa.ZEFA main:
+// Loaded resorts"), while logging rules still select the category "main".
 class WDLogger
 {
 public:

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
+#include <QWindow>
 
 namespace {
 
@@ -48,10 +49,10 @@ private Q_SLOTS:
         QCOMPARE(window.splitView()->count(), 3);
         QCOMPARE(window.splitView()->widget(0), window.sidebar());
         QCOMPARE(window.sidebar()->minimumWidth(), 200);
-        QCOMPARE(window.contentArea()->minimumWidth(), 200);
         QCOMPARE(window.inspectorColumn()->minimumWidth(), 350);
         QCOMPARE(window.inspectorColumn()->maximumWidth(), 500);
         QCOMPARE(window.splitView()->sizes().at(2), 400);
+        QCOMPARE(window.splitView()->sizes().at(0), 220);
         QVERIFY(window.showInspector());
         window.setShowInspector(false);
         QVERIFY(!window.inspectorColumn()->isVisible());
@@ -68,6 +69,14 @@ private Q_SLOTS:
         QTRY_COMPARE(window.windowTitle(), QStringLiteral("Guides"));
         window.selectionManager().select(ItemRepresentable{"p", "Space Mountain", "Icon/Star", {}}, 0);
         QTRY_COMPARE(window.windowTitle(), QStringLiteral("Space Mountain"));
+
+        // What the window system shows is the title as it reads, "[*]" included.
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const QString &title : {QStringLiteral("Ride [*] Two"), QStringLiteral("[*][*]"), QStringLiteral("Plain")}) {
+            window.selectionManager().select(ItemRepresentable{"p", title, "Icon/Star", {}}, 0);
+            QTRY_COMPARE(window.windowHandle()->title(), title);
+        }
     }
 
     void createItemMenu_data()

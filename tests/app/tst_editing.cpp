@@ -1,5 +1,6 @@
 #include "AppHarness.h"
 
+#include "app/MainWindow.h"
 #include "app/SceneIdentifiers.h"
 #include "icons/IconCategoryGrid.h"
 #include "icons/IconCategoryGridModel.h"
@@ -11,6 +12,7 @@
 #include "inspectors/IconCategorySession.h"
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorActions.h"
+#include "inspectors/InspectorForm.h"
 #include "inspectors/InspectorTitleView.h"
 #include "inspectors/LocationInspector.h"
 #include "inspectors/TitleTextFieldGroup.h"
@@ -109,14 +111,18 @@ private Q_SLOTS:
 
         WarningLog log;
         AppHarness harness;
-        auto *database = new SqliteDatabase(path);
-        FirestoreManager store(database);
+        FirestoreManager store(new SqliteDatabase(path));
+        ZEFAApp::Platform platform = harness.platform();
+        platform.store = [&store] { return &store; };
+        ZEFAApp app(InstallationConfig(), platform);
+        bool started = false;
+        app.start([&] { started = true; });
+        QTRY_VERIFY(started);
         store.addListeners(false);
-        ContentView::Services services = harness.services();
-        services.store = &store;
-        ContentView window(services);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *mainWindow = qobject_cast<MainWindow *>(app.openWindow(SceneIdentifier::mainWindow()));
+        QVERIFY(mainWindow);
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
+        ContentView &window = *mainWindow->currentContentView();
         QTRY_VERIFY(store.findLocation(location.id));
         selectLocation(window, resort, location);
         QSignalSpy saved(&locationEditor(window)->session(), &EditorSession::writeSucceeded);
@@ -142,6 +148,7 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(saved.count(), 1);
         QVERIFY(!locationEditor(window)->session().isModified());
+        QVERIFY(!window.saveChangesAction()->isEnabled());
         for (const QString &line : log.lines())
             QVERIFY2(!line.contains(QStringLiteral("Ambiguous shortcut")), qPrintable(line));
     }
@@ -263,7 +270,7 @@ private Q_SLOTS:
         QVERIFY(!create->isEnabled());
         QTest::keyClick(creation, Qt::Key_Return); // nothing while disabled
         QLineEdit *title = editor->titleView()->titleFields()->titleField();
-        title->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), title); // the caret starts in the title
         QTest::keyClicks(title, QStringLiteral("Lagoon"));
         QVERIFY(create->isEnabled());
         QTest::keyClick(title, Qt::Key_Return);
@@ -279,8 +286,6 @@ private Q_SLOTS:
         delete window.data();
     }
 
-    // Every creation window hosts its editor (or, for kinds still to come, an
-    // empty editor area) at the default size.
     // The icon grid and the icon-category editor in a main window at its default
     // size: both fit, and Ctrl+S saves the editor, never the grid.
     void iconGridInTheMainWindow()
@@ -331,6 +336,8 @@ private Q_SLOTS:
         QVERIFY(grid->saveButton()->isEnabled());
     }
 
+    // Every creation window hosts its editor (or, for kinds still to come, an
+    // empty editor area) at the default size.
     void creationWindows_data()
     {
         QTest::addColumn<QString>("identifier");
@@ -357,6 +364,8 @@ private Q_SLOTS:
         QVERIFY(creation->minimumWidth() >= 400 && creation->minimumHeight() >= 400);
         QVERIFY(QTest::qWaitForWindowExposed(creation));
         QVERIFY(!creation->editor()->actions()->createButton()->isEnabled());
+        // The whole form shows without scrolling at the default size.
+        QVERIFY(!creation->editor()->scrollArea()->isScrolling());
         // The action bar sits at the bottom of the window, in full.
         const QRect bar(creation->editor()->actions()->mapTo(creation, QPoint(0, 0)),
                         creation->editor()->actions()->size());

@@ -65,6 +65,18 @@ private Q_SLOTS:
         QVERIFY2(embedded.config, qPrintable(embedded.error));
         QCOMPARE(embedded.config->database.path, QStringLiteral("/srv/zefa/content.sqlite"));
         QVERIFY(InstallationConfig::parse("{}", QStringLiteral("x")).config);
+
+        // A database without a backend is the default, embedded one.
+        for (const QByteArray &json : {QByteArray("{\"database\": {}}"),
+                                      QByteArray("{\"database\": {\"path\": \"/srv/zefa/content.sqlite\"}}")}) {
+            const auto noBackend = InstallationConfig::parse(json, QStringLiteral("x"));
+            QVERIFY2(noBackend.config, qPrintable(noBackend.error));
+            QCOMPARE(noBackend.config->database.backend, InstallationConfig::Backend::Embedded);
+        }
+        const auto firestoreKeys =
+            InstallationConfig::parse("{\"database\": {\"projectID\": \"p\"}}", QStringLiteral("x"));
+        QVERIFY(!firestoreKeys.config);
+        QVERIFY2(firestoreKeys.error.contains("unknown key \"projectID\""), qPrintable(firestoreKeys.error));
     }
 
     void malformedFiles_data()
@@ -79,7 +91,6 @@ private Q_SLOTS:
         QTest::newRow("array") << QByteArray("[1, 2]") << "must be a JSON object";
         QTest::newRow("misspelt key") << QByteArray("{\"unlockPassphase\": {}}") << "unknown key \"unlockPassphase\"";
         QTest::newRow("database not an object") << QByteArray("{\"database\": \"sqlite\"}") << "\"database\" must be an object";
-        QTest::newRow("no backend") << QByteArray("{\"database\": {}}") << "needs \"backend\"";
         QTest::newRow("unknown backend") << QByteArray("{\"database\": {\"backend\": \"mongo\"}}") << "unknown database backend";
         QTest::newRow("firestore without project")
             << QByteArray("{\"database\": {\"backend\": \"firestore\", \"apiKey\": \"k\"}}") << "needs \"projectID\"";

@@ -3,7 +3,11 @@
 #include "app/AuthenticationView.h"
 #include "app/SceneIdentifiers.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QSplitter>
+#include <QToolButton>
+#include <QWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -23,6 +27,17 @@ void typeText(QWidget *widget, const QString &text)
 class TestLock : public QObject
 {
     Q_OBJECT
+
+Q_SIGNALS:
+    void windowActivated();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate)
+            Q_EMIT windowActivated();
+        return QObject::eventFilter(watched, event);
+    }
 
 private Q_SLOTS:
     void sheetChecksThePassphrase()
@@ -113,6 +128,78 @@ private Q_SLOTS:
         third.show();
         QCoreApplication::processEvents();
         QVERIFY(!third.lockSheet());
+    }
+
+    // The sheet is a dialog of its window, so a window manager keeps it above it; a
+    // click on the window brings the sheet back to the front, and the window's content
+    // takes no input while locked.
+    void sheetStaysAboveItsWindow()
+    {
+        AppHarness harness;
+        const auto app = harness.startApp(AppHarness::configWithPassphrase(passphrase));
+        QWidget *window = app->openWindow(SceneIdentifier::mainWindow());
+        ContentView *view = mainContentView(window);
+        QTRY_VERIFY(view->lockSheet() && view->lockSheet()->isVisible());
+        AuthenticationView *sheet = view->lockSheet();
+        QCOMPARE(sheet->windowType(), Qt::Dialog);
+        QVERIFY(sheet->windowHandle());
+        QCOMPARE(sheet->windowHandle()->transientParent(), window->windowHandle());
+        QVERIFY(!(sheet->windowFlags() & Qt::WindowCloseButtonHint));
+        QTRY_COMPARE(QApplication::activeWindow(), sheet);
+
+        int activations = 0;
+        window->installEventFilter(this);
+        connect(this, &TestLock::windowActivated, this, [&] { ++activations; });
+        window->activateWindow();
+        QTRY_VERIFY(activations > 0);
+        QTRY_COMPARE(QApplication::activeWindow(), sheet);
+        QVERIFY(!view->splitView()->isEnabled());
+        QVERIFY(!view->createItemButton()->isEnabled());
+
+        typeText(sheet->passphraseField(), passphrase);
+        QTest::keyClick(sheet->passphraseField(), Qt::Key_Return);
+        QTRY_VERIFY(!view->lockSheet());
+        QVERIFY(view->splitView()->isEnabled());
+        QVERIFY(view->createItemButton()->isEnabled());
+        window->removeEventFilter(this);
+    }
+
+    // While locked, closing the window or Ctrl+Q quits the application, which stays
+    // locked; once unlocked, closing a window is only that.
+    void lockedWindowQuits_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("keys"); // Ctrl+Q instead of closing the window
+        QTest::newRow("locked, window closed") << true << false;
+        QTest::newRow("locked, Ctrl+Q") << true << true;
+        QTest::newRow("unlocked, window closed") << false << false;
+    }
+
+    void lockedWindowQuits()
+    {
+        QFETCH(bool, locked);
+        QFETCH(bool, keys);
+        AppHarness harness;
+        if (!locked)
+            harness.credentials.setEntry(KeptPassphrase::key, passphrase);
+        const auto app = harness.startApp(AppHarness::configWithPassphrase(passphrase));
+        QCOMPARE(app->lock().isLocked(), locked);
+        QWidget *window = app->openWindow(SceneIdentifier::mainWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        ContentView *view = mainContentView(window);
+        if (locked) {
+            QTRY_VERIFY(view->lockSheet());
+            QTRY_COMPARE(QApplication::activeWindow(), view->lockSheet());
+            typeText(view->lockSheet()->passphraseField(), QStringLiteral("wrong"));
+        }
+        if (keys)
+            QTest::keyClick(view->lockSheet()->passphraseField(), Qt::Key_Q, Qt::ControlModifier);
+        else
+            QVERIFY(window->close());
+        QCOMPARE(harness.quits, locked ? 1 : 0);
+        QCOMPARE(app->lock().isLocked(), locked);
+        if (locked)
+            QCOMPARE(app->keptPassphrase().value(), QStringLiteral("wrong"));
     }
 
     void startUpDecidesTheLock_data()

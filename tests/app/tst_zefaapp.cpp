@@ -1,12 +1,29 @@
 #include "AppHarness.h"
 
 #include "app/SceneIdentifiers.h"
+#include "app/StartupError.h"
+#include "store/WDLogger.h"
 #include "platform/LocalSignIn.h"
 #include "navigation/StatisticsView.h"
 
 #include <QGuiApplication>
+#include <QMessageBox>
+
+#include <memory>
 
 namespace {
+
+struct LoggedLine
+{
+    QByteArray category;
+    QString message;
+};
+QList<LoggedLine> loggedLines;
+
+void recordLine(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    loggedLines.append({QByteArray(context.category), message});
+}
 
 int networkEnables(const InMemoryDatabase &database)
 {
@@ -20,6 +37,32 @@ class TestZEFAApp : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Log lines carry the subsystem the installation configures. First of the tests,
+    // so that the handler it puts back is the test framework's own.
+    void logLinesNameTheSubsystem()
+    {
+        AppHarness harness;
+        InstallationConfig config;
+        config.logSubsystem = QStringLiteral("org.example.zefa");
+        const QtMessageHandler before = qInstallMessageHandler(recordLine);
+        loggedLines.clear();
+        {
+            const auto app = harness.startApp(config);
+            qCInfo(WDLogger::main) << "Loaded resorts";
+            qInfo() << "another category";
+        }
+        qInstallMessageHandler(before);
+        const auto categoryOf = [](const QString &message) {
+            for (const LoggedLine &line : std::as_const(loggedLines)) {
+                if (line.message == message)
+                    return line.category;
+            }
+            return QByteArray("(not logged)");
+        };
+        QCOMPARE(categoryOf(QStringLiteral("Loaded resorts")), QByteArray("org.example.zefa main"));
+        QCOMPARE(categoryOf(QStringLiteral("another category")), QByteArray("default"));
+    }
+
     void startUp()
     {
         AppHarness harness;
@@ -33,6 +76,24 @@ private Q_SLOTS:
         QVERIFY(app->locationTemplate().id != AppHarness().startApp(InstallationConfig())->locationTemplate().id);
         // The store is not touched by the start-up itself.
         QCOMPARE(harness.database->requests(), QStringList());
+    }
+
+    // A configuration error reaches a user without a terminal in a dialog.
+    void startupErrorDialog()
+    {
+        const QString message = StartupError::configurationMessage(
+            QStringLiteral("/etc/xdg/zefa/zefa.json: unknown key \"unlockPassphase\" in the configuration"));
+        QCOMPARE(message, QStringLiteral("the installation configuration is not usable: /etc/xdg/zefa/zefa.json: "
+                                         "unknown key \"unlockPassphase\" in the configuration"));
+        std::unique_ptr<QMessageBox> dialog(StartupError::makeDialog(message));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("ZEFA"));
+        QCOMPARE(dialog->icon(), QMessageBox::Critical);
+        QCOMPARE(dialog->textFormat(), Qt::PlainText);
+        QCOMPARE(dialog->text(), QStringLiteral("The installation configuration is not usable: /etc/xdg/zefa/zefa.json: "
+                                                "unknown key \"unlockPassphase\" in the configuration"));
+        QCOMPARE(dialog->buttons().size(), 1);
+        // Offscreen there is nobody to see it: the message goes to standard error only.
+        QVERIFY(!StartupError::hasDisplay());
     }
 
     void scenes_data()

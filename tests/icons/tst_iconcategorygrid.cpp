@@ -381,7 +381,10 @@ void TestIconCategoryGrid::clickingTiles()
     QVERIFY(top->cellDelegate()->badgeIcon().isEmpty());
 
     QTest::mouseClick(fixture.grid.editButton(), Qt::LeftButton);
+    // The marks fade in.
     QCOMPARE(top->cellDelegate()->badgeIcon(), QStringLiteral("Icon/CircleRemove"));
+    QVERIFY(top->cellDelegate()->badgeOpacity() < 1.0);
+    QTRY_COMPARE(top->cellDelegate()->badgeOpacity(), 1.0);
     QTest::mouseClick(top->viewport(), Qt::LeftButton, {}, top->cellCenter(0));
     QCOMPARE(top->icons(), names({"Star"}));
 
@@ -392,6 +395,12 @@ void TestIconCategoryGrid::clickingTiles()
     QTest::mouseClick(bottom->viewport(), Qt::LeftButton, {}, bottom->cellCenter(0));
     QCOMPARE(top->icons(), names({"Star", "Zebra"}));
     QVERIFY(fixture.grid.noAvailableResultsView()->isVisible());
+
+    // Leaving edit mode fades the marks out; a click then changes nothing again.
+    QTest::mouseClick(fixture.grid.cancelButton(), Qt::LeftButton);
+    QTRY_VERIFY(top->cellDelegate()->badgeIcon().isEmpty());
+    QTest::mouseClick(top->viewport(), Qt::LeftButton, {}, top->cellCenter(0));
+    QCOMPARE(top->icons(), names({"Park", "Star"}));
 }
 
 void TestIconCategoryGrid::layoutAtTheWindowSize()

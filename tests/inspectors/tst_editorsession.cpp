@@ -240,6 +240,11 @@ private Q_SLOTS:
         QVERIFY(!resorts.showDeleteButton());
         resorts.setGiven(f.r4);
         QVERIFY(resorts.showDeleteButton());
+        // Deleting a resort clears the sidebar selection.
+        f.selection.setSidebar(SidebarItem::forResort(f.r4));
+        resorts.remove();
+        EditingFixture::settle();
+        QVERIFY(!f.selection.sidebar());
 
         AreaSession areas(f.store, f.selection, EditingContext::updating);
         areas.setGiven(f.a2);

@@ -340,6 +340,20 @@ private Q_SLOTS:
         QVERIFY(editor.actions()->geometry().top() >= editor.scrollArea()->geometry().bottom());
     }
 
+    // The delete button follows the store without a new selection.
+    void deleteOfferFollowsStore()
+    {
+        EditingFixture f;
+        ResortInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("R2"));
+        editor.show();
+        QVERIFY(!editor.actions()->deleteButton()->isVisible());
+        QVERIFY(!editor.actions()->deleteDivider()->isVisible());
+        f.store.setLocations({f.p1, f.h1, f.p3}); // the last location of R2 is gone
+        QVERIFY(editor.actions()->deleteButton()->isVisible());
+        QVERIFY(editor.actions()->saveButton()->isVisible());
+    }
+
     // The pickers write only what the user chooses, never because they were filled.
     void pickersWriteOnlyChoices()
     {
@@ -376,6 +390,23 @@ private Q_SLOTS:
         QVERIFY(!editor.groupPicker()->isEnabled());
         editor.showRecord(QStringLiteral("G3"));
         QVERIFY(area->isEnabled());
+    }
+
+    // A record the store does not hold gets one stand-in per selection: handing it
+    // again is no change, so the editor is not "modified" and saves nothing.
+    void stableFallback()
+    {
+        EditingFixture f;
+        LocationInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("gone"));
+        const Location first = editor.locationSession().given();
+        QCOMPARE(first.id, QStringLiteral("gone"));
+        editor.showRecord(QStringLiteral("gone"));
+        QCOMPARE(editor.locationSession().given(), first);
+        QVERIFY(!editor.session().isModified());
+        editor.session().save();
+        EditingFixture::settle();
+        QVERIFY(f.database->requests().filter(QStringLiteral("set")).isEmpty());
     }
 
     // The frame's branches.

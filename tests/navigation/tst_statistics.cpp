@@ -50,11 +50,21 @@ private Q_SLOTS:
         const Resort beach = Fixture::resort("r2", ResortType::beachResort);
         const Location kingdom = Fixture::location("l1", park);
         const Location hotel = Fixture::location("l2", park, LocationType::hotel);
+        const Area square = Fixture::area("a1", kingdom);
+        const Area lobby = Fixture::area("a2", hotel);
+        // Counted once, under its category, whatever the number of its places.
         POI twoPlaces = Fixture::poi("p2", park, Category::dining);
+        for (const Area &area : {square, lobby}) {
+            POILocation place;
+            place.location = area.location;
+            place.area = area;
+            twoPlaces.locations.append(place);
+        }
+        QCOMPARE(twoPlaces.locations.size(), 2);
         store.setResorts({park, beach});
         store.setLocations({kingdom, hotel});
-        store.setAreas({Fixture::area("a1", kingdom), Fixture::area("g1", kingdom, AreaType::areaGroup),
-                        Fixture::area("h1", kingdom, AreaType::hiddenArea), Fixture::area("a2", hotel)});
+        store.setAreas({square, Fixture::area("g1", kingdom, AreaType::areaGroup),
+                        Fixture::area("h1", kingdom, AreaType::hiddenArea), lobby});
         store.setPOIs({Fixture::poi("p1", park, Category::attraction), twoPlaces,
                        Fixture::poi("p3", Resort::placeholder("gone"), Category::attraction)});
         store.setIconCategories({Fixture::iconCategory("i1")});
