@@ -550,6 +550,26 @@ private Q_SLOTS:
         QCOMPARE(resorts->documents.size(), 1);
     }
 
+    // Text with half a surrogate pair (pasted from elsewhere) is stored in a form the
+    // reader accepts, as its UTF-8 conversion gives it, never as an unreadable document.
+    void halfASurrogatePairIsStoredReadable()
+    {
+        SqliteDatabase database(freshPath());
+        const QString title = QStringLiteral("Ride ") + QChar(0xd83c) + QStringLiteral(" and ") + QChar(0xdfa2);
+        std::optional<std::optional<DatabaseError>> saved;
+        database.setDocument(QStringLiteral("pois"), QStringLiteral("p"), {{"title", title}},
+                             [&](auto error) { saved = error; });
+        QTRY_VERIFY(saved);
+        QVERIFY(!saved->has_value());
+        std::optional<CollectionSnapshot> read;
+        database.getDocuments(QStringLiteral("pois"), [&](auto snapshot, auto) { read = snapshot; });
+        QTRY_VERIFY(read);
+        QVERIFY(read->unreadable.isEmpty());
+        QCOMPARE(read->documents.size(), 1);
+        QCOMPARE(*read->documents.first().fields.find(QStringLiteral("title"))->toString(),
+                 QString::fromUtf8(title.toUtf8()));
+    }
+
     // Writers on one file take turns: each of four committing a thousand single-document
     // saves as fast as it can gets every one of them in.
     void concurrentWritersAllFinish()
