@@ -18,6 +18,7 @@
 #include "store/WDLogger.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QSettings>
 #include <QStandardPaths>
@@ -70,6 +71,17 @@ QStringList ZEFAApp::sceneIdentifiers()
             SceneIdentifier::createResortWindow(),   SceneIdentifier::createLocationWindow(),
             SceneIdentifier::createAreaWindow(),     SceneIdentifier::createPOIWindow(),
             SceneIdentifier::createIconCategoryWindow(), SceneIdentifier::statisticsWindow()};
+}
+
+QIcon ZEFAApp::applicationIcon()
+{
+    Q_INIT_RESOURCE(zefa_data);
+    return QIcon(QStringLiteral(":/zefa/org.zefa.ZEFA.svg"));
+}
+
+QString ZEFAApp::desktopFileName()
+{
+    return QStringLiteral("org.zefa.ZEFA");
 }
 
 void ZEFAApp::start(std::function<void()> ready)

@@ -19,6 +19,7 @@ class CommandManager;
 class CredentialStore;
 class FirestoreManager;
 class KeptPassphrase;
+class QIcon;
 class QSettings;
 class QWidget;
 class SignInService;
@@ -70,6 +71,11 @@ public:
     QWidget *openWindow(const QString &identifier);
     QList<QWidget *> windows(const QString &identifier) const;
     static QStringList sceneIdentifiers();
+
+    // How desktops know the application: its icon and the name of its desktop entry
+    // ("org.zefa.ZEFA", the installed .desktop file and icon are named after it).
+    static QIcon applicationIcon();
+    static QString desktopFileName();
 
     // The scene-phase hook: each time the application becomes active, the store adds
     // its listeners (after enabling the network).

@@ -3,6 +3,7 @@
 #include "app/ZEFAApp.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
@@ -10,6 +11,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("ZEFA"));
     QApplication::setOrganizationName(QStringLiteral("ZEFA"));
     QApplication::setApplicationVersion(QStringLiteral(ZEFA_VERSION));
+    QApplication::setWindowIcon(ZEFAApp::applicationIcon());
+    QGuiApplication::setDesktopFileName(ZEFAApp::desktopFileName());
 
     const InstallationConfig::LoadResult loaded = InstallationConfig::load();
     if (!loaded.config) {

@@ -7,6 +7,7 @@
 #include "navigation/StatisticsView.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <memory>
@@ -76,6 +77,18 @@ private Q_SLOTS:
         QVERIFY(app->locationTemplate().id != AppHarness().startApp(InstallationConfig())->locationTemplate().id);
         // The store is not touched by the start-up itself.
         QCOMPARE(harness.database->requests(), QStringList());
+    }
+
+    // The application icon that windows and the installed desktop entry show.
+    void applicationIcon()
+    {
+        const QIcon icon = ZEFAApp::applicationIcon();
+        QVERIFY(!icon.isNull());
+        const QImage image = icon.pixmap(64, 64).toImage();
+        QCOMPARE(image.size(), QSize(64, 64));
+        QCOMPARE(image.pixelColor(32, 4).alpha(), 255); // the tile, not an empty picture
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);    // with rounded corners
+        QCOMPARE(ZEFAApp::desktopFileName(), QStringLiteral("org.zefa.ZEFA"));
     }
 
     // A configuration error reaches a user without a terminal in a dialog.

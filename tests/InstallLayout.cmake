@@ -1,0 +1,31 @@
+# Installs the build tree into a fresh prefix and checks that the program, its desktop
+# entry and its icon land in the standard places, the entry naming both.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -P InstallLayout.cmake
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+foreach(file bin/ZEFA share/applications/org.zefa.ZEFA.desktop share/icons/hicolor/scalable/apps/org.zefa.ZEFA.svg)
+    if(NOT EXISTS "${PREFIX}/${file}")
+        message(FATAL_ERROR "not installed: ${file}")
+    endif()
+endforeach()
+file(STRINGS "${PREFIX}/share/applications/org.zefa.ZEFA.desktop" entry)
+foreach(line "Type=Application" "Exec=ZEFA" "Icon=org.zefa.ZEFA" "Name=ZEFA")
+    list(FIND entry "${line}" found)
+    if(found LESS 0)
+        message(FATAL_ERROR "the desktop entry lacks ${line}")
+    endif()
+endforeach()
+find_program(VALIDATE desktop-file-validate)
+if(VALIDATE)
+    execute_process(COMMAND "${VALIDATE}" "${PREFIX}/share/applications/org.zefa.ZEFA.desktop"
+                    RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "desktop-file-validate refuses the entry")
+    endif()
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
+message(STATUS "installed layout is complete")
