@@ -4,6 +4,9 @@
 #include "platform/LocalSignIn.h"
 #include "platform/SqliteDatabase.h"
 
+#include "store/ConsoleOutput.h"
+#include "store/WDLogger.h"
+
 #ifdef ZEFA_HAVE_FIRESTORE
 #include "platform/firestore/FirestoreDatabase.h"
 #include "platform/firestore/IdentityToolkitSignIn.h"
@@ -27,8 +30,14 @@ DatabaseBackend makeFirestore(const InstallationConfig::Database &settings, Cred
 {
 #ifdef ZEFA_HAVE_FIRESTORE
     const FirestoreSettings firestore = FirestoreSettings::fromConfig(settings).withEnvironment();
+    if (const std::optional<QString> warning = firestore.emulatorWarning()) {
+        qCWarning(WDLogger::main, "%s", qUtf8Printable(*warning));
+        ConsoleOutput::printLine(*warning);
+    }
     auto *signIn = new IdentityToolkitSignIn(firestore, &credentials, owner);
-    auto *database = new FirestoreDatabase(firestore, signIn->tokenProvider(), owner);
+    // On an emulator the client is the emulator's owner, past any security rules.
+    auto tokens = firestore.emulatorHost.isEmpty() ? signIn->tokenProvider() : nullptr;
+    auto *database = new FirestoreDatabase(firestore, std::move(tokens), owner);
     return {database, signIn, {}};
 #else
     Q_UNUSED(settings)

@@ -140,10 +140,21 @@ std::optional<qint64> DocumentValue::integerValue() const
     return qint64(std::trunc(*value));
 }
 
+namespace {
+
+bool sameNumber(double a, double b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+} // namespace
+
 bool DocumentValue::operator==(const DocumentValue &other) const
 {
     if (m_value.index() != other.m_value.index())
         return false;
+    if (const double *number = std::get_if<double>(&m_value))
+        return sameNumber(*number, std::get<double>(other.m_value));
     if (const Array *array = toArray())
         return *array == *other.toArray();
     if (const DocumentFields *map = toMap())

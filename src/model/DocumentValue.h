@@ -119,6 +119,8 @@ public:
     // at the 64-bit range; NaN gives 0. Nullopt for anything that is not a number.
     std::optional<qint64> integerValue() const;
 
+    // Values of the same type and content are equal; a NaN equals a NaN, so that a
+    // document holding one still equals itself.
     bool operator==(const DocumentValue &other) const;
 
 private:

@@ -13,7 +13,12 @@ class AccessTokenProvider
 public:
     virtual ~AccessTokenProvider() = default;
 
-    // The current token; waits up to timeout for one while none is there yet.
-    // Returns nullopt when none came in time or when stop was requested.
+    // A token that is still valid by the wall clock; waits up to timeout for one (a
+    // refresh of an expired token, or the first token after sign-in). Returns nullopt
+    // when none came in time or when stop was requested.
     virtual std::optional<QString> waitForToken(std::stop_token stop, std::chrono::milliseconds timeout) = 0;
+
+    // The service answered UNAUTHENTICATED to a call made with this token: it is not
+    // handed out again, and a new one is fetched.
+    virtual void tokenRejected(const QString &token) { static_cast<void>(token); }
 };

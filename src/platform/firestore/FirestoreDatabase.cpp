@@ -8,9 +8,11 @@
 #include <grpcpp/grpcpp.h>
 
 #include <QMetaObject>
+#include <QRandomGenerator>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -22,9 +24,23 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr auto tokenTimeout = 30s;
-constexpr auto callDeadline = 60s;
+// A Listen stream that broke is opened again after a jittered delay that grows while
+// the server keeps refusing it; a new stream waits for the channel to be ready.
 constexpr auto firstBackoff = 1s;
-constexpr auto maxBackoff = 60s;
+constexpr auto maxBackoff = 15s;
+// Transient failures of a one-shot call are retried after a jittered delay from
+// firstCallRetry, doubling up to maxCallRetry, while its retry window lasts.
+constexpr auto firstCallRetry = 250ms;
+constexpr auto maxCallRetry = 4s;
+// While the server is away the channel tries to connect again every second or so
+// (gRPC adds its own jitter), so that streams resume within a few seconds of the
+// server's return; a failed attempt costs next to nothing.
+constexpr int initialReconnectMs = 500;
+constexpr int maxReconnectMs = 1000;
+// A connection that answers no ping within keepaliveTime + keepaliveTimeout is
+// given up as dropped, and the calls on it fail over to a new one.
+constexpr int keepaliveTimeMs = 20000;
+constexpr int keepaliveTimeoutMs = 10000;
 const char hostedService[] = "firestore.googleapis.com:443";
 
 // The emulator accepts this token as its administrator, past any security rules.
@@ -51,6 +67,33 @@ DatabaseError errorFromStatus(const grpc::Status &status)
     return DatabaseError{QStringLiteral("Firestore call failed (code %1)").arg(int(status.error_code()))};
 }
 
+const grpc::Status noCredentials(grpc::StatusCode::UNAUTHENTICATED, "No credentials for Firestore");
+
+// Failures that a later attempt of the same call may not meet: the server or the
+// connection was briefly unable to answer. Everything else is the call's own fault
+// and is reported at once.
+bool isTransient(const grpc::Status &status)
+{
+    switch (status.error_code()) {
+    case grpc::StatusCode::UNAVAILABLE:
+    case grpc::StatusCode::DEADLINE_EXCEEDED:
+    case grpc::StatusCode::RESOURCE_EXHAUSTED:
+    case grpc::StatusCode::ABORTED:
+    case grpc::StatusCode::INTERNAL:
+    case grpc::StatusCode::UNKNOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// d scaled by a random factor in [0.5, 1.5), so that clients that lost the server
+// together do not all come back at the same moment.
+std::chrono::milliseconds jittered(std::chrono::milliseconds d)
+{
+    return std::chrono::milliseconds(qint64(double(d.count()) * (0.5 + QRandomGenerator::global()->generateDouble())));
+}
+
 v1::StructuredQuery collectionQuery(const QString &collection)
 {
     v1::StructuredQuery query;
@@ -72,53 +115,114 @@ public:
         , m_documentsRoot(m_settings.documentsRoot().toStdString())
         , m_routingHeader("database=" + QUrl::toPercentEncoding(m_settings.databaseName()).toStdString())
     {
-        recreateChannel();
+        grpc::ChannelArguments arguments;
+        arguments.SetMaxReceiveMessageSize(-1);
+        // Each client keeps its own connections (and their back-off).
+        arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+        arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, keepaliveTimeMs);
+        arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, keepaliveTimeoutMs);
+        arguments.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
+        arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, initialReconnectMs);
+        arguments.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, initialReconnectMs);
+        arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, maxReconnectMs);
+        if (!m_settings.emulatorHost.isEmpty()) {
+            m_channel = grpc::CreateCustomChannel(m_settings.emulatorHost.toStdString(),
+                                                  grpc::InsecureChannelCredentials(), arguments);
+        } else {
+            m_channel = grpc::CreateCustomChannel(hostedService, grpc::SslCredentials({}), arguments);
+        }
+        m_stub = v1::Firestore::NewStub(m_channel);
     }
 
     const std::string &databaseName() const { return m_databaseName; }
     const std::string &documentsRoot() const { return m_documentsRoot; }
+    v1::Firestore::Stub &stub() const { return *m_stub; }
+    AccessTokenProvider &tokens() const { return *m_tokens; }
+    const FirestoreSettings &settings() const { return m_settings; }
 
-    std::shared_ptr<grpc::Channel> channel() const
+    // Connects at once when the channel is not connected, skipping any back-off.
+    void connectNow()
     {
-        std::lock_guard lock(m_mutex);
-        return m_channel;
+        if (m_channel->GetState(false) == GRPC_CHANNEL_READY)
+            return;
+        grpc::experimental::ChannelResetConnectionBackoff(m_channel.get());
+        m_channel->GetState(true);
     }
 
-    void recreateChannel()
+    // A call context with the token. Calls wait for the channel to connect rather
+    // than failing while it is down; the deadline bounds the wait.
+    std::unique_ptr<grpc::ClientContext> makeContext(const QString &token,
+                                                     std::optional<std::chrono::system_clock::time_point> deadline) const
     {
-        grpc::ChannelArguments arguments;
-        arguments.SetMaxReceiveMessageSize(-1);
-        // A fresh channel must not share the old one's subchannels (and their back-off).
-        arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
-        std::shared_ptr<grpc::Channel> channel;
-        if (!m_settings.emulatorHost.isEmpty()) {
-            channel = grpc::CreateCustomChannel(m_settings.emulatorHost.toStdString(),
-                                                grpc::InsecureChannelCredentials(), arguments);
-        } else {
-            channel = grpc::CreateCustomChannel(hostedService, grpc::SslCredentials({}), arguments);
-        }
-        std::lock_guard lock(m_mutex);
-        m_channel = std::move(channel);
-    }
-
-    // A call context with the credentials, or nullptr when no token came or the
-    // connection is shutting down.
-    std::unique_ptr<grpc::ClientContext> makeContext(std::stop_token stop, bool withDeadline) const
-    {
-        std::optional<QString> token = m_tokens->waitForToken(stop, tokenTimeout);
-        if (!token || stop.stop_requested())
-            return nullptr;
         auto context = std::make_unique<grpc::ClientContext>();
-        context->AddMetadata("authorization", "Bearer " + token->toStdString());
+        context->AddMetadata("authorization", "Bearer " + token.toStdString());
         context->AddMetadata("google-cloud-resource-prefix", m_databaseName);
         context->AddMetadata("x-goog-request-params", m_routingHeader);
-        if (withDeadline)
-            context->set_deadline(std::chrono::system_clock::now() + callDeadline);
+        context->set_wait_for_ready(true);
+        if (deadline)
+            context->set_deadline(*deadline);
         return context;
     }
 
-    std::stop_token stopToken() const { return m_shutdown.get_token(); }
+    // Runs one-shot call attempts until one succeeds, fails for good, or the deadline
+    // passes: transient failures are tried again after a jittered, growing
+    // delay, and a rejected token is replaced and the call tried once more. attempt
+    // gets a fresh context each time and returns the call's status.
+    grpc::Status callWithRetries(std::chrono::system_clock::time_point deadline,
+                                 const std::function<grpc::Status(grpc::ClientContext &)> &attempt)
+    {
+        const std::stop_token stop = m_shutdown.get_token();
+        std::chrono::milliseconds delay = firstCallRetry;
+        bool tokenReplaced = false;
+        grpc::Status status(grpc::StatusCode::DEADLINE_EXCEEDED, "Firestore could not be reached in time");
+        while (!stop.stop_requested()) {
+            const auto remaining =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::system_clock::now());
+            if (remaining <= 0ms)
+                return status;
+            const std::optional<QString> token = m_tokens->waitForToken(stop, std::min<std::chrono::milliseconds>(
+                                                                                    tokenTimeout, remaining));
+            if (stop.stop_requested())
+                break;
+            if (!token) {
+                status = noCredentials;
+            } else {
+                std::unique_ptr<grpc::ClientContext> context = makeContext(*token, deadline);
+                if (!track(context.get()))
+                    break;
+                status = attempt(*context);
+                untrack(context.get());
+                if (status.ok())
+                    return status;
+                if (status.error_code() == grpc::StatusCode::UNAUTHENTICATED && !tokenReplaced) {
+                    tokenReplaced = true;
+                    m_tokens->tokenRejected(*token);
+                    continue;
+                }
+                if (!isTransient(status))
+                    return status;
+            }
+            const auto wait = jittered(delay);
+            if (std::chrono::system_clock::now() + wait >= deadline)
+                return status;
+            sleepFor(stop, wait);
+            delay = std::min<std::chrono::milliseconds>(delay * 2, maxCallRetry);
+        }
+        return grpc::Status(grpc::StatusCode::CANCELLED, "Firestore client shut down");
+    }
 
+    void countListenStream() { ++m_listenStreams; }
+    int listenStreams() const { return m_listenStreams; }
+
+    void shutdown()
+    {
+        std::lock_guard lock(m_mutex);
+        m_shutdown.request_stop();
+        for (grpc::ClientContext *context : m_calls)
+            context->TryCancel();
+    }
+
+private:
     // Registers a one-shot call so that shutdown() can cancel it; false when shutting down.
     bool track(grpc::ClientContext *context)
     {
@@ -134,22 +238,22 @@ public:
         m_calls.erase(context);
     }
 
-    void shutdown()
+    void sleepFor(std::stop_token stop, std::chrono::milliseconds duration)
     {
-        std::lock_guard lock(m_mutex);
-        m_shutdown.request_stop();
-        for (grpc::ClientContext *context : m_calls)
-            context->TryCancel();
+        std::unique_lock lock(m_mutex);
+        m_sleep.wait_for(lock, stop, duration, [] { return false; });
     }
 
-private:
     const FirestoreSettings m_settings;
     const std::shared_ptr<AccessTokenProvider> m_tokens;
     const std::string m_databaseName;
     const std::string m_documentsRoot;
     const std::string m_routingHeader;
-    mutable std::mutex m_mutex;
     std::shared_ptr<grpc::Channel> m_channel;
+    std::unique_ptr<v1::Firestore::Stub> m_stub;
+    std::atomic<int> m_listenStreams = 0;
+    mutable std::mutex m_mutex;
+    std::condition_variable_any m_sleep;
     std::set<grpc::ClientContext *> m_calls;
     std::stop_source m_shutdown;
 };
@@ -205,14 +309,13 @@ public:
 
     void remove(ListenerRegistration registration) { m_listeners.erase(registration); }
 
-    // Drops the current stream and connects again at once (the channel is new).
-    void reconnect()
+    // Ends a back-off wait so that a broken stream is opened again at once; a live
+    // stream is left alone.
+    void retryNow()
     {
         {
             std::lock_guard lock(m_mutex);
-            m_reconnect = true;
-            if (m_context)
-                m_context->TryCancel();
+            m_retryNow = true;
         }
         m_wake.notify_all();
     }
@@ -267,15 +370,16 @@ private:
         return request;
     }
 
-    // Waits out the back-off; false when the thread is to stop.
+    // Waits out the jittered back-off and lets it grow; false when the thread is to stop.
     bool waitBeforeRetry(std::stop_token stop, std::chrono::milliseconds &backoff)
     {
         std::unique_lock lock(m_mutex);
-        const bool woken = m_wake.wait_for(lock, stop, backoff, [this] { return m_reconnect; });
+        const bool woken = m_wake.wait_for(lock, stop, jittered(backoff), [this] { return m_retryNow; });
+        m_retryNow = false;
         if (woken)
             backoff = firstBackoff;
         else
-            backoff = std::min<std::chrono::milliseconds>(backoff * 2, maxBackoff);
+            backoff = std::min<std::chrono::milliseconds>(backoff * 3 / 2, maxBackoff);
         return !stop.stop_requested();
     }
 
@@ -283,30 +387,37 @@ private:
     {
         ListenTargetState state;
         std::chrono::milliseconds backoff = firstBackoff;
+        bool tokenReplaced = false;
         while (!stop.stop_requested()) {
-            std::unique_ptr<grpc::ClientContext> context = m_connection->makeContext(stop, false);
-            if (!context) {
+            const std::optional<QString> token = m_connection->tokens().waitForToken(stop, tokenTimeout);
+            if (stop.stop_requested())
+                break;
+            if (!token) {
                 if (!waitBeforeRetry(stop, backoff))
                     break;
                 continue;
             }
+            // No deadline: the stream lives until it breaks or is cancelled, and while
+            // the server is away it waits for the channel to connect again.
+            std::unique_ptr<grpc::ClientContext> context = m_connection->makeContext(*token, std::nullopt);
             {
                 std::lock_guard lock(m_mutex);
                 if (stop.stop_requested())
                     break;
-                m_reconnect = false;
+                m_retryNow = false;
                 m_context = context.get();
             }
 
-            auto stub = v1::Firestore::NewStub(m_connection->channel());
-            auto stream = stub->Listen(context.get());
+            m_connection->countListenStream();
+            auto stream = m_connection->stub().Listen(context.get());
             state = ListenAssembler::restart(std::move(state));
             bool ended = false;
             bool restartNow = false;
+            bool heard = false;
             if (stream->Write(listenRequest(state))) {
                 v1::ListenResponse response;
                 while (stream->Read(&response)) {
-                    backoff = firstBackoff;
+                    heard = true;
                     ListenStep step = ListenAssembler::apply(std::move(state), response);
                     state = std::move(step.state);
                     if (step.snapshot)
@@ -326,12 +437,26 @@ private:
                 std::lock_guard lock(m_mutex);
                 m_context = nullptr;
             }
-            context->TryCancel();
-            stream->Finish();
+            // A stream left while the server still talks is cancelled; one the server
+            // ended keeps the server's status.
+            if (ended || restartNow || stop.stop_requested())
+                context->TryCancel();
+            const grpc::Status status = stream->Finish();
             if (ended || stop.stop_requested())
                 break;
+            if (heard) {
+                backoff = firstBackoff;
+                tokenReplaced = false;
+            }
             if (restartNow)
                 continue;
+            if (status.error_code() == grpc::StatusCode::UNAUTHENTICATED) {
+                m_connection->tokens().tokenRejected(*token);
+                if (!tokenReplaced) {
+                    tokenReplaced = true;
+                    continue; // at once with the new token
+                }
+            }
             if (!waitBeforeRetry(stop, backoff))
                 break;
         }
@@ -349,7 +474,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
     grpc::ClientContext *m_context = nullptr;
-    bool m_reconnect = false;
+    bool m_retryNow = false;
 
     std::jthread m_thread; // last: started after everything above exists
 };
@@ -359,7 +484,7 @@ FirestoreDatabase::FirestoreDatabase(const FirestoreSettings &settings, std::sha
     : DocumentDatabase(parent)
     , m_settings(settings)
 {
-    if (!m_settings.emulatorHost.isEmpty())
+    if (!tokens && !m_settings.emulatorHost.isEmpty())
         tokens = std::make_shared<EmulatorOwnerToken>();
     else if (!tokens)
         tokens = std::make_shared<NoToken>();
@@ -378,9 +503,11 @@ FirestoreDatabase::~FirestoreDatabase()
 
 void FirestoreDatabase::enableNetwork(Completion completion)
 {
-    m_connection->recreateChannel();
+    // A healthy connection and its streams are left as they are; otherwise connect
+    // now and open broken streams again without waiting out their back-off.
+    m_connection->connectNow();
     for (auto &entry : m_listens)
-        entry.second->reconnect();
+        entry.second->retryNow();
     QMetaObject::invokeMethod(
         this,
         [completion = std::move(completion)] {
@@ -390,33 +517,35 @@ void FirestoreDatabase::enableNetwork(Completion completion)
         Qt::QueuedConnection);
 }
 
+int FirestoreDatabase::listenStreamsOpened() const
+{
+    return m_connection->listenStreams();
+}
+
 void FirestoreDatabase::getDocuments(const QString &collection, SnapshotCompletion completion)
 {
-    m_readPool.start([this, connection = m_connection, collection, completion = std::move(completion)] {
-        std::optional<CollectionSnapshot> snapshot;
-        std::optional<DatabaseError> error;
-        std::unique_ptr<grpc::ClientContext> context = connection->makeContext(connection->stopToken(), true);
-        if (context && connection->track(context.get())) {
-            v1::RunQueryRequest request;
-            request.set_parent(connection->documentsRoot());
-            *request.mutable_structured_query() = collectionQuery(collection);
-            auto stub = v1::Firestore::NewStub(connection->channel());
-            auto reader = stub->RunQuery(context.get(), request);
-            CollectionSnapshot documents;
+    const auto deadline = std::chrono::system_clock::now() + m_settings.callRetryWindow;
+    m_readPool.start([this, connection = m_connection, collection, deadline, completion = std::move(completion)] {
+        v1::RunQueryRequest request;
+        request.set_parent(connection->documentsRoot());
+        *request.mutable_structured_query() = collectionQuery(collection);
+        CollectionSnapshot documents;
+        const grpc::Status status = connection->callWithRetries(deadline, [&](grpc::ClientContext &context) {
+            documents.documents.clear();
+            auto reader = connection->stub().RunQuery(&context, request);
             v1::RunQueryResponse response;
             while (reader->Read(&response)) {
                 if (response.has_document())
                     documents.documents.append(FirestoreValues::documentFromProto(response.document()));
             }
-            const grpc::Status status = reader->Finish();
-            connection->untrack(context.get());
-            if (status.ok())
-                snapshot = std::move(documents);
-            else
-                error = errorFromStatus(status);
-        } else {
-            error = DatabaseError{QStringLiteral("No credentials for Firestore")};
-        }
+            return reader->Finish();
+        });
+        std::optional<CollectionSnapshot> snapshot;
+        std::optional<DatabaseError> error;
+        if (status.ok())
+            snapshot = std::move(documents);
+        else
+            error = errorFromStatus(status);
         QMetaObject::invokeMethod(
             this,
             [completion, snapshot = std::move(snapshot), error = std::move(error)] {
@@ -464,24 +593,22 @@ void FirestoreDatabase::dropListenIfUnused(const QString &collection)
 
 namespace {
 
+// Commits one write. Whole-document sets and deletes come out the same when applied
+// twice, so a commit whose answer was lost may safely be sent again.
 void commit(FirestoreDatabase *database, const std::shared_ptr<FirestoreDatabase::Connection> &connection,
-            v1::Write write, const DocumentDatabase::Completion &completion)
+            const v1::Write &write, std::chrono::system_clock::time_point deadline,
+            const DocumentDatabase::Completion &completion)
 {
-    std::optional<DatabaseError> error;
-    std::unique_ptr<grpc::ClientContext> context = connection->makeContext(connection->stopToken(), true);
-    if (context && connection->track(context.get())) {
-        v1::CommitRequest request;
-        request.set_database(connection->databaseName());
-        *request.add_writes() = std::move(write);
+    v1::CommitRequest request;
+    request.set_database(connection->databaseName());
+    *request.add_writes() = write;
+    const grpc::Status status = connection->callWithRetries(deadline, [&](grpc::ClientContext &context) {
         v1::CommitResponse response;
-        auto stub = v1::Firestore::NewStub(connection->channel());
-        const grpc::Status status = stub->Commit(context.get(), request, &response);
-        connection->untrack(context.get());
-        if (!status.ok())
-            error = errorFromStatus(status);
-    } else {
-        error = DatabaseError{QStringLiteral("No credentials for Firestore")};
-    }
+        return connection->stub().Commit(&context, request, &response);
+    });
+    std::optional<DatabaseError> error;
+    if (!status.ok())
+        error = errorFromStatus(status);
     QMetaObject::invokeMethod(
         database,
         [completion, error = std::move(error)] {
@@ -505,18 +632,22 @@ void FirestoreDatabase::setDocument(const QString &collection, const QString &do
     v1::Document *document = write.mutable_update();
     document->set_name(documentName(m_connection->documentsRoot(), collection, documentID));
     FirestoreValues::fieldsToProto(fields, document->mutable_fields());
-    m_writePool.start([this, connection = m_connection, write = std::move(write), completion = std::move(completion)] {
-        commit(this, connection, write, completion);
-    });
+    // The retry window runs from now, so that writes queued behind a slow one are not
+    // kept longer.
+    const auto deadline = std::chrono::system_clock::now() + m_settings.callRetryWindow;
+    m_writePool.start([this, connection = m_connection, write = std::move(write), deadline,
+                       completion = std::move(completion)] { commit(this, connection, write, deadline, completion); });
 }
 
 void FirestoreDatabase::deleteDocument(const QString &collection, const QString &documentID, Completion completion)
 {
     v1::Write write;
     write.set_delete_(documentName(m_connection->documentsRoot(), collection, documentID));
-    m_writePool.start([this, connection = m_connection, write = std::move(write), completion = std::move(completion)] {
-        commit(this, connection, write, completion);
-    });
+    // The retry window runs from now, so that writes queued behind a slow one are not
+    // kept longer.
+    const auto deadline = std::chrono::system_clock::now() + m_settings.callRetryWindow;
+    m_writePool.start([this, connection = m_connection, write = std::move(write), deadline,
+                       completion = std::move(completion)] { commit(this, connection, write, deadline, completion); });
 }
 
 std::unique_ptr<DocumentDatabase> makeFirestoreDatabase(const FirestoreSettings &settings,

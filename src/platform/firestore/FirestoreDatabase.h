@@ -18,9 +18,18 @@ class IdentityToolkitSignIn;
 // - Listeners of one collection share one Listen stream with one query target; a
 //   listener added while the stream has a snapshot gets that snapshot at once.
 // - setDocument and deleteDocument are a Commit with one update write (no mask) or
-//   one delete write; writes go out one at a time, in the order they were asked for.
-// - enableNetwork re-creates the channel and resumes every Listen stream from its
-//   resume token; a broken stream retries by itself with exponential back-off.
+//   one delete write; writes go out one at a time, in the order they were asked for,
+//   and succeed only once the server acknowledged them.
+// - One-shot calls wait for the connection while it is down and retry transient
+//   failures with a jittered back-off until the settings' callRetryWindow has passed
+//   since they were asked for; other failures are reported at once. A call whose
+//   token the server rejects is tried once more with a fresh token.
+// - The channel keeps its connection alive with pings (a dropped connection is noticed
+//   within 30 s) and reconnects by itself every few seconds while the server is away;
+//   a broken Listen stream is opened again after a jittered back-off and resumes from
+//   its resume token as soon as the channel connects.
+// - enableNetwork leaves a healthy connection and its streams alone; otherwise it
+//   connects at once and reopens broken streams without waiting out their back-off.
 //
 // Network work runs on threads of its own; every completion and snapshot is
 // delivered on the thread that owns this object (the GUI thread). Destroying it
@@ -30,8 +39,9 @@ class FirestoreDatabase final : public DocumentDatabase
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FirestoreDatabase)
 public:
-    // With an emulator host in the settings the client connects in plain text and
-    // authenticates as the emulator's owner; otherwise it uses TLS and the tokens.
+    // With an emulator host in the settings the client connects in plain text, and
+    // authenticates as the emulator's owner unless tokens are given; otherwise it uses
+    // TLS and the tokens.
     FirestoreDatabase(const FirestoreSettings &settings, std::shared_ptr<AccessTokenProvider> tokens,
                       QObject *parent = nullptr);
     ~FirestoreDatabase() override;
@@ -45,6 +55,10 @@ public:
     void deleteDocument(const QString &collection, const QString &documentID, Completion completion) override;
 
     const FirestoreSettings &settings() const { return m_settings; }
+
+    // How many Listen streams the client has opened so far (each collection's first,
+    // and every reconnect).
+    int listenStreamsOpened() const;
 
     class Connection;
     class CollectionListen;

@@ -24,6 +24,15 @@ FirestoreSettings FirestoreSettings::withEnvironment() const
     return settings;
 }
 
+std::optional<QString> FirestoreSettings::emulatorWarning() const
+{
+    if (emulatorHost.isEmpty() || projectID.startsWith(QLatin1String("demo-")))
+        return std::nullopt;
+    return QStringLiteral("Warning: FIRESTORE_EMULATOR_HOST is set: the Firestore emulator at %1 is used "
+                          "instead of the Cloud Firestore project \"%2\"")
+        .arg(emulatorHost, projectID);
+}
+
 QString FirestoreSettings::databaseName() const
 {
     return QStringLiteral("projects/") + projectID + QStringLiteral("/databases/")

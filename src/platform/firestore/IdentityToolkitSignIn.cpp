@@ -5,28 +5,45 @@
 #include <QJsonDocument>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QUrlQuery>
 
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 const QString identityToolkitHost = QStringLiteral("identitytoolkit.googleapis.com");
 const QString secureTokenHost = QStringLiteral("securetoken.googleapis.com");
-constexpr int refreshMargin = 5 * 60; // seconds before expiry
-constexpr int refreshRetry = 60;      // seconds after a failed refresh
+constexpr auto refreshMargin = 5min;  // before expiry
+constexpr auto expiryMargin = 1min;   // a token closer to its expiry is not handed out
+constexpr auto checkInterval = 30s;   // the longest the refresh timer sleeps between wall-clock checks
+constexpr auto firstRetry = 1s;       // after a failed refresh, doubling up to maxRetry
+constexpr auto maxRetry = 30s;
+
+// The answers of the token service that mean the kept session is gone for good.
+const QStringList sessionRejections{
+    QStringLiteral("TOKEN_EXPIRED"),         QStringLiteral("USER_DISABLED"),
+    QStringLiteral("USER_NOT_FOUND"),        QStringLiteral("INVALID_REFRESH_TOKEN"),
+    QStringLiteral("INVALID_GRANT_TYPE"),    QStringLiteral("MISSING_REFRESH_TOKEN"),
+};
+
+QString serviceMessage(const QByteArray &body)
+{
+    const QJsonObject object = QJsonDocument::fromJson(body).object();
+    QString message = object.value(QStringLiteral("error")).toObject().value(QStringLiteral("message")).toString();
+    if (message.isEmpty())
+        message = object.value(QStringLiteral("error_description")).toString();
+    return message;
+}
 
 // The service's own words for a failed request, without the address (which carries
 // the API key) or any token.
-QString describeFailure(QNetworkReply *reply, const QByteArray &body)
+QString describeFailure(QNetworkReply *reply, int status, const QString &message)
 {
-    const QJsonObject error = QJsonDocument::fromJson(body).object().value(QStringLiteral("error")).toObject();
-    QString message = error.value(QStringLiteral("message")).toString();
-    if (message.isEmpty())
-        message = QJsonDocument::fromJson(body).object().value(QStringLiteral("error_description")).toString();
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status != 0)
         return QStringLiteral("Sign-in request failed with HTTP status %1%2")
             .arg(status)
@@ -38,30 +55,71 @@ QString describeFailure(QNetworkReply *reply, const QByteArray &body)
 
 const QString IdentityToolkitSignIn::refreshTokenKey = QStringLiteral("firestoreRefreshToken");
 
-// The current ID token, shared with the database client's threads.
+// The current ID token and its expiry, shared with the database client's threads.
 class IdentityToolkitSignIn::TokenCell final : public AccessTokenProvider
 {
 public:
-    void set(const QString &token)
+    void setClock(WallClock clock)
+    {
+        std::lock_guard lock(m_mutex);
+        m_clock = std::move(clock);
+    }
+
+    // Called (on any thread) when a call needs a token and the current one is not usable.
+    void setRefreshRequest(std::function<void()> request)
+    {
+        std::lock_guard lock(m_mutex);
+        m_requestRefresh = std::move(request);
+    }
+
+    void set(const QString &token, std::chrono::system_clock::time_point expiresAt)
     {
         {
             std::lock_guard lock(m_mutex);
             m_token = token;
+            m_expiresAt = expiresAt;
+            m_rejected = false;
         }
         m_changed.notify_all();
+    }
+
+    bool isUsable()
+    {
+        std::lock_guard lock(m_mutex);
+        return usable();
     }
 
     std::optional<QString> waitForToken(std::stop_token stop, std::chrono::milliseconds timeout) override
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, stop, timeout, [this] { return m_token.has_value(); });
+        if (!usable() && m_requestRefresh)
+            m_requestRefresh();
+        m_changed.wait_for(lock, stop, timeout, [this] { return usable(); });
+        if (!usable())
+            return std::nullopt;
         return m_token;
     }
 
+    void tokenRejected(const QString &token) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_token != token)
+            return; // already replaced
+        m_rejected = true;
+        if (m_requestRefresh)
+            m_requestRefresh();
+    }
+
 private:
+    bool usable() const { return m_token && !m_rejected && m_clock() + expiryMargin < m_expiresAt; }
+
     std::mutex m_mutex;
     std::condition_variable_any m_changed;
     std::optional<QString> m_token;
+    std::chrono::system_clock::time_point m_expiresAt;
+    bool m_rejected = false;
+    WallClock m_clock = [] { return std::chrono::system_clock::now(); };
+    std::function<void()> m_requestRefresh;
 };
 
 IdentityToolkitSignIn::IdentityToolkitSignIn(const FirestoreSettings &settings, CredentialStore *credentials,
@@ -70,16 +128,50 @@ IdentityToolkitSignIn::IdentityToolkitSignIn(const FirestoreSettings &settings, 
     , m_settings(settings)
     , m_credentials(credentials)
     , m_token(std::make_shared<TokenCell>())
+    , m_clock([] { return std::chrono::system_clock::now(); })
 {
     m_refreshTimer.setSingleShot(true);
-    connect(&m_refreshTimer, &QTimer::timeout, this, &IdentityToolkitSignIn::refreshNow);
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
+        if (m_refreshAt && m_clock() >= *m_refreshAt)
+            refreshNow();
+        else
+            scheduleRefreshCheck();
+    });
+    // The cell asks from the network threads; the refresh runs on this object's thread.
+    // The destructor detaches it first, so `this` is alive whenever it is called.
+    m_token->setRefreshRequest([this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_token->isUsable())
+                    refreshNow();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-IdentityToolkitSignIn::~IdentityToolkitSignIn() = default;
+IdentityToolkitSignIn::~IdentityToolkitSignIn()
+{
+    m_token->setRefreshRequest({});
+}
 
 std::shared_ptr<AccessTokenProvider> IdentityToolkitSignIn::tokenProvider() const
 {
     return m_token;
+}
+
+void IdentityToolkitSignIn::setWallClock(WallClock clock)
+{
+    m_clock = clock;
+    m_token->setClock(std::move(clock));
+    scheduleRefreshCheck();
+}
+
+qint64 IdentityToolkitSignIn::msecondsToRefresh() const
+{
+    if (!m_refreshAt)
+        return -1;
+    return std::max<qint64>(0, std::chrono::duration_cast<std::chrono::milliseconds>(*m_refreshAt - m_clock()).count());
 }
 
 void IdentityToolkitSignIn::signInAnonymously(Completion completion)
@@ -99,25 +191,43 @@ void IdentityToolkitSignIn::signInAnonymously(Completion completion)
         return;
     m_signingIn = true;
 
-    if (!m_credentials) {
-        QMetaObject::invokeMethod(this, [this] { signUp(); }, Qt::QueuedConnection);
-        return;
-    }
-    // Resume the kept session; a missing or rejected refresh token means a new user.
-    m_credentials->read(refreshTokenKey, [this, guard = QPointer(this)](std::optional<QString> value,
-                                                                         std::optional<QString>) {
-        if (!guard)
-            return;
-        if (!value || value->isEmpty()) {
-            signUp();
+    auto resume = [this](std::optional<QString> kept) {
+        if (!kept || kept->isEmpty()) {
+            signUp([this](std::optional<Failure> failure) {
+                finishSignIn(failure ? std::optional(failure->message) : std::nullopt);
+            });
             return;
         }
-        refresh(*value, [this](std::optional<QString> error) {
-            if (error)
-                signUp();
-            else
+        m_refreshToken = *kept;
+        m_refreshing = true;
+        refresh(*kept, [this](std::optional<Failure> failure) {
+            m_refreshing = false;
+            if (!failure) {
                 finishSignIn(std::nullopt);
+            } else if (failure->rejectsSession) {
+                // The service no longer knows the kept session: a new anonymous user.
+                m_refreshToken.clear();
+                signUp([this](std::optional<Failure> signUpFailure) {
+                    finishSignIn(signUpFailure ? std::optional(signUpFailure->message) : std::nullopt);
+                });
+            } else if (failure->transient) {
+                // No network: the kept session stands, and its token follows once the
+                // service answers.
+                finishSignIn(std::nullopt);
+                refreshFailedTransiently(failure->message);
+            } else {
+                finishSignIn(failure->message);
+            }
         });
+    };
+    if (!m_credentials) {
+        QMetaObject::invokeMethod(this, [resume] { resume(std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    m_credentials->read(refreshTokenKey, [guard = QPointer(this), resume](std::optional<QString> value,
+                                                                           std::optional<QString>) {
+        if (guard)
+            resume(value);
     });
 }
 
@@ -146,13 +256,22 @@ void IdentityToolkitSignIn::post(const QUrl &url, const QByteArray &contentType,
         reply->deleteLater();
         const QByteArray answer = reply->readAll();
         if (reply->error() != QNetworkReply::NoError) {
-            handler(std::nullopt, describeFailure(reply, answer));
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            const QString message = serviceMessage(answer);
+            Failure failure;
+            failure.message = describeFailure(reply, status, message);
+            failure.transient = status == 0 || status == 408 || status == 429 || status >= 500;
+            failure.rejectsSession = status == 400 && std::any_of(sessionRejections.begin(), sessionRejections.end(),
+                                                                  [&](const QString &code) {
+                                                                      return message.startsWith(code);
+                                                                  });
+            handler(std::nullopt, failure);
             return;
         }
-        QJsonParseError parseError;
-        const QJsonDocument json = QJsonDocument::fromJson(answer, &parseError);
+        const QJsonDocument json = QJsonDocument::fromJson(answer);
         if (!json.isObject()) {
-            handler(std::nullopt, QStringLiteral("Sign-in answer is not a JSON object"));
+            // Something between us and the service answered in its place.
+            handler(std::nullopt, Failure{QStringLiteral("Sign-in answer is not a JSON object"), false, true});
             return;
         }
         handler(json.object(), std::nullopt);
@@ -171,7 +290,9 @@ bool IdentityToolkitSignIn::accept(const QJsonObject &body, const QString &idKey
     if (!ok || expiresIn <= 0)
         expiresIn = 3600;
 
-    m_token->set(idToken);
+    const auto now = m_clock();
+    const std::chrono::seconds lifetime(expiresIn);
+    m_token->set(idToken, now + lifetime);
     if (const QString user = body.value(userKey).toString(); !user.isEmpty())
         m_userID = user;
     if (refreshToken != m_refreshToken) {
@@ -179,43 +300,44 @@ bool IdentityToolkitSignIn::accept(const QJsonObject &body, const QString &idKey
         if (m_credentials)
             m_credentials->write(refreshTokenKey, refreshToken, [](std::optional<QString>) {});
     }
-    const int refreshIn = std::max(expiresIn - refreshMargin, expiresIn / 2);
-    m_refreshTimer.start(std::chrono::seconds(refreshIn));
+    m_retryDelay = 0ms;
+    m_refreshAt = now + std::max<std::chrono::seconds>(lifetime - refreshMargin, lifetime / 2);
+    scheduleRefreshCheck();
     Q_EMIT idTokenChanged();
     return true;
 }
 
-void IdentityToolkitSignIn::signUp()
+void IdentityToolkitSignIn::signUp(RefreshDone done)
 {
     const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("returnSecureToken"), true}}).toJson(
         QJsonDocument::Compact);
     post(endpoint(identityToolkitHost, QStringLiteral("/v1/accounts:signUp")), "application/json", body,
-         [this](std::optional<QJsonObject> answer, std::optional<QString> error) {
+         [this, done = std::move(done)](std::optional<QJsonObject> answer, std::optional<Failure> failure) {
              if (!answer) {
-                 finishSignIn(error);
+                 done(failure);
                  return;
              }
              if (!accept(*answer, QStringLiteral("idToken"), QStringLiteral("refreshToken"),
                          QStringLiteral("expiresIn"), QStringLiteral("localId"))) {
-                 finishSignIn(QStringLiteral("Sign-up answer carries no tokens"));
+                 done(Failure{QStringLiteral("Sign-up answer carries no tokens"), false, false});
                  return;
              }
-             finishSignIn(std::nullopt);
+             done(std::nullopt);
          });
 }
 
-void IdentityToolkitSignIn::refresh(const QString &refreshToken, std::function<void(std::optional<QString>)> done)
+void IdentityToolkitSignIn::refresh(const QString &refreshToken, RefreshDone done)
 {
     const QByteArray form = "grant_type=refresh_token&refresh_token=" + QUrl::toPercentEncoding(refreshToken);
     post(endpoint(secureTokenHost, QStringLiteral("/v1/token")), "application/x-www-form-urlencoded", form,
-         [this, done = std::move(done)](std::optional<QJsonObject> answer, std::optional<QString> error) {
+         [this, done = std::move(done)](std::optional<QJsonObject> answer, std::optional<Failure> failure) {
              if (!answer) {
-                 done(error);
+                 done(failure);
                  return;
              }
              if (!accept(*answer, QStringLiteral("id_token"), QStringLiteral("refresh_token"),
                          QStringLiteral("expires_in"), QStringLiteral("user_id"))) {
-                 done(QStringLiteral("Token refresh answer carries no tokens"));
+                 done(Failure{QStringLiteral("Token refresh answer carries no tokens"), false, false});
                  return;
              }
              done(std::nullopt);
@@ -224,14 +346,46 @@ void IdentityToolkitSignIn::refresh(const QString &refreshToken, std::function<v
 
 void IdentityToolkitSignIn::refreshNow()
 {
-    if (m_refreshToken.isEmpty())
+    // Before sign-in there is no session to refresh; the sign-in brings the first token.
+    if (!m_signedIn || m_refreshing)
         return;
-    refresh(m_refreshToken, [this](std::optional<QString> error) {
-        if (!error)
+    m_refreshing = true;
+    auto done = [this](std::optional<Failure> failure) {
+        m_refreshing = false;
+        if (!failure)
             return;
-        m_refreshTimer.start(std::chrono::seconds(refreshRetry));
-        Q_EMIT refreshFailed(*error);
-    });
+        if (failure->rejectsSession) {
+            // The session is gone for good: the next attempt signs up a new user.
+            m_refreshToken.clear();
+            refreshNow();
+            return;
+        }
+        refreshFailedTransiently(failure->message);
+    };
+    if (m_refreshToken.isEmpty())
+        signUp(std::move(done));
+    else
+        refresh(m_refreshToken, std::move(done));
+}
+
+void IdentityToolkitSignIn::refreshFailedTransiently(const QString &message)
+{
+    // Tried again with a growing, jittered delay, and earlier when a call asks for a token.
+    m_retryDelay = std::clamp<std::chrono::milliseconds>(m_retryDelay * 2, firstRetry, maxRetry);
+    const double jitter = 0.5 + QRandomGenerator::global()->generateDouble() / 2;
+    m_refreshAt = m_clock() + std::chrono::milliseconds(qint64(double(m_retryDelay.count()) * jitter));
+    scheduleRefreshCheck();
+    Q_EMIT refreshFailed(message);
+}
+
+void IdentityToolkitSignIn::scheduleRefreshCheck()
+{
+    if (!m_refreshAt) {
+        m_refreshTimer.stop();
+        return;
+    }
+    const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(*m_refreshAt - m_clock());
+    m_refreshTimer.start(std::clamp<std::chrono::milliseconds>(remaining, 0ms, checkInterval));
 }
 
 void IdentityToolkitSignIn::finishSignIn(std::optional<QString> error)

@@ -61,6 +61,37 @@ std::unique_ptr<DocumentDatabase> makeEmulatorClient()
     return std::make_unique<FirestoreDatabase>(settings, nullptr);
 }
 
+DocumentDatabase::SnapshotListener ListenerLog::callback()
+{
+    return [this](std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError> error) {
+        QVERIFY(snapshot.has_value() != error.has_value());
+        if (snapshot)
+            snapshots.append(*snapshot);
+        else
+            errors.append(*error);
+    };
+}
+
+QStringList ListenerLog::lastIDs() const
+{
+    QStringList ids;
+    if (!snapshots.isEmpty()) {
+        for (const Document &d : snapshots.last().documents)
+            ids << d.id;
+    }
+    return ids;
+}
+
+std::optional<DatabaseError> setAndWait(DocumentDatabase &database, const QString &collection, const QString &id,
+                                        const DocumentFields &fields, int timeoutMs)
+{
+    std::optional<std::optional<DatabaseError>> result;
+    database.setDocument(collection, id, fields, [&](std::optional<DatabaseError> error) { result = error; });
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, timeoutMs))
+        return DatabaseError{QStringLiteral("no answer")};
+    return *result;
+}
+
 bool writeAll(DocumentDatabase &database, const QString &collection, const QList<Document> &documents)
 {
     int answered = 0;
@@ -262,6 +293,106 @@ void OwnFirestoreEmulator::stop()
         ::kill(-group, SIGKILL);
     }
     m_process.reset();
+}
+
+} // namespace EmulatorSupport
+
+namespace EmulatorSupport {
+
+struct TcpRelay::Pair
+{
+    QPointer<QTcpSocket> client;
+    QPointer<QTcpSocket> server;
+    bool frozen = false;
+
+    void drop()
+    {
+        if (client)
+            client->abort();
+        if (server)
+            server->abort();
+    }
+};
+
+TcpRelay::TcpRelay(const QString &target, QObject *parent)
+    : QObject(parent)
+{
+    m_targetAddress = QHostAddress(target.section(u':', 0, -2));
+    m_targetPort = quint16(target.section(u':', -1).toUInt());
+    connect(&m_server, &QTcpServer::newConnection, this, &TcpRelay::accept);
+}
+
+TcpRelay::~TcpRelay()
+{
+    close();
+}
+
+bool TcpRelay::open(quint16 port)
+{
+    if (!m_server.listen(QHostAddress::LocalHost, port))
+        return false;
+    m_port = m_server.serverPort();
+    return true;
+}
+
+void TcpRelay::close()
+{
+    m_server.close();
+    cutOpenConnections();
+}
+
+QString TcpRelay::host() const
+{
+    return QStringLiteral("127.0.0.1:%1").arg(m_port);
+}
+
+void TcpRelay::freezeOpenConnections()
+{
+    for (const auto &pair : m_pairs)
+        pair->frozen = true;
+}
+
+void TcpRelay::cutOpenConnections()
+{
+    const auto pairs = std::exchange(m_pairs, {});
+    for (const auto &pair : pairs)
+        pair->drop();
+}
+
+void TcpRelay::accept()
+{
+    while (QTcpSocket *client = m_server.nextPendingConnection()) {
+        ++m_accepted;
+        auto pair = std::make_shared<Pair>();
+        pair->client = client;
+        pair->server = new QTcpSocket(client);
+        client->setParent(this);
+        m_pairs.push_back(pair);
+        std::weak_ptr<Pair> weak = pair;
+        const auto pass = [weak](QTcpSocket *from, QTcpSocket *to) {
+            auto pair = weak.lock();
+            if (!pair || pair->frozen || !from || !to || to->state() != QAbstractSocket::ConnectedState)
+                return;
+            to->write(from->readAll());
+        };
+        QTcpSocket *server = pair->server;
+        connect(client, &QTcpSocket::readyRead, this, [=] { pass(client, server); });
+        connect(server, &QTcpSocket::readyRead, this, [=] { pass(server, client); });
+        connect(server, &QTcpSocket::connected, this, [=] { pass(client, server); });
+        const auto end = [this, weak] {
+            auto pair = weak.lock();
+            if (!pair || pair->frozen)
+                return;
+            std::erase(m_pairs, pair);
+            pair->drop();
+            if (pair->client)
+                pair->client->deleteLater();
+        };
+        connect(client, &QTcpSocket::disconnected, this, end);
+        connect(server, &QTcpSocket::disconnected, this, end);
+        connect(server, &QTcpSocket::errorOccurred, this, end);
+        server->connectToHost(m_targetAddress, m_targetPort);
+    }
 }
 
 } // namespace EmulatorSupport

@@ -3,12 +3,18 @@
 #include "platform/DocumentDatabase.h"
 #include "platform/firestore/FirestoreSettings.h"
 
+#include <QHostAddress>
+#include <QList>
+#include <QPointer>
 #include <QProcess>
 #include <QString>
+#include <QTcpServer>
 #include <QTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // What the emulator tests share: the emulator addresses from the environment, a
 // project of their own for each test, a fixture of park data, and waiting for the
@@ -29,6 +35,20 @@ FirestoreSettings freshSettings();
 // A Firestore client on a fresh project of the emulator, for suites that run over
 // several backends; nullptr when FIRESTORE_EMULATOR_HOST is not set.
 std::unique_ptr<DocumentDatabase> makeEmulatorClient();
+
+// Records every delivery of one listener.
+struct ListenerLog
+{
+    QList<CollectionSnapshot> snapshots;
+    QList<DatabaseError> errors;
+
+    DocumentDatabase::SnapshotListener callback();
+    QStringList lastIDs() const;
+};
+
+// Sets one document and waits for the answer (up to timeoutMs).
+std::optional<DatabaseError> setAndWait(DocumentDatabase &database, const QString &collection, const QString &id,
+                                        const DocumentFields &fields, int timeoutMs = 60000);
 
 // Writes documents and waits until every write is answered; false on any failure.
 bool writeAll(DocumentDatabase &database, const QString &collection, const QList<Document> &documents);
@@ -58,6 +78,89 @@ public:
 
 private:
     std::unique_ptr<QProcess> m_process;
+    int m_port = 0;
+};
+
+} // namespace EmulatorSupport
+
+namespace grpc {
+class Server;
+}
+
+namespace EmulatorSupport {
+
+// A TCP relay on 127.0.0.1 in front of a server, standing for the network between
+// the client and the server: it forwards, refuses connections (the server cannot be
+// reached), or stops passing bytes on the open connections without closing them (a
+// connection that silently went away, as after a laptop's sleep or a network change).
+// It runs on the thread that owns it, so the test must keep that thread's event loop
+// going (QTRY_*, QTest::qWait).
+class TcpRelay : public QObject
+{
+public:
+    explicit TcpRelay(const QString &target, QObject *parent = nullptr);
+    ~TcpRelay() override;
+
+    // Listens on the given port, or on a free one for 0; false when it cannot.
+    bool open(quint16 port = 0);
+    // Stops listening and drops every open connection.
+    void close();
+    // Stops passing bytes on the open connections, leaving them open; connections
+    // made later are forwarded.
+    void freezeOpenConnections();
+    // Drops every open connection.
+    void cutOpenConnections();
+
+    quint16 port() const { return m_port; }
+    QString host() const;
+    int connectionsAccepted() const { return m_accepted; }
+
+private:
+    struct Pair;
+    void accept();
+
+    QHostAddress m_targetAddress;
+    quint16 m_targetPort = 0;
+    QTcpServer m_server;
+    quint16 m_port = 0;
+    int m_accepted = 0;
+    std::vector<std::shared_ptr<Pair>> m_pairs;
+};
+
+// A Firestore server for the client that checks tokens the way the hosted service does
+// and passes every accepted call on to the Firestore emulator (as its owner). The
+// emulator itself takes any token; the gate answers UNAUTHENTICATED to a token the
+// test marks as rejected, and counts what it sees. Listen, RunQuery and Commit only.
+class FirestoreGate
+{
+public:
+    explicit FirestoreGate(const QString &upstream);
+    ~FirestoreGate();
+
+    // Starts on a free port of 127.0.0.1; false when it cannot.
+    bool start();
+    QString host() const;
+
+    // Tokens answered with UNAUTHENTICATED from now on; rejectAll answers so to every token.
+    void rejectToken(const QString &token);
+    void rejectAll(bool reject);
+    // Streams that resume are answered with the whole result again, as the service
+    // does when a resume token is too old to resume from.
+    void forgetResumeTokens(bool forget);
+    // Ends every open Listen stream, as a server going down for maintenance does.
+    void dropListenStreams();
+
+    // The bearer tokens of the calls, in arrival order.
+    QStringList tokensSeen() const;
+    int commitCalls() const;
+    int listenCalls() const;
+    int rejectedCalls() const;
+
+    class Service;
+
+private:
+    std::unique_ptr<Service> m_service;
+    std::unique_ptr<grpc::Server> m_server;
     int m_port = 0;
 };
 

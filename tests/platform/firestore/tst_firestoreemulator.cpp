@@ -16,43 +16,6 @@ using namespace EmulatorSupport;
 
 namespace {
 
-// Records every delivery of one listener.
-struct ListenerLog
-{
-    QList<CollectionSnapshot> snapshots;
-    QList<DatabaseError> errors;
-
-    DocumentDatabase::SnapshotListener callback()
-    {
-        return [this](std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError> error) {
-            QVERIFY(snapshot.has_value() != error.has_value());
-            if (snapshot)
-                snapshots.append(*snapshot);
-            else
-                errors.append(*error);
-        };
-    }
-    QStringList lastIDs() const
-    {
-        QStringList ids;
-        if (!snapshots.isEmpty()) {
-            for (const Document &d : snapshots.last().documents)
-                ids << d.id;
-        }
-        return ids;
-    }
-};
-
-std::optional<DatabaseError> setAndWait(DocumentDatabase &db, const QString &collection, const QString &id,
-                                        const DocumentFields &fields)
-{
-    std::optional<std::optional<DatabaseError>> result;
-    db.setDocument(collection, id, fields, [&](std::optional<DatabaseError> error) { result = error; });
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, 60000))
-        return DatabaseError{QStringLiteral("no answer")};
-    return *result;
-}
-
 std::optional<CollectionSnapshot> getAndWait(DocumentDatabase &db, const QString &collection)
 {
     std::optional<CollectionSnapshot> result;
@@ -205,52 +168,6 @@ private Q_SLOTS:
         QCOMPARE(setAndWait(*writing, "pois", "p1", {{"title", "Ride"}}), std::nullopt);
         QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), QStringList{"p1"}, 30000);
         QVERIFY(log.snapshots.last().documents.first().fields == (DocumentFields{{"title", "Ride"}}));
-    }
-
-    void listenersResumeAfterTheEmulatorRestarts()
-    {
-        if (OwnFirestoreEmulator::launcher().isEmpty()) {
-            const QString message = QStringLiteral("Firestore emulator program missing: set ZEFA_FIRESTORE_EMULATOR "
-                                                   "to cloud_firestore_emulator (scripts/emulators.sh does)");
-            if (isCI())
-                QFAIL(qPrintable(message));
-            QSKIP(qPrintable(message));
-        }
-        OwnFirestoreEmulator emulator;
-        QVERIFY2(emulator.start(), "own Firestore emulator did not start");
-        FirestoreSettings settings = freshSettings();
-        settings.emulatorHost = emulator.host();
-        auto db = makeClient(settings);
-        QCOMPARE(setAndWait(*db, "resorts", "before", {{"title", "Before"}}), std::nullopt);
-        ListenerLog log;
-        db->addSnapshotListener("resorts", log.callback());
-        QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), QStringList{"before"}, 30000);
-
-        emulator.stop();
-        // Calls while the server is gone still get their one answer.
-        std::optional<std::optional<DatabaseError>> failedWrite;
-        db->setDocument("resorts", "lost", {{"title", "Lost"}},
-                        [&](std::optional<DatabaseError> error) { failedWrite = error; });
-        QTRY_VERIFY_WITH_TIMEOUT(failedWrite.has_value(), 60000);
-        QVERIFY(failedWrite->has_value());
-
-        // The emulator keeps nothing: after the restart the collection holds only what
-        // is written now.
-        QVERIFY2(emulator.start(), "own Firestore emulator did not start again");
-        std::optional<std::optional<DatabaseError>> enabled;
-        db->enableNetwork([&](std::optional<DatabaseError> error) { enabled = error; });
-        QTRY_VERIFY(enabled.has_value());
-        QCOMPARE(*enabled, std::nullopt);
-        // The resumed stream hears that "before" is gone. Only then is the next write
-        // made: the emulator mishandles a commit that reaches a Listen target while it
-        // is still being set up (the stream then stalls without the change, or the
-        // commit fails with "call already cancelled"), which the hosted service does not.
-        QTRY_VERIFY_WITH_TIMEOUT(log.snapshots.size() > 1 && log.lastIDs().isEmpty(), 60000);
-        const auto afterError = setAndWait(*db, "resorts", "after", {{"title", "After"}});
-        QVERIFY2(!afterError, qPrintable(afterError ? afterError->description : QString()));
-        QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), QStringList{"after"}, 60000);
-        QVERIFY(log.errors.isEmpty());
-        emulator.stop();
     }
 
     void destroyingTheClientCancelsEverything()

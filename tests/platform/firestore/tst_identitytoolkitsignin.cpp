@@ -104,6 +104,52 @@ private Q_SLOTS:
         QVERIFY(third.userID() != user);
     }
 
+    void keptSessionStartsWithoutTheService()
+    {
+        InMemoryCredentialStore credentials;
+        FirestoreSettings settings = freshSettings();
+        TcpRelay network(authHost());
+        QVERIFY(network.open());
+        settings.authEmulatorHost = network.host();
+        QString user;
+        {
+            IdentityToolkitSignIn first(settings, &credentials);
+            QCOMPARE(signInAndWait(first), std::nullopt);
+            user = first.userID();
+        }
+        const QString kept = credentials.entries().value(IdentityToolkitSignIn::refreshTokenKey);
+
+        // The next launch has no network: the kept session is resumed all the same,
+        // without an ID token for now.
+        network.close();
+        IdentityToolkitSignIn signIn(settings, &credentials);
+        QSignalSpy changed(&signIn, &IdentityToolkitSignIn::idTokenChanged);
+        QSignalSpy failed(&signIn, &IdentityToolkitSignIn::refreshFailed);
+        QCOMPARE(signInAndWait(signIn), std::nullopt);
+        QVERIFY(signIn.isSignedIn());
+        QVERIFY(currentToken(signIn).isEmpty());
+        QVERIFY(failed.size() >= 1);
+        QTest::qWait(1500); // retried in the background meanwhile
+        QCOMPARE(changed.size(), 0);
+
+        // The network returns: the token follows by itself, for the same user.
+        QVERIFY(network.open(network.port()));
+        QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 1, 20000);
+        QVERIFY(!currentToken(signIn).isEmpty());
+        QCOMPARE(signIn.userID(), user);
+        QCOMPARE(credentials.entries().value(IdentityToolkitSignIn::refreshTokenKey), kept);
+
+        // A refresh that fails on the way keeps the session too.
+        network.close();
+        failed.clear();
+        signIn.refreshNow();
+        QTRY_VERIFY_WITH_TIMEOUT(failed.size() >= 1, 20000);
+        QVERIFY(network.open(network.port()));
+        QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 2, 20000);
+        QCOMPARE(signIn.userID(), user);
+        QCOMPARE(credentials.entries().value(IdentityToolkitSignIn::refreshTokenKey), kept);
+    }
+
     void rejectedKeyReportsAnErrorWithoutSecrets()
     {
         FirestoreSettings settings = freshSettings();

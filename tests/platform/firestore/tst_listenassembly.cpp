@@ -4,6 +4,9 @@
 
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 namespace v1 = google::firestore::v1;
 using Messages = QList<google::firestore::v1::ListenResponse>;
 Q_DECLARE_METATYPE(Messages)
@@ -189,6 +192,25 @@ private Q_SLOTS:
         run.feed({Msg::change("a", 1), Msg::deleted("zzz"), Msg::consistent("t2")});
         QCOMPARE(run.snapshots.size(), 1);
         QCOMPARE(run.state.committedResumeToken, "t2");
+    }
+
+    // A NaN never equals itself as a number; the document holding one still equals
+    // itself, so a document sent again unchanged (after a reconnect or a reset) is
+    // not a change.
+    void documentWithNaNSentAgainDeliversNothing()
+    {
+        v1::ListenResponse odd = Msg::change("n", 1);
+        auto *fields = odd.mutable_document_change()->mutable_document()->mutable_fields();
+        (*fields)["latitude"].set_double_value(std::numeric_limits<double>::quiet_NaN());
+        (*fields)["ratios"].mutable_array_value()->add_values()->set_double_value(-std::nan(""));
+        Run run = initialLoad();
+        run.feed({odd, Msg::consistent("t2")});
+        QCOMPARE(run.snapshots.size(), 2);
+        run.feed({odd, Msg::consistent("t3")});
+        run.feed({Msg::target(v1::TargetChange::RESET, {ours}, "t-reset"), Msg::change("a", 1), Msg::change("b", 1),
+                  Msg::change("c", 1), odd, Msg::current(), Msg::consistent("t4")});
+        QCOMPARE(run.snapshots.size(), 2);
+        QCOMPARE(run.state.committedResumeToken, "t4");
     }
 
     void resetDropsWhatIsNotSentAgain()

@@ -1,0 +1,345 @@
+// The Firestore client through sleep, outages and flaky networks, against the
+// Firestore emulator (behind a token gate or a TCP relay where the test needs one)
+// and the Authentication emulator.
+#include "EmulatorSupport.h"
+
+#include "model/RecordDocuments.h"
+#include "platform/InMemoryCredentialStore.h"
+#include "platform/firestore/FirestoreDatabase.h"
+#include "platform/firestore/IdentityToolkitSignIn.h"
+#include "store/FirestoreManager.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace EmulatorSupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::optional<QString> signInAndWait(IdentityToolkitSignIn &signIn)
+{
+    std::optional<std::optional<QString>> result;
+    signIn.signInAnonymously([&](std::optional<QString> error) { result = error; });
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 30000))
+        return QStringLiteral("no answer");
+    return *result;
+}
+
+QString currentToken(IdentityToolkitSignIn &signIn)
+{
+    return signIn.tokenProvider()->waitForToken(std::stop_token(), 0ms).value_or(QString());
+}
+
+// The auth emulator stamps tokens to the second: waiting for the next second makes
+// the next token differ from the current one.
+void waitForTheNextSecond()
+{
+    QTest::qWait(1100);
+}
+
+void requireEmulatorProgram()
+{
+    if (!OwnFirestoreEmulator::launcher().isEmpty())
+        return;
+    const QString message = QStringLiteral("Firestore emulator program missing: set ZEFA_FIRESTORE_EMULATOR "
+                                           "to cloud_firestore_emulator (scripts/emulators.sh does)");
+    if (isCI())
+        QFAIL(qPrintable(message));
+    QSKIP(qPrintable(message));
+}
+
+} // namespace
+
+class TestFirestoreResilience : public QObject
+{
+    Q_OBJECT
+
+    // A signed-in session and a client that reaches the emulator through the gate
+    // with the session's tokens.
+    struct SignedInClient
+    {
+        InMemoryCredentialStore credentials;
+        std::unique_ptr<IdentityToolkitSignIn> signIn;
+        std::unique_ptr<FirestoreGate> gate;
+        std::unique_ptr<FirestoreDatabase> database;
+    };
+
+    static bool makeSignedInClient(SignedInClient &client)
+    {
+        const FirestoreSettings settings = freshSettings();
+        client.signIn = std::make_unique<IdentityToolkitSignIn>(settings, &client.credentials);
+        if (signInAndWait(*client.signIn))
+            return false;
+        client.gate = std::make_unique<FirestoreGate>(settings.emulatorHost);
+        if (!client.gate->start())
+            return false;
+        FirestoreSettings viaGate = settings;
+        viaGate.emulatorHost = client.gate->host();
+        client.database = std::make_unique<FirestoreDatabase>(viaGate, client.signIn->tokenProvider());
+        return true;
+    }
+
+private Q_SLOTS:
+    void init() { ZEFA_REQUIRE_EMULATOR(firestoreHost(), missingFirestoreMessage()); }
+
+    void tokenThatExpiredDuringSleepIsRefreshedBeforeUse()
+    {
+        ZEFA_REQUIRE_EMULATOR(authHost(), missingAuthMessage());
+        SignedInClient client;
+        QVERIFY(makeSignedInClient(client));
+        const QString first = currentToken(*client.signIn);
+        QCOMPARE(setAndWait(*client.database, "resorts", "a", {{"title", "A"}}), std::nullopt);
+        QCOMPARE(client.gate->tokensSeen(), QStringList{first});
+
+        // The machine slept for two hours: the wall clock moved on, the timers did not
+        // fire. The next call waits for a fresh token instead of sending the old one.
+        waitForTheNextSecond();
+        QSignalSpy changed(client.signIn.get(), &IdentityToolkitSignIn::idTokenChanged);
+        client.signIn->setWallClock([] { return std::chrono::system_clock::now() + 2h; });
+        QCOMPARE(setAndWait(*client.database, "resorts", "b", {{"title", "B"}}), std::nullopt);
+        QCOMPARE(changed.size(), 1);
+        const QString second = currentToken(*client.signIn);
+        QVERIFY(second != first);
+        QCOMPARE(client.gate->tokensSeen(), (QStringList{first, second}));
+        QCOMPARE(client.gate->rejectedCalls(), 0);
+        // The next refresh is planned an hour ahead on the moved clock.
+        QVERIFY(client.signIn->msecondsToRefresh() > 30 * 60 * 1000);
+    }
+
+    void rejectedTokenIsRefreshedAndTheCallRetriedOnce()
+    {
+        ZEFA_REQUIRE_EMULATOR(authHost(), missingAuthMessage());
+        SignedInClient client;
+        QVERIFY(makeSignedInClient(client));
+        const QString first = currentToken(*client.signIn);
+        QCOMPARE(setAndWait(*client.database, "resorts", "a", {{"title", "A"}}), std::nullopt);
+
+        // The service no longer takes the token though the client's clock says it is
+        // valid (revoked, or the clocks disagree): refreshed, and the write tried again.
+        waitForTheNextSecond();
+        client.gate->rejectToken(first);
+        QSignalSpy changed(client.signIn.get(), &IdentityToolkitSignIn::idTokenChanged);
+        QCOMPARE(setAndWait(*client.database, "resorts", "b", {{"title", "B"}}), std::nullopt);
+        QCOMPARE(changed.size(), 1);
+        const QString second = currentToken(*client.signIn);
+        QCOMPARE(client.gate->tokensSeen(), (QStringList{first, first, second}));
+        QCOMPARE(client.gate->commitCalls(), 3);
+
+        // A listener whose stream is rejected gets on with a fresh token too.
+        waitForTheNextSecond();
+        client.gate->rejectToken(second);
+        ListenerLog log;
+        client.database->addSnapshotListener("resorts", log.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), (QStringList{"a", "b"}), 30000);
+        QCOMPARE(client.database->listenStreamsOpened(), 2);
+        QVERIFY(log.errors.isEmpty());
+
+        // Tried once more only: a second rejection is reported.
+        client.gate->rejectAll(true);
+        const int before = client.gate->commitCalls();
+        const std::optional<DatabaseError> error =
+            setAndWait(*client.database, "resorts", "c", {{"title", "C"}});
+        QVERIFY(error.has_value());
+        QVERIFY2(error->description.contains(QStringLiteral("invalid authentication")), qPrintable(error->description));
+        QCOMPARE(client.gate->commitCalls(), before + 2);
+    }
+
+    void listenerResumesWithinFiveSecondsOfTheServersReturn()
+    {
+        requireEmulatorProgram();
+        OwnFirestoreEmulator emulator;
+        QVERIFY2(emulator.start(), "own Firestore emulator did not start");
+        FirestoreSettings settings = freshSettings();
+        settings.emulatorHost = emulator.host();
+        // Long enough for the emulator to start again on a busy machine.
+        settings.callRetryWindow = 180s;
+        FirestoreDatabase db(settings, nullptr);
+        QCOMPARE(setAndWait(db, "resorts", "before", {{"title", "Before"}}), std::nullopt);
+        ListenerLog log;
+        db.addSnapshotListener("resorts", log.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), QStringList{"before"}, 30000);
+
+        emulator.stop();
+        // A write asked for while the server is away waits for it, and is answered
+        // once, after the server acknowledged it. (It goes to another collection: the
+        // emulator mishandles a commit that reaches a Listen target while the target is
+        // still being set up, which the hosted service does not.)
+        int answers = 0;
+        std::optional<DatabaseError> duringError;
+        db.setDocument("locations", "during", {{"title", "During"}}, [&](std::optional<DatabaseError> error) {
+            ++answers;
+            duringError = error;
+        });
+        QTest::qWait(2000);
+        QCOMPARE(answers, 0);
+
+        // The emulator keeps nothing: after the restart the collection holds only what
+        // is written from now on. No enableNetwork: the client reconnects by itself.
+        QVERIFY2(emulator.start(), "own Firestore emulator did not start again");
+        // The server is back once it answers a call: a fresh Java process takes a while
+        // over its first ones, which no client can shorten.
+        {
+            FirestoreSettings probeSettings = freshSettings();
+            probeSettings.emulatorHost = emulator.host();
+            FirestoreDatabase probe(probeSettings, nullptr);
+            QCOMPARE(setAndWait(probe, "probes", "p", {{"title", "Probe"}}), std::nullopt);
+        }
+        QElapsedTimer sinceReturn;
+        sinceReturn.start();
+        // The resumed stream hears that "before" is gone; then a write is made.
+        QTRY_VERIFY_WITH_TIMEOUT(log.snapshots.size() > 1 && log.lastIDs().isEmpty(), 30000);
+        QCOMPARE(setAndWait(db, "resorts", "after", {{"title", "After"}}), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), QStringList{"after"}, 30000);
+        const qint64 resumedAfter = sinceReturn.elapsed();
+        qInfo("the listener delivered a write made after the restart %lld ms after the server returned",
+              resumedAfter);
+        QVERIFY2(resumedAfter <= 5000, qPrintable(QString::number(resumedAfter)));
+        QVERIFY(log.errors.isEmpty());
+
+        QTRY_COMPARE_WITH_TIMEOUT(answers, 1, 30000);
+        QVERIFY2(!duringError, qPrintable(duringError ? duringError->description : QString()));
+        std::optional<CollectionSnapshot> locations;
+        db.getDocuments("locations", [&](std::optional<CollectionSnapshot> snapshot, auto) { locations = snapshot; });
+        QTRY_VERIFY_WITH_TIMEOUT(locations.has_value(), 30000);
+        QCOMPARE(locations->documents.size(), 1);
+        QCOMPARE(locations->documents.first().id, QStringLiteral("during"));
+        QCOMPARE(answers, 1);
+        emulator.stop();
+    }
+
+    void writesRetryOnlyPassingFailuresAndOnlyForTheirWindow()
+    {
+        // A refusal is reported at once, without another attempt.
+        FirestoreGate gate(firestoreHost());
+        QVERIFY(gate.start());
+        FirestoreSettings viaGate = freshSettings();
+        viaGate.emulatorHost = gate.host();
+        FirestoreDatabase db(viaGate, nullptr);
+        const std::optional<DatabaseError> refused = setAndWait(db, "resorts", "__reserved__", {{"title", "X"}});
+        QVERIFY(refused.has_value());
+        QCOMPARE(gate.commitCalls(), 1);
+
+        // A server that stays away: the write waits out its window, then reports.
+        TcpRelay nothing(firestoreHost());
+        QVERIFY(nothing.open());
+        nothing.close();
+        FirestoreSettings away = freshSettings();
+        away.emulatorHost = nothing.host();
+        away.callRetryWindow = 3s;
+        FirestoreDatabase unreachable(away, nullptr);
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<DatabaseError> gaveUp = setAndWait(unreachable, "resorts", "a", {{"title", "A"}});
+        QVERIFY(gaveUp.has_value());
+        QVERIFY2(timer.elapsed() >= 2500 && timer.elapsed() < 15000, qPrintable(QString::number(timer.elapsed())));
+        qInfo("gave up after %lld ms: %s", timer.elapsed(), qPrintable(gaveUp->description));
+    }
+
+    void droppedConnectionIsNoticedWithinHalfAMinute()
+    {
+        TcpRelay relay(firestoreHost());
+        QVERIFY(relay.open());
+        FirestoreSettings settings = freshSettings();
+        FirestoreSettings viaRelay = settings;
+        viaRelay.emulatorHost = relay.host();
+        FirestoreDatabase listening(viaRelay, nullptr);
+        FirestoreDatabase writing(settings, nullptr);
+        ListenerLog log;
+        listening.addSnapshotListener("areas", log.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(log.snapshots.size(), 1, 30000);
+
+        // The connection goes silent without being closed, as after a sleep or a
+        // change of network; new connections get through.
+        relay.freezeOpenConnections();
+        QElapsedTimer sinceDrop;
+        sinceDrop.start();
+        QCOMPARE(setAndWait(writing, "areas", "a1", {{"title", "One"}}), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), QStringList{"a1"}, 60000);
+        qInfo("a silent connection was replaced after %lld ms", sinceDrop.elapsed());
+        QVERIFY2(sinceDrop.elapsed() <= 40000, qPrintable(QString::number(sinceDrop.elapsed())));
+        QCOMPARE(relay.connectionsAccepted(), 2);
+    }
+
+    void tenActivationsOpenNoNewListenStream()
+    {
+        FirestoreGate gate(firestoreHost());
+        QVERIFY(gate.start());
+        FirestoreSettings settings = freshSettings();
+        {
+            FirestoreDatabase seeder(settings, nullptr);
+            QVERIFY(writeParkData(seeder, makeParkData(2, 2, 2, 12)));
+        }
+        settings.emulatorHost = gate.host();
+        auto *database = new FirestoreDatabase(settings, nullptr);
+        FirestoreManager store(database);
+        const auto activate = [&] {
+            bool added = false;
+            store.addListeners(true, [&] { added = true; });
+            QTRY_VERIFY(added);
+        };
+        activate();
+        QTRY_COMPARE_WITH_TIMEOUT(store.pois().size(), 12, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.iconCategories().size(), 1, 30000);
+        QCOMPARE(database->listenStreamsOpened(), 5);
+        QCOMPARE(gate.listenCalls(), 5);
+
+        // Each activation enables the network and adds the five listeners again; the
+        // live streams serve them from memory.
+        QSignalSpy resortsLoaded(&store, &FirestoreManager::resortsChanged);
+        for (int activation = 0; activation < 10; ++activation)
+            activate();
+        QTest::qWait(500);
+        QCOMPARE(database->listenStreamsOpened(), 5);
+        QCOMPARE(gate.listenCalls(), 5);
+        QCOMPARE(store.pois().size(), 12);
+        QCOMPARE(resortsLoaded.size(), 0); // the same content: nothing changed
+
+        // The reused streams still carry changes.
+        IconCategory shops = IconCategory::makeNew();
+        shops.id = QStringLiteral("shops");
+        shops.title = QStringLiteral("Shops");
+        QCOMPARE(setAndWait(*database, RecordDocuments::iconCategoriesCollection(), shops.id,
+                            RecordDocuments::writeIconCategoryDocument(shops)),
+                 std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(store.iconCategories().size(), 2, 30000);
+        QCOMPARE(gate.listenCalls(), 5);
+    }
+
+    void nanDocumentIsDeliveredOnce()
+    {
+        FirestoreGate gate(firestoreHost());
+        QVERIFY(gate.start());
+        gate.forgetResumeTokens(true);
+        FirestoreSettings settings = freshSettings();
+        FirestoreSettings viaGate = settings;
+        viaGate.emulatorHost = gate.host();
+        FirestoreDatabase listening(viaGate, nullptr);
+        FirestoreDatabase writing(settings, nullptr);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const auto oddError =
+            setAndWait(writing, "pois", "odd",
+                       {{"title", "Odd"}, {"latitude", nan}, {"stats", DocumentFields{{"ratios", DocumentValue::Array{1.5, nan}}}}});
+        QVERIFY2(!oddError, qPrintable(oddError ? oddError->description : QString()));
+        ListenerLog log;
+        listening.addSnapshotListener("pois", log.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(log.snapshots.size(), 1, 30000);
+        QVERIFY(std::isnan(log.snapshots.first().documents.first().fields.find("latitude")->toDouble().value()));
+
+        // The stream breaks and comes back; the server sends the whole collection
+        // again, the document unchanged.
+        gate.dropListenStreams();
+        QTRY_COMPARE_WITH_TIMEOUT(gate.listenCalls(), 2, 30000);
+        QTest::qWait(1000);
+        QCOMPARE(setAndWait(writing, "pois", "plain", {{"title", "Plain"}}), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), (QStringList{"odd", "plain"}), 30000);
+        QCOMPARE(log.snapshots.size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFirestoreResilience)
+#include "tst_firestoreresilience.moc"
