@@ -3,6 +3,7 @@
 #include "inspectors/AreaInspector.h"
 #include "inspectors/IconCategoryInspector.h"
 #include "inspectors/LocationInspector.h"
+#include "inspectors/POIInspector.h"
 #include "inspectors/ResortInspector.h"
 
 #include <QMessageBox>
@@ -16,9 +17,10 @@ InspectorEditor *makeInspectorEditor(ItemKind kind, const EditorEnvironment &env
         return new LocationInspector(environment, parent);
     case ItemKind::area:
         return new AreaInspector(environment, parent);
+    case ItemKind::poi:
+        return new POIInspector(environment, parent);
     case ItemKind::iconCategory:
         return new IconCategoryInspector(environment, parent);
-    case ItemKind::poi: // the point-of-interest editor
     case ItemKind::category:
     case ItemKind::none:
         return nullptr;

@@ -18,6 +18,7 @@ InspectorTitleView::InspectorTitleView(InspectorForm &form, FirestoreManager &st
     : QObject(&form)
     , m_store(store)
     , m_options(std::move(options))
+    , m_defaultIcon(m_options.defaultIcon)
     , m_iconView(new IconView(QString(), QColor(), iconSize, false, &form))
     , m_titleFields(new TitleTextFieldGroup(tr("Prefix"), tr("Title"), tr("Suffix"), &form))
     , m_chooseIcon(new QPushButton(tr("Choose Icon\u2026"), &form))
@@ -112,8 +113,8 @@ void InspectorTitleView::copyName() const
 
 void InspectorTitleView::clearIcon()
 {
-    if (m_icon != m_options.defaultIcon)
-        Q_EMIT iconChosen(m_options.defaultIcon);
+    if (m_icon != m_defaultIcon)
+        Q_EMIT iconChosen(m_defaultIcon);
 }
 
 void InspectorTitleView::toggleIconPicker()
@@ -122,7 +123,7 @@ void InspectorTitleView::toggleIconPicker()
         m_picker->close();
         return;
     }
-    m_picker = IconPicker::popUp(m_chooseIcon, &m_store, m_icon, m_options.defaultIcon, m_suggestions,
+    m_picker = IconPicker::popUp(m_chooseIcon, &m_store, m_icon, m_defaultIcon, m_suggestions,
                                  m_options.iconUsage, false, m_iconBackground);
     connect(m_picker, &IconPicker::iconChanged, this, [this](const QString &icon) {
         if (icon != m_icon)

@@ -49,6 +49,8 @@ public:
     void setIDValid(bool valid);
     void setIconBackgroundColor(const QColor &color, bool overrideBackground = false);
     void setIconSearchSuggestions(const QStringList &suggestions) { m_suggestions = suggestions; }
+    // What "Clear Icon" restores, for editors whose default follows the record.
+    void setDefaultIcon(const QString &icon) { m_defaultIcon = icon; }
 
     IconView *iconView() const { return m_iconView; }
     TitleTextFieldGroup *titleFields() const { return m_titleFields; }
@@ -80,6 +82,7 @@ private:
     FirestoreManager &m_store;
     const Options m_options;
     QString m_icon;
+    QString m_defaultIcon;
     QStringList m_suggestions;
     QColor m_iconBackground;
     bool m_overrideBackground = false;

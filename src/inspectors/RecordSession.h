@@ -138,6 +138,14 @@ protected:
         Q_UNUSED(previous)
         Q_UNUSED(next)
     }
+    // A replacement of the edited copy from `previous` to `next` (another record
+    // given, discard, a template); may adjust `next`. Kinds whose rules follow every
+    // change of the copy, not only the user's, run them here too.
+    virtual void applyReplacementRules(const Record &previous, Record &next) const
+    {
+        Q_UNUSED(previous)
+        Q_UNUSED(next)
+    }
     // Whether a new record may be created from `edited`: a free identifier (nothing
     // exempt, so a stored record's own identifier counts as taken) and a title.
     virtual bool itemValidFor(const Record &edited) const
@@ -163,6 +171,7 @@ protected:
     void replaceEdited(Record next)
     {
         const Record previous = m_edited;
+        applyReplacementRules(previous, next);
         assignEdited(std::move(next), previous, ChangeOrigin::replaced);
     }
 

@@ -708,6 +708,14 @@ bool FirestoreManager::hasPOI(const QString &id) const
     return m_poiIndex.contains(id);
 }
 
+std::optional<POI> FirestoreManager::findPOI(const QString &id) const
+{
+    const qsizetype index = m_poiIndex.indexOf(id);
+    if (index < 0)
+        return std::nullopt;
+    return m_pois.at(index);
+}
+
 bool FirestoreManager::hasIconCategory(const QString &id) const
 {
     return m_iconCategoryIndex.contains(id);

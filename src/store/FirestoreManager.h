@@ -123,6 +123,8 @@ public:
     bool isAreaEmpty(const Area &area) const;
 
     bool hasPOI(const QString &id) const;
+    // The first point of interest with this identifier, in the store's order.
+    std::optional<POI> findPOI(const QString &id) const;
 
     bool hasIconCategory(const QString &id) const;
     // The first icon category with this identifier (canonically equivalent spellings match).

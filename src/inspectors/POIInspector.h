@@ -1,0 +1,61 @@
+#pragma once
+
+#include "inspectors/InspectorEditor.h"
+#include "inspectors/POISession.h"
+
+#include <QList>
+
+#include <optional>
+
+class InspectorTitleView;
+class POIPlacesEditor;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class SortingTextField;
+
+// The editor of one point of interest: the title header (its tile in the colour
+// of the selected area or location, else of the record's first place), then
+// "Category", "Type" (only for a category with types), "Status", "Opening Year",
+// "Resort" (the resorts that have locations), and the places with
+// "+ Location / Area".
+class POIInspector : public InspectorEditor
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(POIInspector)
+public:
+    explicit POIInspector(const EditorEnvironment &environment, QWidget *parent = nullptr);
+
+    POISession &poiSession() const { return *m_session; }
+    InspectorTitleView *titleView() const { return m_title; }
+    QComboBox *categoryPicker() const { return m_categoryPicker; }
+    QComboBox *typePicker() const { return m_typePicker; }
+    QButtonGroup *statusPicker() const { return m_statusPicker; }
+    SortingTextField *openingField() const { return m_openingField; }
+    QComboBox *resortPicker() const { return m_resortPicker; }
+    POIPlacesEditor *places() const { return m_places; }
+
+    void showRecord(const QString &id) override;
+
+protected:
+    void refresh(EditorSession::ChangeOrigin origin) override;
+    void refreshStoreDependent() override;
+
+private:
+    void showHeader();
+    void showType();
+    void showResortChoice();
+
+    POISession *m_session;
+    InspectorTitleView *m_title;
+    QComboBox *m_categoryPicker;
+    QLabel *m_typeLabel;
+    QComboBox *m_typePicker;
+    QList<CategoryType> m_typeChoices;
+    QButtonGroup *m_statusPicker;
+    SortingTextField *m_openingField;
+    QComboBox *m_resortPicker;
+    QList<Resort> m_resortChoices;
+    POIPlacesEditor *m_places;
+    std::optional<POI> m_fallback;
+};

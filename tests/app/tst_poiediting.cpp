@@ -1,0 +1,204 @@
+// Editing points of interest in a real main window on a real database file: the
+// user's edits reach the file through Ctrl+S and another client reads them back.
+
+#include "AppHarness.h"
+
+#include "inspectors/Inspector.h"
+#include "inspectors/InspectorActions.h"
+#include "inspectors/POIInspector.h"
+#include "inspectors/POILocationPickerView.h"
+#include "inspectors/POIPlacesEditor.h"
+#include "model/Area.h"
+#include "model/Location.h"
+#include "model/POI.h"
+#include "model/RecordDocuments.h"
+#include "navigation/SelectionManager.h"
+#include "platform/SqliteDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+
+namespace {
+
+struct Content
+{
+    Resort resort = makeResort(QStringLiteral("harbor"));
+    Location park;
+    Area pier;
+    Area cove;
+    POI ride;
+
+    Content()
+    {
+        park = Location::makeNew({resort}, 2000);
+        park.id = QStringLiteral("harbor-park");
+        park.title = QStringLiteral("Harbor Park");
+        for (Area *area : {&pier, &cove}) {
+            *area = Area::makeNew({resort}, {park});
+            area->id = area == &pier ? QStringLiteral("pier") : QStringLiteral("cove");
+            area->title = area == &pier ? QStringLiteral("Pier") : QStringLiteral("Cove");
+        }
+        ride = POI::placeholder(1990);
+        ride.id = QStringLiteral("wave");
+        ride.title = QStringLiteral("Tidal Wave");
+        ride.type = CategoryType::thrillRide;
+        ride.icon = QStringLiteral("Icon/ThrillRide");
+        ride.resort = resort;
+        POILocation place;
+        place.location = park;
+        place.area = pier;
+        ride.locations.append(place);
+    }
+
+    void writeTo(const QString &path) const
+    {
+        SqliteDatabase seed(path);
+        int written = 0;
+        const auto done = [&](std::optional<DatabaseError>) { ++written; };
+        seed.setDocument(RecordDocuments::resortsCollection(), resort.id, RecordDocuments::writeResortDocument(resort),
+                         done);
+        seed.setDocument(RecordDocuments::locationsCollection(), park.id, RecordDocuments::writeLocationDocument(park),
+                         done);
+        for (const Area &area : {pier, cove})
+            seed.setDocument(RecordDocuments::areasCollection(), area.id, RecordDocuments::writeAreaDocument(area), done);
+        seed.setDocument(RecordDocuments::poisCollection(), ride.id, RecordDocuments::writePOIDocument(ride), done);
+        QTRY_COMPARE(written, 5);
+    }
+};
+
+// The stored document of a point of interest, as a second client reads it.
+std::optional<DocumentFields> readBack(const QString &path, const QString &id)
+{
+    SqliteDatabase second(path);
+    std::optional<DocumentFields> fields;
+    bool answered = false;
+    second.getDocuments(RecordDocuments::poisCollection(),
+                        [&](std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError>) {
+                            answered = true;
+                            for (const Document &document : snapshot->documents) {
+                                if (document.id == id)
+                                    fields = document.fields;
+                            }
+                        });
+    [&] { QTRY_VERIFY(answered); }();
+    return fields;
+}
+
+POIInspector *poiEditor(ContentView &window)
+{
+    return qobject_cast<POIInspector *>(window.inspector()->editor());
+}
+
+void pick(QComboBox *box, const QString &text)
+{
+    const int index = box->findText(text);
+    QVERIFY2(index >= 0, qPrintable(text));
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
+}
+
+} // namespace
+
+class TestPOIEditing : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void editAndSaveWithCtrlS();
+    void deleteFromTheResortView();
+};
+
+void TestPOIEditing::editAndSaveWithCtrlS()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("content.sqlite"));
+    const Content content;
+    content.writeTo(path);
+
+    AppHarness harness;
+    FirestoreManager store(new SqliteDatabase(path));
+    store.addListeners(false);
+    ContentView::Services services = harness.services();
+    services.store = &store;
+    ContentView window(services);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(store.findPOI(content.ride.id));
+    window.selectionManager().select(SidebarItem::forResort(content.resort),
+                                     QList<ItemRepresentable>{toItem(content.park), toItem(content.pier),
+                                                              toItem(*store.findPOI(content.ride.id))});
+    QTRY_VERIFY(poiEditor(window));
+    POIInspector &editor = *poiEditor(window);
+    QSignalSpy saved(&editor.session(), &EditorSession::writeSucceeded);
+
+    // Category, a second place with coordinates typed in.
+    pick(editor.categoryPicker(), QStringLiteral("Dining"));
+    QTest::mouseClick(editor.places()->addButton(), Qt::LeftButton);
+    QCOMPARE(editor.places()->rows().size(), 2);
+    QLineEdit *coordinates = editor.places()->rows().at(1)->coordinatesField();
+    coordinates->setFocus();
+    QTest::keyClicks(coordinates, QStringLiteral("48.1, 11.5"));
+    QVERIFY(window.saveChangesAction()->isEnabled());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(saved.count(), 1);
+
+    const std::optional<DocumentFields> stored = readBack(path, content.ride.id);
+    QVERIFY(stored);
+    QCOMPARE(*stored->find(QStringLiteral("category"))->toString(), QStringLiteral("dining"));
+    QCOMPARE(*stored->find(QStringLiteral("categoryType"))->toString(), QStringLiteral("snacksDrinks"));
+    QCOMPARE(*stored->find(QStringLiteral("icon"))->toString(), QStringLiteral("Icon/SnacksDrinks"));
+    const DocumentValue::Array places = *stored->find(QStringLiteral("locations"))->toArray();
+    QCOMPARE(places.size(), 2);
+    const DocumentFields second = *places.at(1).toMap();
+    QCOMPARE(*second.find(QStringLiteral("area"))->toString(), QStringLiteral("cove"));
+    QCOMPARE(second.find(QStringLiteral("latitude"))->toDouble(), std::optional<double>(48.1));
+    QCOMPARE(second.find(QStringLiteral("longitude"))->toDouble(), std::optional<double>(11.5));
+
+    // The saved record stays selected and unmodified once the store has it back.
+    QTRY_VERIFY(!poiEditor(window)->session().isModified());
+    QTest::qWait(50);
+    QCOMPARE(saved.count(), 1);
+}
+
+void TestPOIEditing::deleteFromTheResortView()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("content.sqlite"));
+    const Content content;
+    content.writeTo(path);
+
+    AppHarness harness;
+    FirestoreManager store(new SqliteDatabase(path));
+    store.addListeners(false);
+    ContentView::Services services = harness.services();
+    services.store = &store;
+    ContentView window(services);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(store.findPOI(content.ride.id));
+    window.selectionManager().select(SidebarItem::forResort(content.resort),
+                                     QList<ItemRepresentable>{toItem(content.park), toItem(content.pier),
+                                                              toItem(*store.findPOI(content.ride.id))});
+    QTRY_VERIFY(poiEditor(window));
+    QTest::mouseClick(poiEditor(window)->actions()->deleteButton(), Qt::LeftButton);
+    QMessageBox *box = poiEditor(window)->actions()->deleteConfirmation();
+    QVERIFY(box);
+    QCOMPARE(box->text(), QStringLiteral("Delete Point of Interest?"));
+    QCOMPARE(box->informativeText(),
+             QStringLiteral(u"Do you want to delete this point of interest? You can\u2019t undo this action."));
+    QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("confirmDeleteButton")), Qt::LeftButton);
+
+    // The location and the area stay selected; the record leaves the file.
+    QTRY_VERIFY(!window.selectionManager().content()[2]);
+    QCOMPARE(window.selectionManager().content()[1]->id, content.pier.id);
+    QTRY_VERIFY(!store.findPOI(content.ride.id));
+    QVERIFY(!readBack(path, content.ride.id));
+}
+
+QTEST_MAIN(TestPOIEditing)
+#include "tst_poiediting.moc"
