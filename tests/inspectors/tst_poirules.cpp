@@ -127,8 +127,8 @@ void TestPOIRules::templateFromSelection()
     const POI poi = POITemplate::makeNew(selection, *m_guide.store, 2026);
 
     if (resort.isEmpty()) {
-        QCOMPARE(poi.resort.title, Resort::placeholderTitle());
-        QVERIFY(!m_guide.store->hasResort(poi.resort.id));
+        QCOMPARE(poi.resort->title, Resort::placeholderTitle());
+        QVERIFY(!m_guide.store->hasResort(poi.resort->id));
     } else {
         QCOMPARE(poi.resort, *m_guide.store->findResort(resort));
     }
@@ -140,7 +140,7 @@ void TestPOIRules::templateFromSelection()
     const POILocation &place = poi.locations.first();
     QCOMPARE(place.location, *m_guide.store->findLocation(location));
     QCOMPARE(place.area, *m_guide.store->findArea(area));
-    QCOMPARE(place.area.location, place.location);
+    QCOMPARE(place.area->location, place.location);
     QVERIFY(!place.latitude && !place.longitude);
 }
 
@@ -169,7 +169,7 @@ void TestPOIRules::templateWithoutPlainAreas()
     SelectionManager selection;
     select(selection, m_guide, QStringLiteral("categories"), QString(), QString());
     const POI poi = POITemplate::makeNew(selection, *m_guide.store, 2026);
-    QCOMPARE(poi.resort.title, Resort::placeholderTitle());
+    QCOMPARE(poi.resort->title, Resort::placeholderTitle());
     QVERIFY(poi.locations.isEmpty());
     m_guide = Guide();
 }

@@ -909,7 +909,7 @@ private Q_SLOTS:
         QCOMPARE(store.findArea(QStringLiteral("h"))->type, AreaType::hiddenArea);
         QVERIFY(!store.findResort(QStringLiteral("missing")));
         QCOMPARE(store.findPOI(QStringLiteral("p"))->title, QStringLiteral("Ride"));
-        QCOMPARE(store.findPOI(QStringLiteral("p"))->locations.first().area.id, QStringLiteral("a"));
+        QCOMPARE(store.findPOI(QStringLiteral("p"))->locations.first().area->id, QStringLiteral("a"));
         QVERIFY(!store.findPOI(QStringLiteral("P")));
         QCOMPARE(store.numberOfAreas(*store.findLocation(QStringLiteral("l1")), true), 3);
         QCOMPARE(store.numberOfAreas(*store.findLocation(QStringLiteral("l1")), false), 5);
