@@ -43,7 +43,7 @@ QSize ContentListDelegate::sizeHint(const QStyleOptionViewItem &option, const QM
 }
 
 ContentListView::ContentListView(SelectionManager &selection, int depth, QWidget *parent)
-    : QListView(parent)
+    : FocusFrameListView(parent)
     , m_selection(selection)
     , m_depth(depth)
     , m_model(new ContentListModel(this))
@@ -174,25 +174,4 @@ void ContentListView::keyPressEvent(QKeyEvent *event)
         return;
     scrollTo(m_model->index(row), QAbstractItemView::EnsureVisible);
     activateRow(row);
-}
-
-void ContentListView::paintEvent(QPaintEvent *event)
-{
-    QListView::paintEvent(event);
-    if (hasFocus()) {
-        QPainter painter(viewport());
-        ContentRow::paintFocusFrame(&painter, viewport()->rect(), palette());
-    }
-}
-
-void ContentListView::focusInEvent(QFocusEvent *event)
-{
-    QListView::focusInEvent(event);
-    viewport()->update();
-}
-
-void ContentListView::focusOutEvent(QFocusEvent *event)
-{
-    QListView::focusOutEvent(event);
-    viewport()->update();
 }

@@ -3,7 +3,7 @@
 #include "navigation/ContentListModel.h"
 #include "navigation/ContentRow.h"
 
-#include <QListView>
+#include "navigation/FocusFrameListView.h"
 
 class SelectionManager;
 
@@ -25,7 +25,7 @@ public:
 // The list of one content column. A click on a row selects its record at the
 // row's column depth in the window's selection model and asks for the content
 // focus; a click on a header that carries a record does the same for that record.
-class ContentListView : public QListView
+class ContentListView : public FocusFrameListView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ContentListView)
@@ -56,9 +56,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     SelectionManager &m_selection;

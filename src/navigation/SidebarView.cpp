@@ -52,7 +52,7 @@ public:
 } // namespace
 
 SidebarView::SidebarView(const FirestoreManager &store, SelectionManager &selection, QWidget *parent)
-    : QListView(parent)
+    : FocusFrameListView(parent)
     , m_selection(selection)
     , m_model(new SidebarModel(store, this))
 {
@@ -123,25 +123,4 @@ void SidebarView::keyPressEvent(QKeyEvent *event)
     const QModelIndex index = m_model->index(row);
     scrollTo(index, QAbstractItemView::EnsureVisible);
     activate(index);
-}
-
-void SidebarView::paintEvent(QPaintEvent *event)
-{
-    QListView::paintEvent(event);
-    if (hasFocus()) {
-        QPainter painter(viewport());
-        ContentRow::paintFocusFrame(&painter, viewport()->rect(), palette());
-    }
-}
-
-void SidebarView::focusInEvent(QFocusEvent *event)
-{
-    QListView::focusInEvent(event);
-    viewport()->update();
-}
-
-void SidebarView::focusOutEvent(QFocusEvent *event)
-{
-    QListView::focusOutEvent(event);
-    viewport()->update();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListView>
+#include "navigation/FocusFrameListView.h"
 
 class FirestoreManager;
 class SelectionManager;
@@ -10,7 +10,7 @@ class SidebarModel;
 // entries of "Data" and "Visual Style". A click anywhere on an entry's row makes it
 // the window's sidebar selection; the view's own selection is not used. The arrow
 // keys, Home, End, Page Up and Page Down select the entries as clicks would.
-class SidebarView : public QListView
+class SidebarView : public FocusFrameListView
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SidebarView)
@@ -28,9 +28,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void activate(const QModelIndex &index);
