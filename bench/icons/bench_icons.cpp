@@ -1,6 +1,7 @@
 // Icon search per keystroke, the icon picker's first screen, and the icon-category
 // grid's edit mode, search and scrolling.
 //   bench_icons [--benchmark_filter=...]
+#include "../WidgetBenchMain.h"
 #include "icons/IconArtwork.h"
 #include "icons/IconCategoryGrid.h"
 #include "icons/IconCategoryGridModel.h"
@@ -232,12 +233,4 @@ BENCHMARK(BM_GridScroll)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ZEFA_WIDGET_BENCHMARK_MAIN()

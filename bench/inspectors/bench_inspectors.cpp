@@ -2,6 +2,7 @@
 // until its editor is built and laid out in the inspector column, and one keystroke
 // in the title field (typography, the identifier check and the modified state).
 
+#include "../WidgetBenchMain.h"
 #include "SeedData.h"
 
 #include "inspectors/Inspector.h"
@@ -126,12 +127,4 @@ BENCHMARK(BM_SelectRecordNewEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectRecordSameEditor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TitleKeystroke)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ZEFA_WIDGET_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 // five places until its editor is built and laid out, and one keystroke in a
 // place's coordinates field.
 
+#include "../WidgetBenchMain.h"
 #include "SeedData.h"
 
 #include "inspectors/Inspector.h"
@@ -194,12 +195,4 @@ BENCHMARK(BM_SelectPOI)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectAnotherPOI)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeCoordinates)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ZEFA_WIDGET_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 // and regroup) and a selection that fills the next column, each for the rules alone
 // and for the whole column widget.
 
+#include "../WidgetBenchMain.h"
 #include "SeedData.h"
 
 #include "navigation/CategoriesContentList.h"
@@ -248,12 +249,4 @@ BENCHMARK(BM_SelectLocationCategories)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectArea)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnsFollowSelection)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+ZEFA_WIDGET_BENCHMARK_MAIN()
