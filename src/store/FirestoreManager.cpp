@@ -13,6 +13,7 @@
 #include "store/WDLogger.h"
 
 #include <QMetaObject>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <thread>
@@ -81,6 +82,32 @@ QList<Record> arrange(QList<Record> &records, const std::vector<qsizetype> &orde
         recordIndex[size_t(order[position])] = qsizetype(position);
     }
     return arranged;
+}
+
+// Whether both arrays hold the same identifiers at the same positions, so that an
+// index of one stands for the other.
+template<typename Record>
+bool sameIdentifiers(const QList<Record> &a, const QList<Record> &b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](const Record &x, const Record &y) { return x.id == y.id; });
+}
+
+// Lets a worker thread free a large array that nothing else holds: freeing a hundred
+// thousand records takes long enough to be felt on the GUI thread.
+template<typename Record>
+void releaseElsewhere(QList<Record> &&records)
+{
+    constexpr qsizetype kLarge = 4096;
+    if (records.size() < kLarge || !records.isDetached())
+        return;
+    QThreadPool::globalInstance()->start([records = std::move(records)]() mutable { records = QList<Record>(); });
+}
+
+template<typename Record>
+std::vector<bool> allReusable(const QList<Record> &records)
+{
+    return std::vector<bool>(size_t(records.size()), true);
 }
 
 std::function<DocumentDatabase *()> &sharedDatabaseFactory()
@@ -212,7 +239,8 @@ void FirestoreManager::setResorts(const QList<Resort> &resorts)
     }
     const QList<Resort> before = std::exchange(m_resorts, resorts);
     const IdentifierIndex beforeIndex = m_resortIndex;
-    m_resortIndex.rebuild(m_resorts);
+    if (!sameIdentifiers(before, m_resorts))
+        m_resortIndex.rebuild(m_resorts);
     QSet<QString> changes = IdentifierIndex::changes(before, beforeIndex, m_resorts, m_resortIndex);
     m_sharedResorts = IdentifierIndex::share(m_sharedResorts, beforeIndex, m_resorts, changes);
     m_resortChanges.record(std::move(changes));
@@ -227,7 +255,8 @@ void FirestoreManager::setLocations(const QList<Location> &locations)
     }
     const QList<Location> before = std::exchange(m_locations, locations);
     const IdentifierIndex beforeIndex = m_locationIndex;
-    m_locationIndex.rebuild(m_locations);
+    if (!sameIdentifiers(before, m_locations))
+        m_locationIndex.rebuild(m_locations);
     QSet<QString> changes = IdentifierIndex::changes(before, beforeIndex, m_locations, m_locationIndex);
     m_sharedLocations = IdentifierIndex::share(m_sharedLocations, beforeIndex, m_locations, changes);
     m_locationChanges.record(std::move(changes));
@@ -242,7 +271,8 @@ void FirestoreManager::setAreas(const QList<Area> &areas)
     }
     const QList<Area> before = std::exchange(m_areas, areas);
     const IdentifierIndex beforeIndex = m_areaIndex;
-    m_areaIndex.rebuild(m_areas);
+    if (!sameIdentifiers(before, m_areas))
+        m_areaIndex.rebuild(m_areas);
     QSet<QString> changes = IdentifierIndex::changes(before, beforeIndex, m_areas, m_areaIndex);
     m_sharedAreas = IdentifierIndex::share(m_sharedAreas, beforeIndex, m_areas, changes);
     m_areaChanges.record(std::move(changes));
@@ -263,8 +293,10 @@ void FirestoreManager::setPOIs(const QList<POI> &pois)
         m_pois = pois;
         return;
     }
-    m_pois = pois;
-    m_poiIndex.rebuild(m_pois);
+    QList<POI> before = std::exchange(m_pois, pois);
+    if (!sameIdentifiers(before, m_pois))
+        m_poiIndex.rebuild(m_pois);
+    releaseElsewhere(std::move(before));
     Q_EMIT poisChanged();
 }
 
@@ -274,8 +306,9 @@ void FirestoreManager::setIconCategories(const QList<IconCategory> &iconCategori
         m_iconCategories = iconCategories;
         return;
     }
-    m_iconCategories = iconCategories;
-    m_iconCategoryIndex.rebuild(m_iconCategories);
+    const QList<IconCategory> before = std::exchange(m_iconCategories, iconCategories);
+    if (!sameIdentifiers(before, m_iconCategories))
+        m_iconCategoryIndex.rebuild(m_iconCategories);
     m_iconUsages.clear();
     for (const IconCategory &category : std::as_const(m_iconCategories)) {
         for (const QString &icon : category.icons)
@@ -464,11 +497,14 @@ void FirestoreManager::handleResortsSnapshot(const CollectionSnapshot &snapshot,
 {
     noteUnreadable(RecordDocuments::resortsCollection(), snapshot.unreadable);
     const QList<Document> &documents = snapshot.documents;
+    auto readResort = [](const Document &document) { return RecordDocuments::resortFromDocument(document); };
     auto reading = m_resortDelivery.read(
-        documents, [](const Document &document) { return RecordDocuments::resortFromDocument(document); }, nullptr,
-        {}, composedIdentifier, [](qsizetype, qsizetype, const Resort &) {});
+        documents, readResort, [&](const Resort &, const Document &document) { return readResort(document); },
+        nullptr, {}, composedIdentifier, [](qsizetype, qsizetype, const Resort &) {});
     if (reading.unchanged) {
         m_resortDelivery.rememberUnchanged(documents, {});
+    } else if (reading.sameOrder) {
+        m_resortDelivery.rememberInPlace(documents, reading.records, allReusable(reading.records), {});
     } else {
         std::vector<qsizetype> recordIndex;
         const QList<Resort> resorts = arrange(reading.records, sortedOrder(reading.records), recordIndex);
@@ -490,10 +526,15 @@ void FirestoreManager::handleLocationsSnapshot(const CollectionSnapshot &snapsho
     auto reading = m_locationDelivery.read(
         documents,
         [this](const Document &document) { return RecordDocuments::locationFromDocument(document, m_lookup); },
+        [this](const Location &location, const Document &document) {
+            return RecordDocuments::rebindLocation(location, document, m_lookup);
+        },
         &RecordDocuments::locationReferences, parents, composedIdentifier,
         [](qsizetype, qsizetype, const Location &) {});
     if (reading.unchanged) {
         m_locationDelivery.rememberUnchanged(documents, parents);
+    } else if (reading.sameOrder) {
+        m_locationDelivery.rememberInPlace(documents, reading.records, allReusable(reading.records), parents);
     } else {
         std::vector<qsizetype> recordIndex;
         const QList<Location> locations = arrange(reading.records, sortedOrder(reading.records), recordIndex);
@@ -514,6 +555,9 @@ void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, c
     const Parents parents{&m_resortChanges, &m_locationChanges, nullptr};
     auto reading = m_areaDelivery.read(
         documents, [this](const Document &document) { return RecordDocuments::areaFromDocument(document, m_lookup); },
+        [this](const Area &area, const Document &document) {
+            return RecordDocuments::rebindArea(area, document, m_lookup);
+        },
         &RecordDocuments::areaReferences, parents, composedIdentifier, [](qsizetype, qsizetype, const Area &) {});
     if (reading.unchanged) {
         m_areaDelivery.rememberUnchanged(documents, parents);
@@ -535,13 +579,20 @@ void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, c
             }
         }
 
-        const std::vector<qsizetype> order = sortedOrder(reading.records);
-        std::vector<qsizetype> recordIndex;
-        const QList<Area> areas = arrange(reading.records, order, recordIndex);
-        std::vector<bool> reusable(order.size());
-        for (size_t position = 0; position < order.size(); ++position)
-            reusable[position] = !repaired[size_t(order[position])];
-        m_areaDelivery.remember(documents, areas, std::move(recordIndex), std::move(reusable), parents);
+        if (reading.sameOrder) {
+            std::vector<bool> reusable(repaired.size());
+            for (size_t position = 0; position < repaired.size(); ++position)
+                reusable[position] = !repaired[position];
+            m_areaDelivery.rememberInPlace(documents, reading.records, std::move(reusable), parents);
+        } else {
+            const std::vector<qsizetype> order = sortedOrder(reading.records);
+            std::vector<qsizetype> recordIndex;
+            const QList<Area> areas = arrange(reading.records, order, recordIndex);
+            std::vector<bool> reusable(order.size());
+            for (size_t position = 0; position < order.size(); ++position)
+                reusable[position] = !repaired[size_t(order[position])];
+            m_areaDelivery.remember(documents, areas, std::move(recordIndex), std::move(reusable), parents);
+        }
     }
     setAreas(m_areaDelivery.records());
     QList<Area> groups;
@@ -567,12 +618,18 @@ void FirestoreManager::handlePOIsSnapshot(const CollectionSnapshot &snapshot, co
     QString *key = keys.data();
     auto reading = m_poiDelivery.read(
         documents, [this](const Document &document) { return RecordDocuments::poiFromDocument(document, m_lookup); },
+        [this](const POI &poi, const Document &document) {
+            return RecordDocuments::rebindPOI(poi, document, m_lookup);
+        },
         &RecordDocuments::poiReferences, parents, composedIdentifier,
-        [this, key](qsizetype i, qsizetype reused, const POI &poi) {
-            key[i] = reused >= 0 ? m_poiTitleKeys.at(reused) : titleKey(poi.title);
+        [this, key](qsizetype i, qsizetype previous, const POI &poi) {
+            key[i] = previous >= 0 ? m_poiTitleKeys.at(previous) : titleKey(poi.title);
         });
     if (reading.unchanged) {
         m_poiDelivery.rememberUnchanged(documents, parents);
+    } else if (reading.sameOrder) {
+        // Same titles in the same places: the order and the title keys stand.
+        m_poiDelivery.rememberInPlace(documents, reading.records, allReusable(reading.records), parents);
     } else {
         const std::vector<qsizetype> order = titleKeyOrder(keys);
         std::vector<qsizetype> recordIndex;
@@ -595,11 +652,15 @@ void FirestoreManager::handleIconCategoriesSnapshot(const CollectionSnapshot &sn
 {
     noteUnreadable(RecordDocuments::iconCategoriesCollection(), snapshot.unreadable);
     const QList<Document> &documents = snapshot.documents;
+    auto readIconCategory = [](const Document &document) { return RecordDocuments::iconCategoryFromDocument(document); };
     auto reading = m_iconCategoryDelivery.read(
-        documents, [](const Document &document) { return RecordDocuments::iconCategoryFromDocument(document); },
-        nullptr, {}, composedIdentifier, [](qsizetype, qsizetype, const IconCategory &) {});
+        documents, readIconCategory,
+        [&](const IconCategory &, const Document &document) { return readIconCategory(document); }, nullptr, {},
+        composedIdentifier, [](qsizetype, qsizetype, const IconCategory &) {});
     if (reading.unchanged) {
         m_iconCategoryDelivery.rememberUnchanged(documents, {});
+    } else if (reading.sameOrder) {
+        m_iconCategoryDelivery.rememberInPlace(documents, reading.records, allReusable(reading.records), {});
     } else {
         std::vector<qsizetype> recordIndex;
         const QList<IconCategory> iconCategories =
