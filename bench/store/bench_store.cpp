@@ -150,7 +150,8 @@ StartUp startUp(const QString &path)
 
     auto store = std::make_unique<FirestoreManager>(new SqliteDatabase(path));
     QObject::connect(&quiet, &QTimer::timeout, [&] {
-        if (store->listenersActive() && !store->pois().isEmpty() && !store->iconCategories().isEmpty())
+        if (store->listenersActive() && !store->hasWaitingWork() && !store->pois().isEmpty()
+            && !store->iconCategories().isEmpty())
             loop.quit();
         else
             quiet.start();
@@ -253,8 +254,11 @@ std::unique_ptr<FirestoreManager> listeningStore(int pois)
     // Let every delivery of the set-up cascade arrive before timing anything.
     QElapsedTimer quiet;
     quiet.start();
-    while (quiet.elapsed() < 300)
+    while (quiet.elapsed() < 300 || store->hasWaitingWork()) {
+        if (store->hasWaitingWork())
+            quiet.restart();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     return store;
 }
 

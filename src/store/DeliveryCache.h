@@ -157,6 +157,12 @@ public:
             return true;
         };
 
+        // The very documents of last time, with the same parents: nothing to look at.
+        if (usable && parentsSame && m_allReusable && documents.isSharedWith(m_documents)) {
+            reading.unchanged = true;
+            return reading;
+        }
+
         // First what becomes of each document: its record taken again, rebound, or read.
         enum Fate : char { ReadAgain, TakeAgain, LookUpAgain };
         std::vector<Fate> fates(size_t(count), ReadAgain);
@@ -229,6 +235,7 @@ public:
         m_records = assigned;
         m_recordIndex = std::move(recordIndex);
         m_reusable = std::move(reusable);
+        m_allReusable = std::all_of(m_reusable.begin(), m_reusable.end(), [](bool reusable) { return reusable; });
         const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
         for (int kind = 0; kind < 3; ++kind)
             m_generations[kind] = kinds[kind] ? kinds[kind]->generation() : 0;
@@ -242,6 +249,7 @@ public:
         m_documents = documents;
         m_records = assigned;
         m_reusable = std::move(reusable);
+        m_allReusable = std::all_of(m_reusable.begin(), m_reusable.end(), [](bool reusable) { return reusable; });
         const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
         for (int kind = 0; kind < 3; ++kind)
             m_generations[kind] = kinds[kind] ? kinds[kind]->generation() : 0;
@@ -263,5 +271,6 @@ private:
     std::vector<qsizetype> m_recordIndex; // by position in m_documents
     QList<Record> m_records;
     std::vector<bool> m_reusable; // by index in m_records
+    bool m_allReusable = false;
     std::array<quint64, 3> m_generations{};
 };

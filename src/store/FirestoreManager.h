@@ -79,6 +79,9 @@ public:
     std::optional<ListenerRegistration> iconCategoryListener() const { return m_iconCategoryListener; }
     // True once addListeners has registered the five listeners.
     bool listenersActive() const { return m_listenersActive; }
+    // True while a large delivery is being read on a worker thread, or database
+    // callbacks that arrived meanwhile still wait to run.
+    bool hasWaitingWork() const { return m_readingElsewhere || !m_waiting.empty(); }
 
     // Optionally enables the client's network, then registers the five listeners and
     // logs "Added database listeners". `done` runs after that.
