@@ -164,8 +164,8 @@ public:
         }
 
         // First what becomes of each document: its record taken again, rebound, or read.
-        enum Fate : char { ReadAgain, TakeAgain, LookUpAgain };
-        std::vector<Fate> fates(size_t(count), ReadAgain);
+        enum Fate : char { ReadDocument, TakeRecord, LookUpParents };
+        std::vector<Fate> fates(size_t(count), ReadDocument);
         std::vector<qsizetype> previous(size_t(count), -1);
         std::vector<char> samePlace(size_t(count), 0);
         if (usable) {
@@ -179,14 +179,15 @@ public:
                 if (!m_reusable[size_t(index)] || before.id != document.id
                     || !(before.fields.isSharedWith(document.fields) || before.fields == document.fields))
                     return;
-                fates[size_t(i)] = referencesUnchanged(document) ? TakeAgain : LookUpAgain;
+                fates[size_t(i)] = referencesUnchanged(document) ? TakeRecord : LookUpParents;
                 previous[size_t(i)] = index;
                 samePlace[size_t(i)] = position == i;
             });
         }
         const bool allInPlace = usable && count == m_documents.size()
             && std::all_of(samePlace.begin(), samePlace.end(), [](char same) { return same != 0; });
-        reading.unchanged = allInPlace && std::all_of(fates.begin(), fates.end(), [](Fate fate) { return fate == TakeAgain; });
+        reading.unchanged =
+            allInPlace && std::all_of(fates.begin(), fates.end(), [](Fate fate) { return fate == TakeRecord; });
         if (reading.unchanged)
             return reading;
         reading.sameOrder = allInPlace; // in place means taken again or rebound
@@ -198,13 +199,13 @@ public:
             const qsizetype index = previous[size_t(i)];
             Record &record = out[reading.sameOrder ? index : i];
             switch (fates[size_t(i)]) {
-            case TakeAgain:
+            case TakeRecord:
                 record = m_records.at(index);
                 break;
-            case LookUpAgain:
+            case LookUpParents:
                 record = rebind(m_records.at(index), document);
                 break;
-            case ReadAgain:
+            case ReadDocument:
                 record = read(document);
                 break;
             }
@@ -216,21 +217,38 @@ public:
     // The array assigned last time, as it was assigned.
     const QList<Record> &records() const { return m_records; }
 
+    // Where the first document of each identifier is, or nullopt when the documents
+    // hold last time's identifiers at the same positions (remember() needs it; made
+    // beside a reading on another thread, it spares the GUI thread the work).
+    using Positions = std::optional<QHash<QString, qsizetype>>;
+    Positions positionsOf(const QList<Document> &documents) const
+    {
+        const bool sameIdentifiers = m_filled && documents.size() == m_documents.size()
+            && (documents.isSharedWith(m_documents)
+                || std::equal(documents.begin(), documents.end(), m_documents.begin(),
+                              [](const Document &a, const Document &b) { return a.id == b.id; }));
+        if (sameIdentifiers)
+            return std::nullopt;
+        QHash<QString, qsizetype> positions;
+        positions.reserve(documents.size());
+        for (qsizetype i = documents.size() - 1; i >= 0; --i)
+            positions.insert(documents.at(i).id, i); // the first one wins
+        return positions;
+    }
+
     // Keeps a delivery: its documents, the array assigned from it, the index in that
     // array of each document's record, which records may be taken again, and the
-    // parents' generations it was read at.
+    // parents' generations it was read at. `positions` is positionsOf(documents).
     void remember(const QList<Document> &documents, const QList<Record> &assigned, std::vector<qsizetype> recordIndex,
                   std::vector<bool> reusable, Parents parents)
     {
-        const bool sameIdentifiers = m_filled && documents.size() == m_documents.size()
-            && std::equal(documents.begin(), documents.end(), m_documents.begin(),
-                          [](const Document &a, const Document &b) { return a.id == b.id; });
-        if (!sameIdentifiers) {
-            m_positionOfID.clear();
-            m_positionOfID.reserve(documents.size());
-            for (qsizetype i = documents.size() - 1; i >= 0; --i)
-                m_positionOfID.insert(documents.at(i).id, i); // the first one wins
-        }
+        remember(documents, assigned, std::move(recordIndex), std::move(reusable), parents, positionsOf(documents));
+    }
+    void remember(const QList<Document> &documents, const QList<Record> &assigned, std::vector<qsizetype> recordIndex,
+                  std::vector<bool> reusable, Parents parents, Positions positions)
+    {
+        if (positions)
+            m_positionOfID = std::move(*positions);
         m_documents = documents;
         m_records = assigned;
         m_recordIndex = std::move(recordIndex);
@@ -240,6 +258,19 @@ public:
         for (int kind = 0; kind < 3; ++kind)
             m_generations[kind] = kinds[kind] ? kinds[kind]->generation() : 0;
         m_filled = true;
+    }
+
+    // Whether a delivery of `documents` would take every record again, known at once.
+    bool takesAllAgain(const QList<Document> &documents, Parents parents) const
+    {
+        if (!m_filled || !m_allReusable || !documents.isSharedWith(m_documents))
+            return false;
+        const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
+        for (int kind = 0; kind < 3; ++kind) {
+            if (kinds[kind] && kinds[kind]->generation() != m_generations[kind])
+                return false;
+        }
+        return true;
     }
 
     // Keeps a delivery whose records took the places of last time's (`sameOrder`).

@@ -90,7 +90,9 @@ template<typename Record>
 bool sameIdentifiers(const QList<Record> &a, const QList<Record> &b)
 {
     return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](const Record &x, const Record &y) { return x.id == y.id; });
+        && (a.constData() == b.constData()
+            || std::equal(a.begin(), a.end(), b.begin(),
+                          [](const Record &x, const Record &y) { return x.id == y.id; }));
 }
 
 // Lets a worker thread free a large array that nothing else holds: freeing a hundred
@@ -692,7 +694,8 @@ void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, c
 
 void FirestoreManager::deliverPOIs(const CollectionSnapshot &snapshot, const Done &completion)
 {
-    if (snapshot.documents.size() < kReadElsewhere) {
+    if (snapshot.documents.size() < kReadElsewhere
+        || m_poiDelivery.takesAllAgain(snapshot.documents, {&m_resortChanges, &m_locationChanges, &m_areaChanges})) {
         handlePOIsSnapshot(snapshot, completion);
         return;
     }
@@ -752,6 +755,7 @@ FirestoreManager::POIReading FirestoreManager::readPOIs(const QList<Document> &d
         result.titleKeys.reserve(keys.size());
         for (qsizetype position : order)
             result.titleKeys.append(std::move(keys[position]));
+        result.positions = m_poiDelivery.positionsOf(documents);
     }
     if (!sameIdentifiers(current, result.pois)) {
         result.index.emplace();
@@ -772,7 +776,7 @@ void FirestoreManager::applyPOIs(const CollectionSnapshot &snapshot, POIReading 
     } else {
         m_poiTitleKeys = std::move(reading.titleKeys);
         m_poiDelivery.remember(documents, reading.pois, std::move(reading.recordIndex), allReusable(reading.pois),
-                               parents);
+                               parents, std::move(reading.positions));
     }
     // The index made beside the reading holds while the array it was made against is
     // still the one in place.
@@ -790,7 +794,9 @@ void FirestoreManager::handleIconCategoriesSnapshot(const CollectionSnapshot &sn
 {
     noteUnreadable(RecordDocuments::iconCategoriesCollection(), snapshot.unreadable);
     const QList<Document> &documents = snapshot.documents;
-    auto readIconCategory = [](const Document &document) { return RecordDocuments::iconCategoryFromDocument(document); };
+    auto readIconCategory = [](const Document &document) {
+        return RecordDocuments::iconCategoryFromDocument(document);
+    };
     auto reading = m_iconCategoryDelivery.read(
         documents, readIconCategory,
         [&](const IconCategory &, const Document &document) { return readIconCategory(document); }, nullptr, {},

@@ -314,6 +314,7 @@ private:
         QList<QString> titleKeys;            // when sorted anew: the title key of each record
         QList<POI> current;                  // the array in place when the reading started
         std::optional<IdentifierIndex> index; // the index of `pois` when its identifiers moved
+        DeliveryCache<POI>::Positions positions; // when sorted anew: for the delivery cache
     };
     // Reads a delivery of points of interest; touches nothing but what it returns,
     // so it may run on another thread while no other delivery is handled.
