@@ -1,6 +1,7 @@
 // Editing points of interest in a real main window on a real database file: the
 // user's edits reach the file through Ctrl+S and another client reads them back.
 
+#include "../inspectors/ComboBoxes.h"
 #include "AppHarness.h"
 
 #include "inspectors/Inspector.h"
@@ -92,14 +93,6 @@ std::optional<DocumentFields> readBack(const QString &path, const QString &id)
 POIInspector *poiEditor(ContentView &window)
 {
     return qobject_cast<POIInspector *>(window.inspector()->editor());
-}
-
-void pick(QComboBox *box, const QString &text)
-{
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-    Q_EMIT box->activated(index);
 }
 
 // The content written to a file and a main window on it, its store listening.
