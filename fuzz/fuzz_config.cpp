@@ -3,6 +3,7 @@
 // configuration that keeps the parser's own rules; and a configuration written back
 // as a file reads back the same.
 
+#include "FuzzSupport.h"
 #include "platform/InstallationConfig.h"
 
 #include <QJsonDocument>
@@ -13,14 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-#define FUZZ_CHECK(condition)                                                                                          \
-    do {                                                                                                               \
-        if (!(condition)) {                                                                                            \
-            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);                       \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (false)
 
 const QString kOrigin = QStringLiteral("/etc/xdg/zefa/zefa.json");
 

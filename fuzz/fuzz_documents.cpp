@@ -6,6 +6,7 @@
 // kind, nested arrays and maps, and keys and strings drawn mostly from the
 // names and values the readers look for.
 
+#include "FuzzSupport.h"
 #include "model/RecordDocuments.h"
 #include "model/RecordIndex.h"
 
@@ -19,13 +20,7 @@
 
 namespace {
 
-#define FUZZ_CHECK(condition)                                                                                          \
-    do {                                                                                                               \
-        if (!(condition)) {                                                                                            \
-            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);                       \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (false)
+using FuzzSupport::same;
 
 const QStringList &words()
 {
@@ -134,47 +129,6 @@ private:
 
 // Equality of stored values where NaN equals NaN and 0.0 differs from -0.0:
 // what matters here is that the same bits are written again.
-bool same(const DocumentValue &a, const DocumentValue &b);
-
-bool same(const DocumentFields &a, const DocumentFields &b)
-{
-    if (a.keys() != b.keys())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (!same(a.entries().at(i).second, b.entries().at(i).second))
-            return false;
-    }
-    return true;
-}
-
-bool same(const DocumentValue &a, const DocumentValue &b)
-{
-    if (a.type() != b.type())
-        return false;
-    if (const auto x = a.toDouble()) {
-        const double y = *b.toDouble();
-        return std::memcmp(&*x, &y, sizeof(double)) == 0 || (std::isnan(*x) && std::isnan(y));
-    }
-    if (const DocumentValue::Array *x = a.toArray()) {
-        const DocumentValue::Array &y = *b.toArray();
-        if (x->size() != y.size())
-            return false;
-        for (qsizetype i = 0; i < x->size(); ++i) {
-            if (!same(x->at(i), y.at(i)))
-                return false;
-        }
-        return true;
-    }
-    if (const DocumentFields *x = a.toMap())
-        return same(*x, *b.toMap());
-    if (const DocumentGeoPoint *x = a.toGeoPoint()) {
-        const DocumentGeoPoint *y = b.toGeoPoint();
-        return same(DocumentValue(x->latitude), DocumentValue(y->latitude))
-            && same(DocumentValue(x->longitude), DocumentValue(y->longitude));
-    }
-    return a == b;
-}
-
 bool validCoordinate(const std::optional<double> &value)
 {
     return !value || (*value != 0.0 && std::isfinite(*value));

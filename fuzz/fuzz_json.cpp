@@ -4,6 +4,7 @@
 // nothing nested deeper than the document limit, and what it accepts is written back
 // to a form that reads to the same fields and writes the same text again.
 
+#include "FuzzSupport.h"
 #include "model/DocumentLimits.h"
 #include "platform/DocumentJson.h"
 #include "platform/JsonScanner.h"
@@ -19,13 +20,7 @@
 
 namespace {
 
-#define FUZZ_CHECK(condition)                                                                                          \
-    do {                                                                                                               \
-        if (!(condition)) {                                                                                            \
-            std::fprintf(stderr, "check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);                       \
-            std::abort();                                                                                              \
-        }                                                                                                              \
-    } while (false)
+using FuzzSupport::same;
 
 // Every UTF-16 unit pairs up: no half surrogate pair is ever handed out.
 bool wellFormed(const QString &text)
@@ -84,50 +79,6 @@ void scanAll(QByteArrayView text)
 }
 
 // Bit-for-bit equality of stored values (NaN equals NaN, 0.0 differs from -0.0).
-bool same(const DocumentValue &a, const DocumentValue &b);
-
-bool same(const DocumentFields &a, const DocumentFields &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (a.entries().at(i).first != b.entries().at(i).first
-            || !same(a.entries().at(i).second, b.entries().at(i).second))
-            return false;
-    }
-    return true;
-}
-
-bool sameDouble(double x, double y)
-{
-    return std::memcmp(&x, &y, sizeof(double)) == 0 || (std::isnan(x) && std::isnan(y));
-}
-
-bool same(const DocumentValue &a, const DocumentValue &b)
-{
-    if (a.type() != b.type())
-        return false;
-    if (const auto x = a.toDouble())
-        return sameDouble(*x, *b.toDouble());
-    if (const DocumentValue::Array *x = a.toArray()) {
-        const DocumentValue::Array &y = *b.toArray();
-        if (x->size() != y.size())
-            return false;
-        for (qsizetype i = 0; i < x->size(); ++i) {
-            if (!same(x->at(i), y.at(i)))
-                return false;
-        }
-        return true;
-    }
-    if (const DocumentFields *x = a.toMap())
-        return same(*x, *b.toMap());
-    if (const DocumentGeoPoint *x = a.toGeoPoint()) {
-        const DocumentGeoPoint *y = b.toGeoPoint();
-        return sameDouble(x->latitude, y->latitude) && sameDouble(x->longitude, y->longitude);
-    }
-    return a == b;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

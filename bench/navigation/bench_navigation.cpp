@@ -1,13 +1,17 @@
 // The content lists on a generated guide of 10,000 points of interest (the keystroke
 // in the Categories column also at 100,000): a keystroke in a search field (re-filter
 // and regroup) and a selection that fills the next column, each for the rules alone
-// and for the whole column widget.
+// and for the whole column widget; the keystroke also as a real key in the search
+// field until the list has painted.
 
 #include "../WidgetBenchMain.h"
 #include "SeedData.h"
 
+#include "icons/SearchField.h"
+#include "model/SidebarItem.h"
 #include "navigation/CategoriesContentList.h"
 #include "navigation/CategoriesContentModel.h"
+#include "navigation/ContentColumnView.h"
 #include "navigation/ContentListModel.h"
 #include "navigation/ContentListView.h"
 #include "navigation/POIFilterBar.h"
@@ -20,10 +24,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHash>
+#include <QSplitter>
+#include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -214,28 +221,74 @@ void BM_ColumnsFollowSelection(benchmark::State &state)
     }
 }
 
-// The whole widget path of a keystroke: the Categories column of all attractions
-// re-filters, regroups and lays out its list view.
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The whole widget path of a keystroke as a user meets it: the Categories columns at
+// the width and height they have in a window of the default size, all attractions
+// listed, and one real key pressed in the search field, until the list has painted
+// its new rows. Keys alternate between typing the first letter of an attraction's
+// title into the empty field and deleting it again, so every keystroke starts or
+// ends with about a quarter of all points of interest listed.
 void BM_KeystrokeCategoriesColumn(benchmark::State &state)
 {
     const int pois = int(state.range(0));
     SelectionManager selection;
-    CategoriesContentList column(store(pois), selection, 1);
-    column.resize(400, 800);
-    column.show();
+    ContentColumnView columns(store(pois), selection);
+    // The content area of a window of the default size: two columns at their ideal
+    // width and the one with the filter bar, as high as the window below its toolbar.
+    constexpr int idealColumnWidth = 240;
+    const int handle = columns.splitter()->handleWidth();
+    columns.resize(2 * idealColumnWidth + std::max(idealColumnWidth, columns.poiColumnMinimumWidth()) + 2 * handle,
+                   660);
+    columns.show();
+    selection.setSidebar(SidebarItem::fixedEntry(SidebarItemType::categories, QStringLiteral("Icon/Star")));
+    QCoreApplication::processEvents();
     selection.setContent({toItem(Category(Category::attraction)), std::nullopt, std::nullopt});
     QCoreApplication::processEvents();
+    auto *column = qobject_cast<CategoriesContentList *>(columns.columns().at(1));
+    if (!column || !column->poiFilterBar()->isVisible()) {
+        state.SkipWithError("no Categories column with a search field");
+        return;
+    }
+    QWidget *field = column->poiFilterBar()->searchField();
+    QWidget *viewport = column->listView()->viewport();
+    field->setFocus();
+    QCoreApplication::processEvents();
+    const int listed = column->listView()->model()->rowCount();
+    const QChar letter = typedQueries(pois).first().at(0);
+    const Qt::Key key = Qt::Key(Qt::Key_A + (letter.unicode() - u'a'));
+    PaintCounter painted(viewport);
     qsizetype i = 0;
     for (auto _ : state) {
-        // Every other keystroke empties the field: the longest list there is.
-        const QString query = i % 2 ? typedQueries(pois).at(i % 7) : QString();
-        ++i;
-        Q_EMIT column.poiFilterBar()->searchTextChanged(query);
+        const int before = painted.paints;
+        if (i++ % 2 == 0)
+            QTest::keyClick(field, key);
+        else
+            QTest::keyClick(field, Qt::Key_Backspace);
         QCoreApplication::processEvents();
+        // Whatever the posted updates left unpainted is painted now.
+        if (painted.paints == before)
+            viewport->repaint();
     }
-    Q_EMIT column.poiFilterBar()->searchTextChanged(QString());
+    if (!column->searchText().isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
     QCoreApplication::processEvents();
-    state.counters["rows"] = double(column.listView()->model()->rowCount()); // with the field empty
+    state.counters["rows"] = listed; // with the field empty
+    state.counters["paints"] = double(painted.paints) / double(std::max<qsizetype>(i, 1));
 }
 
 } // namespace

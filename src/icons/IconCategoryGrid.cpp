@@ -18,18 +18,6 @@
 
 namespace {
 
-QFrame *makeDivider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, VisualStyle::tertiaryColor());
-    line->setPalette(palette);
-    return line;
-}
-
 QPushButton *makeButton(const QString &title, QWidget *parent)
 {
     auto *button = new QPushButton(title, parent);
@@ -90,7 +78,7 @@ IconCategoryGrid::IconCategoryGrid(FirestoreManager &store, QWidget *parent)
     toolbarLayout->addWidget(m_saveButton);
     toolbarLayout->addWidget(m_editButton);
     contentLayout->addWidget(m_toolbar);
-    contentLayout->addWidget(makeDivider(m_content));
+    contentLayout->addWidget(VisualStyle::divider(m_content));
 
     m_region = new QWidget(m_content);
     m_region->setAutoFillBackground(true);
@@ -130,7 +118,7 @@ IconCategoryGrid::IconCategoryGrid(FirestoreManager &store, QWidget *parent)
     headerLayout->addWidget(m_addAllButton);
     headerLayout->addStretch(1);
     bottomLayout->addWidget(header);
-    bottomLayout->addWidget(makeDivider(m_bottomPane));
+    bottomLayout->addWidget(VisualStyle::divider(m_bottomPane));
     m_noAvailable = new ContentUnavailableView(
         new ContentUnavailableLabel(tr("No Available Icons"), ImageResource::iconCircleQuestion()),
         tr("There are no icons available."));

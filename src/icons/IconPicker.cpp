@@ -21,18 +21,6 @@
 
 namespace {
 
-QFrame *makeDivider(QWidget *parent)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Plain);
-    line->setFixedHeight(1);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::WindowText, VisualStyle::tertiaryColor());
-    line->setPalette(palette);
-    return line;
-}
-
 constexpr int standardPadding = 12;
 
 } // namespace
@@ -63,7 +51,7 @@ IconPickerSection::IconPickerSection(const QStringList &icons, const std::option
     gridBox->addStretch(1);
     layout->addLayout(gridBox);
     if (bottomDivider) {
-        m_divider = makeDivider(this);
+        m_divider = VisualStyle::divider(this);
         layout->addWidget(m_divider);
     }
     setSearchText(QString());
@@ -123,7 +111,7 @@ IconPicker::IconPicker(FirestoreManager *manager, const QString &icon, const QSt
     m_clearButton->setAutoDefault(false);
     header->addWidget(m_clearButton, 0, Qt::AlignVCenter);
     layout->addLayout(header);
-    layout->addWidget(makeDivider(this));
+    layout->addWidget(VisualStyle::divider(this));
 
     m_sectionsLayout->setContentsMargins(0, 0, 0, 0);
     m_sectionsLayout->setSpacing(0);

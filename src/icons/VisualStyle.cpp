@@ -1,6 +1,7 @@
 #include "icons/VisualStyle.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
@@ -77,6 +78,18 @@ QLabel *plainTextLabel(const QString &text, QWidget *parent)
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     return label;
+}
+
+QWidget *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, tertiaryColor());
+    line->setPalette(palette);
+    return line;
 }
 
 } // namespace VisualStyle

@@ -32,6 +32,9 @@ QColor tertiaryColor();
 QFont serifFontStyle(QFont font);
 void applySerifFontStyle(QWidget *widget);
 
+// A thin horizontal line in the tertiary colour, between sections of a view.
+QWidget *divider(QWidget *parent = nullptr);
+
 // A label for stored or typed text: never interpreted as rich text.
 QLabel *plainTextLabel(const QString &text, QWidget *parent = nullptr);
 

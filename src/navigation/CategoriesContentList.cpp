@@ -66,6 +66,9 @@ void CategoriesContentList::selectionChanged()
 void CategoriesContentList::refresh()
 {
     m_category = m_selection.content()[0];
-    m_list->setContents(CategoriesContentModel::column(m_store.pois(), m_depth, m_selection.content(),
-                                                       m_searchText, m_poiSortType));
+    if (m_depth == 1)
+        m_list->setContents(m_poiColumn.contents(m_store.pois(), m_selection.content(), m_searchText, m_poiSortType));
+    else
+        m_list->setContents(CategoriesContentModel::column(m_store.pois(), m_depth, m_selection.content(),
+                                                           m_searchText, m_poiSortType));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/POISortType.h"
+#include "navigation/CategoriesContentModel.h"
 #include "model/ItemRepresentable.h"
 
 #include <QWidget>
@@ -50,6 +51,7 @@ private:
     POISortType m_poiSortType = POISortType::type;
     QString m_primaryID;
     std::optional<ItemRepresentable> m_category; // slot 0 the rows were computed for
+    CategoriesContentModel::POIColumnCache m_poiColumn; // depth 1
     ContentListView *m_list = nullptr;
     POIFilterBar *m_poiFilterBar = nullptr;
 };

@@ -5,6 +5,8 @@
 
 #include "model/ItemRepresentable.h"
 
+#include <numeric>
+
 namespace CategoriesContentModel {
 
 namespace {
@@ -82,6 +84,122 @@ ContentListContents poisColumn(const QList<POI> &pois, const Slots &slots,
         contents.sections.append(std::move(section));
     }
     return contents;
+}
+
+ContentListContents POIColumnCache::contents(const QList<POI> &pois, const Slots &slots,
+                                             const QString &searchText, POISortType sortType)
+{
+    const std::optional<Category> category = slots[0] ? Category::fromString((*slots[0]).id) : std::nullopt;
+    if (!category)
+        return {};
+    if (!m_prepared || pois.constData() != m_pois.constData() || pois.size() != m_pois.size()
+        || category != m_category)
+        prepare(pois, *category);
+
+    const QList<int> matches = search(searchText);
+    ContentListContents contents;
+    if (sortType == POISortType::type) {
+        // Count each group, then fill the sections in the order of the groups.
+        const qsizetype groups = m_groupTitles.size();
+        QList<int> sizes(groups + 1, 0); // slot 0: "No Category Type", then the types
+        for (const int member : matches) {
+            if (const int group = m_members.at(member).group; group >= -1)
+                ++sizes[group + 1];
+        }
+        QList<int> sectionOf(groups + 1, -1);
+        for (qsizetype slot = 0; slot <= groups; ++slot) {
+            if (sizes.at(slot) == 0)
+                continue;
+            sectionOf[slot] = int(contents.sections.size());
+            ContentListSection section;
+            section.header = ContentListHeader(slot == 0 ? POIListModel::noCategoryTypeTitle()
+                                                         : m_groupTitles.at(slot - 1));
+            section.tableRows.reserve(sizes.at(slot));
+            contents.sections.append(std::move(section));
+        }
+        for (const int member : matches) {
+            if (const int group = m_members.at(member).group; group >= -1)
+                contents.sections[sectionOf.at(group + 1)].tableRows.append(member);
+        }
+    } else if (!matches.isEmpty()) {
+        ContentListSection section;
+        section.tableRows = matches;
+        contents.sections.append(std::move(section));
+    }
+    if (!contents.sections.isEmpty())
+        contents.rowTable = m_rows;
+    return contents;
+}
+
+void POIColumnCache::prepare(const QList<POI> &pois, Category category)
+{
+    m_pois = pois;
+    m_category = category;
+    m_prepared = true;
+    m_rows.clear();
+    m_members.clear();
+    m_lastNormalized.clear();
+    m_lastMatches.clear();
+
+    const QList<CategoryType> types = category.allowedTypes();
+    m_groupTitles.clear();
+    for (const CategoryType &type : types)
+        m_groupTitles.append(type.title());
+    for (const POI &poi : pois) {
+        if (poi.category != category)
+            continue;
+        m_rows.append(poiRow(poi));
+        Member member;
+        if (poi.titlePrefix)
+            member.prefix = TitleSearch::normalized(*poi.titlePrefix);
+        member.title = TitleSearch::normalized(poi.title);
+        if (poi.titleSuffix)
+            member.suffix = TitleSearch::normalized(*poi.titleSuffix);
+        if (types.isEmpty()) {
+            member.group = -1;
+        } else {
+            const qsizetype slot = poi.type ? types.indexOf(*poi.type) : -1;
+            member.group = slot >= 0 ? int(slot) : -2;
+        }
+        m_members.append(std::move(member));
+    }
+}
+
+QList<int> POIColumnCache::search(const QString &searchText)
+{
+    const TitleSearch::Query query(searchText);
+    QList<int> matches;
+    if (query.isEmpty()) {
+        matches.resize(m_members.size());
+        std::iota(matches.begin(), matches.end(), 0);
+    } else if (!query.normalizedText().isEmpty()) {
+        const QString &needle = query.normalizedText();
+        const auto matchesMember = [&needle](const Member &member) {
+            return TitleSearch::containsNormalized(member.prefix, needle)
+                   || TitleSearch::containsNormalized(member.title, needle)
+                   || TitleSearch::containsNormalized(member.suffix, needle);
+        };
+        // A query that only grew at its end matches a subset of what the shorter one
+        // matched, unless what it added starts with a combining mark.
+        const bool narrows =
+            !m_lastNormalized.isEmpty() && needle.startsWith(m_lastNormalized)
+            && (needle.size() == m_lastNormalized.size()
+                || (!needle.at(m_lastNormalized.size()).isMark() && !needle.at(m_lastNormalized.size()).isSurrogate()));
+        if (narrows) {
+            for (const int member : std::as_const(m_lastMatches)) {
+                if (matchesMember(m_members.at(member)))
+                    matches.append(member);
+            }
+        } else {
+            for (int member = 0; member < int(m_members.size()); ++member) {
+                if (matchesMember(m_members.at(member)))
+                    matches.append(member);
+            }
+        }
+    }
+    m_lastNormalized = query.normalizedText();
+    m_lastMatches = matches;
+    return matches;
 }
 
 ContentListContents column(const QList<POI> &pois, int depth, const Slots &slots,

@@ -27,6 +27,40 @@ ContentListContents poisColumn(const QList<POI> &pois, const Slots &slots,
 ContentListContents column(const QList<POI> &pois, int depth, const Slots &slots,
                            const QString &searchText, POISortType sortType);
 
+// The points-of-interest column of one category prepared for many searches: the rows,
+// normalised title parts and category-type groups of its members are built once per
+// store array, and each search picks rows from them (narrowing the last result when
+// the query only grew). contents() equals poisColumn() for the same arguments.
+class POIColumnCache
+{
+public:
+    ContentListContents contents(const QList<POI> &pois, const Slots &slots, const QString &searchText,
+                                 POISortType sortType);
+
+private:
+    struct Member
+    {
+        QString prefix; // normalised title parts; empty when absent
+        QString title;
+        QString suffix;
+        int group = 0; // section under "Category Type": -1 "No Category Type", -2 none
+    };
+
+    void prepare(const QList<POI> &pois, Category category);
+    QList<int> search(const QString &searchText);
+
+    QList<POI> m_pois; // the array the members were built from, held so that it stays itself
+    std::optional<Category> m_category;
+    QList<ContentListRow> m_rows; // one per member, in store order
+    QList<Member> m_members;
+    QStringList m_groupTitles;
+    bool m_prepared = false;
+    // The last search: its normalised query (empty: it kept all or nothing) and the
+    // members it matched.
+    QString m_lastNormalized;
+    QList<int> m_lastMatches;
+};
+
 // The list of icon categories: one row each, in store order, with a chevron.
 ContentListContents iconCategoriesColumn(const QList<IconCategory> &iconCategories);
 

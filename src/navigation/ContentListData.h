@@ -57,7 +57,10 @@ struct ContentListSection
     // When set, every icon tile of the section is painted in this colour instead
     // of its record's own.
     std::optional<AssetColor> iconBackgroundOverride;
+    // Further rows, after `rows`: positions in the contents' row table.
+    QList<int> tableRows = {};
 
+    qsizetype size() const { return rows.size() + tableRows.size(); }
     bool operator==(const ContentListSection &) const = default;
 };
 
@@ -67,7 +70,18 @@ struct ContentListContents
 {
     QList<ContentListSection> sections;
     std::optional<QString> emptyStateDescription;
+    // Rows built once and shown by many contents (a long list narrowed by a search):
+    // sections pick them by position instead of holding copies. Contents that share
+    // one table compare their positions only.
+    QList<ContentListRow> rowTable;
 
+    // The model rows: each section's rows plus one for each header.
     qsizetype rowCount() const;
+    // The row at a position of a section, counting its own rows first.
+    const ContentListRow &row(const ContentListSection &section, qsizetype position) const
+    {
+        return position < section.rows.size() ? section.rows.at(position)
+                                              : rowTable.at(section.tableRows.at(position - section.rows.size()));
+    }
     bool operator==(const ContentListContents &) const = default;
 };

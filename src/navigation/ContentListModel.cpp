@@ -9,7 +9,7 @@ bool sameShape(const ContentListContents &a, const ContentListContents &b)
         return false;
     for (qsizetype i = 0; i < a.sections.size(); ++i) {
         if (a.sections.at(i).header.has_value() != b.sections.at(i).header.has_value()
-            || a.sections.at(i).rows.size() != b.sections.at(i).rows.size())
+            || a.sections.at(i).size() != b.sections.at(i).size())
             return false;
     }
     return true;
@@ -21,7 +21,7 @@ qsizetype ContentListContents::rowCount() const
 {
     qsizetype count = 0;
     for (const ContentListSection &section : sections)
-        count += section.rows.size() + (section.header ? 1 : 0);
+        count += section.size() + (section.header ? 1 : 0);
     return count;
 }
 
@@ -54,7 +54,7 @@ void ContentListModel::rebuildOffsets()
         const ContentListSection &entry = m_contents.sections.at(section);
         if (entry.header)
             m_rows.append({section, -1});
-        for (int row = 0; row < int(entry.rows.size()); ++row)
+        for (int row = 0, size = int(entry.size()); row < size; ++row)
             m_rows.append({section, row});
     }
 }
@@ -72,6 +72,12 @@ ContentListModel::RowKind ContentListModel::rowKind(int row) const
 std::pair<int, int> ContentListModel::location(int row) const
 {
     return m_rows.at(row);
+}
+
+const ContentListRow *ContentListModel::row(int row) const
+{
+    const auto [section, position] = m_rows.at(row);
+    return position < 0 ? nullptr : &m_contents.row(m_contents.sections.at(section), position);
 }
 
 Qt::ItemFlags ContentListModel::flags(const QModelIndex &index) const
@@ -106,7 +112,7 @@ QVariant ContentListModel::data(const QModelIndex &index, int role) const
         }
     }
 
-    const ContentListRow &row = section.rows.at(position);
+    const ContentListRow &row = m_contents.row(section, position);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:

@@ -36,6 +36,8 @@ public:
     RowKind rowKind(int row) const;
     // The section and position within it of a row; position -1 is the header.
     std::pair<int, int> location(int row) const;
+    // The content row shown at a model row; null for a header.
+    const ContentListRow *row(int row) const;
 
 private:
     void rebuildOffsets();

@@ -24,13 +24,13 @@ void ContentListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         return;
     }
     ContentRowDelegate::paint(painter, option, index);
-    // Rows are separated by a divider over the top edge of each row.
-    painter->save();
+    // Rows are separated by a hairline over the top edge of each row, filled as one
+    // band of a device pixel (a stroked hairline is blended pixel by pixel, which
+    // costs far more when many rows repaint).
     QColor divider = option.palette.color(QPalette::WindowText);
     divider.setAlphaF(0.1f);
-    painter->setPen(QPen(divider, 0));
-    painter->drawLine(option.rect.topLeft(), option.rect.topRight());
-    painter->restore();
+    const qreal pixel = 1.0 / painter->device()->devicePixelRatioF();
+    painter->fillRect(QRectF(option.rect.left(), option.rect.top(), option.rect.width() - 1 + pixel, pixel), divider);
 }
 
 QSize ContentListDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -99,8 +99,9 @@ int ContentListView::currentRow() const
         int depth = m_depth;
         const ItemRepresentable *item = nullptr;
         if (position >= 0) {
-            depth = entry.rows.at(position).index;
-            item = &entry.rows.at(position).item;
+            const ContentListRow *shown = m_model->row(row);
+            depth = shown->index;
+            item = &shown->item;
         } else if (entry.header->item) {
             item = &*entry.header->item;
         }
@@ -122,8 +123,8 @@ void ContentListView::activateRow(int row)
             return;
         m_selection.select(*entry.header->item, m_depth);
     } else {
-        const ContentListRow &content = entry.rows.at(position);
-        m_selection.select(content.item, content.index);
+        const ContentListRow *content = m_model->row(row);
+        m_selection.select(content->item, content->index);
     }
     // Until the selection posted above has run, this row is the current one for the
     // keys; the marker is posted after it, so it runs right after it.

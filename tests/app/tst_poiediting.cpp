@@ -1,6 +1,7 @@
 // Editing points of interest in a real main window on a real database file: the
 // user's edits reach the file through Ctrl+S and another client reads them back.
 
+#include "../inspectors/ComboBoxes.h"
 #include "AppHarness.h"
 
 #include "inspectors/Inspector.h"
@@ -94,13 +95,46 @@ POIInspector *poiEditor(ContentView &window)
     return qobject_cast<POIInspector *>(window.inspector()->editor());
 }
 
-void pick(QComboBox *box, const QString &text)
+// The content written to a file and a main window on it, its store listening.
+struct EditingWindow
 {
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-    Q_EMIT box->activated(index);
-}
+    QTemporaryDir dir;
+    Content content;
+    QString path = writtenFile(dir, content);
+    AppHarness harness;
+    FirestoreManager store{new SqliteDatabase(path)};
+    ContentView window{servicesWith(harness, store)};
+
+    static QString writtenFile(const QTemporaryDir &dir, const Content &content)
+    {
+        const QString path = dir.filePath(QStringLiteral("content.sqlite"));
+        content.writeTo(path);
+        return path;
+    }
+
+    static ContentView::Services servicesWith(AppHarness &harness, FirestoreManager &store)
+    {
+        ContentView::Services services = harness.services();
+        services.store = &store;
+        return services;
+    }
+
+    // Shows the window and selects the ride under its location and area, until its
+    // editor is there.
+    bool showRide()
+    {
+        store.addListeners(false);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return false;
+        if (!QTest::qWaitFor([&] { return store.findPOI(content.ride.id).has_value(); }))
+            return false;
+        window.selectionManager().select(SidebarItem::forResort(content.resort),
+                                         QList<ItemRepresentable>{toItem(content.park), toItem(content.pier),
+                                                                  toItem(*store.findPOI(content.ride.id))});
+        return QTest::qWaitFor([&] { return poiEditor(window) != nullptr; });
+    }
+};
 
 } // namespace
 
@@ -115,24 +149,11 @@ private Q_SLOTS:
 
 void TestPOIEditing::editAndSaveWithCtrlS()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("content.sqlite"));
-    const Content content;
-    content.writeTo(path);
-
-    AppHarness harness;
-    FirestoreManager store(new SqliteDatabase(path));
-    store.addListeners(false);
-    ContentView::Services services = harness.services();
-    services.store = &store;
-    ContentView window(services);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(store.findPOI(content.ride.id));
-    window.selectionManager().select(SidebarItem::forResort(content.resort),
-                                     QList<ItemRepresentable>{toItem(content.park), toItem(content.pier),
-                                                              toItem(*store.findPOI(content.ride.id))});
-    QTRY_VERIFY(poiEditor(window));
+    EditingWindow fixture;
+    QVERIFY(fixture.showRide());
+    const Content &content = fixture.content;
+    const QString &path = fixture.path;
+    ContentView &window = fixture.window;
     POIInspector &editor = *poiEditor(window);
     QSignalSpy saved(&editor.session(), &EditorSession::writeSucceeded);
 
@@ -167,24 +188,12 @@ void TestPOIEditing::editAndSaveWithCtrlS()
 
 void TestPOIEditing::deleteFromTheResortView()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("content.sqlite"));
-    const Content content;
-    content.writeTo(path);
-
-    AppHarness harness;
-    FirestoreManager store(new SqliteDatabase(path));
-    store.addListeners(false);
-    ContentView::Services services = harness.services();
-    services.store = &store;
-    ContentView window(services);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(store.findPOI(content.ride.id));
-    window.selectionManager().select(SidebarItem::forResort(content.resort),
-                                     QList<ItemRepresentable>{toItem(content.park), toItem(content.pier),
-                                                              toItem(*store.findPOI(content.ride.id))});
-    QTRY_VERIFY(poiEditor(window));
+    EditingWindow fixture;
+    QVERIFY(fixture.showRide());
+    const Content &content = fixture.content;
+    const QString &path = fixture.path;
+    FirestoreManager &store = fixture.store;
+    ContentView &window = fixture.window;
     QTest::mouseClick(poiEditor(window)->actions()->deleteButton(), Qt::LeftButton);
     QMessageBox *box = poiEditor(window)->actions()->deleteConfirmation();
     QVERIFY(box);

@@ -1,6 +1,7 @@
 // The point-of-interest editor in the inspector column and in the
 // "New Point of Interest" window, driven through its real widgets.
 
+#include "ComboBoxes.h"
 #include "POIFixture.h"
 
 #include "inspectors/CreationWindow.h"
@@ -70,22 +71,6 @@ struct Column
                          QList<ItemRepresentable>{toItem(Category(Category::attraction)), toItem(ride)});
     }
 };
-
-void pick(QComboBox *box, const QString &text)
-{
-    const int index = box->findText(text);
-    QVERIFY2(index >= 0, qPrintable(text));
-    box->setCurrentIndex(index);
-    Q_EMIT box->activated(index);
-}
-
-QStringList entries(QComboBox *box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts.append(box->itemText(i));
-    return texts;
-}
 
 } // namespace
 

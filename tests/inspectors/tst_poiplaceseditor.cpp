@@ -1,6 +1,7 @@
 // The places section of the point-of-interest editor, driven through its real
 // widgets in a form grid.
 
+#include "ComboBoxes.h"
 #include "POIFixture.h"
 
 #include "inspectors/POILocationPickerView.h"
@@ -55,14 +56,6 @@ struct Harness
 
     POILocationPickerView *row(int index) const { return editor->rows().at(index); }
 };
-
-QStringList entries(QComboBox *box)
-{
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts.append(box->itemText(i));
-    return texts;
-}
 
 } // namespace
 

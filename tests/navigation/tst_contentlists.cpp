@@ -64,6 +64,20 @@ QStringList describe(const POIListModel::Result &result, const QList<POI> &pois)
     return lines;
 }
 
+// The same contents with the rows of the shared table copied into their sections.
+ContentListContents withOwnRows(const ContentListContents &contents)
+{
+    ContentListContents result = contents;
+    result.rowTable.clear();
+    for (qsizetype i = 0; i < result.sections.size(); ++i) {
+        ContentListSection &section = result.sections[i];
+        for (const int position : std::as_const(section.tableRows))
+            section.rows.append(contents.rowTable.at(position));
+        section.tableRows = {};
+    }
+    return result;
+}
+
 ResortContentModel::Slots slots(std::optional<ItemRepresentable> first,
                                 std::optional<ItemRepresentable> second = std::nullopt,
                                 std::optional<ItemRepresentable> third = std::nullopt)
@@ -90,6 +104,8 @@ private Q_SLOTS:
     void poiColumnEmptyStatesAndColours_data();
     void poiColumnEmptyStatesAndColours();
     void categoriesColumns();
+    void preparedPOIColumn_data();
+    void preparedPOIColumn();
     void iconCategoriesColumn();
     void changeHook_data();
     void changeHook();
@@ -500,6 +516,75 @@ void ContentListsTest::categoriesColumns()
     QCOMPARE(column(u"dining"_qs, {}, POISortType::type), QStringList());
     QCOMPARE(column(u"Attraction"_qs, {}, POISortType::type), QStringList());
     QCOMPARE(column({}, {}, POISortType::type), QStringList());
+}
+
+void ContentListsTest::preparedPOIColumn_data()
+{
+    // Steps: a query (typed, deleted or pasted), "@sort" to switch the grouping,
+    // "@category" to switch to the category named after it, "@rename" for a new store
+    // array in which one record has another title.
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("typing and deleting") << QStringList{u"b"_qs, u"bi"_qs, u"big"_qs, u"bigg"_qs, u"big"_qs,
+                                                        u"bi"_qs, u"b"_qs, {}, u"r"_qs, u"ri"_qs, u"rid"_qs};
+    QTest::newRow("parts and punctuation") << QStringList{u"i"_qs, u"it"_qs, u"it’"_qs, u"it’s"_qs,
+                                                          u"its"_qs, u"fast"_qs, u"fast!"_qs, u"!"_qs, u"!!"_qs,
+                                                          u"l"_qs, u"la"_qs, u"lan"_qs, u"land"_qs};
+    QTest::newRow("case and accents") << QStringList{u"C"_qs, u"Ca"_qs, u"Caf"_qs, u"Café"_qs,
+                                                     u"Café"_qs, u"cafe"_qs, u"q"_qs, u"q́"_qs,
+                                                     u"q́u"_qs, u"q"_qs};
+    QTest::newRow("middle edits and pastes") << QStringList{u"ride"_qs, u"rde"_qs, u"ide"_qs, u"xide"_qs,
+                                                            u"coaster"_qs, u"oaste"_qs, u"coasters"_qs};
+    QTest::newRow("sort and category") << QStringList{u"r"_qs, u"@title"_qs, u"ri"_qs, u"@type"_qs,
+                                                      u"@transportation"_qs, u"r"_qs, u"ra"_qs,
+                                                      u"@attraction"_qs, u"rai"_qs, u"r"_qs};
+    QTest::newRow("records change while typing") << QStringList{u"b"_qs, u"bi"_qs, u"@rename"_qs, u"big"_qs,
+                                                                u"@rename"_qs, u"bi"_qs, {}, u"@rename"_qs};
+}
+
+void ContentListsTest::preparedPOIColumn()
+{
+    // The prepared column narrows the last result while the query grows and keeps its
+    // rows while the store array stays; every step must still show what the column
+    // computed from scratch shows.
+    QFETCH(QStringList, steps);
+    const Area land = area(u"Land"_qs, location(u"Park"_qs, resort(u"R"_qs)));
+    QList<POI> pois = {
+        titled(poi(u"big"_qs, Category::attraction, CategoryType::thrillRide, {land}), u"Big Coaster"_qs,
+               u"It’s"_qs, u"Fast!"_qs),
+        titled(poi(u"gentle"_qs, Category::attraction, CategoryType::gentleRide, {land}), u"Gentle Ride"_qs),
+        titled(poi(u"cafe"_qs, Category::attraction, CategoryType::gentleRide, {land}), u"Café Ride"_qs,
+               std::nullopt, u"Landing"_qs),
+        titled(poi(u"q"_qs, Category::attraction, CategoryType::boatRide, {land}), u"Q́uay Ride"_qs),
+        titled(poi(u"untyped"_qs, Category::attraction, std::nullopt, {land}), u"Bigger Ride"_qs),
+        titled(poi(u"dining"_qs, Category::attraction, CategoryType::bar, {land}), u"Big Bar"_qs),
+        titled(poi(u"train"_qs, Category::transportation, std::nullopt, {land}), u"Railway"_qs),
+        titled(poi(u"tram"_qs, Category::transportation, std::nullopt, {}), u"Big Tram"_qs, u"Ride"_qs),
+        titled(poi(u"coasters"_qs, Category::attraction, CategoryType::thrillRide, {land}), u"Coasters"_qs),
+    };
+    CategoriesContentModel::Slots selected;
+    selected[0] = toItem(Category(Category::attraction));
+    POISortType sortType = POISortType::type;
+    QString query;
+    int renames = 0;
+    CategoriesContentModel::POIColumnCache column;
+    for (const QString &step : std::as_const(steps)) {
+        if (step == u"@title")
+            sortType = POISortType::title;
+        else if (step == u"@type")
+            sortType = POISortType::type;
+        else if (step == u"@rename") {
+            ++renames;
+            pois[renames % 2].title = u"Renamed Big "_qs + QString::number(renames);
+        }
+        else if (step.startsWith(u'@'))
+            selected[0] = toItem(*Category::fromString(step.mid(1)));
+        else
+            query = step;
+        const ContentListContents expected = CategoriesContentModel::poisColumn(pois, selected, query, sortType);
+        const ContentListContents shown = withOwnRows(column.contents(pois, selected, query, sortType));
+        QCOMPARE(describe(shown), describe(expected));
+        QVERIFY2(shown == expected, qPrintable(step));
+    }
 }
 
 void ContentListsTest::iconCategoriesColumn()

@@ -1,3 +1,4 @@
+#include "RawDocumentText.h"
 #include "model/DocumentLimits.h"
 #include "platform/DocumentJson.h"
 #include "platform/InMemoryDatabase.h"
@@ -14,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,42 +107,6 @@ void writeFile(const QString &path, const QByteArray &content)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
-}
-
-// The stored text of a document, read and written past the client.
-QByteArray rawFields(const QString &path, const QString &collection, const QString &id)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open(QFile::encodeName(path).constData(), &db);
-    sqlite3_stmt *query = nullptr;
-    sqlite3_prepare_v2(db, "SELECT fields FROM documents WHERE collection = ?1 AND id = ?2", -1, &query, nullptr);
-    sqlite3_bind_text(query, 1, collection.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(query, 2, id.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-    QByteArray fields;
-    if (sqlite3_step(query) == SQLITE_ROW)
-        fields = QByteArray(static_cast<const char *>(sqlite3_column_blob(query, 0)), sqlite3_column_bytes(query, 0));
-    sqlite3_finalize(query);
-    sqlite3_close(db);
-    return fields;
-}
-
-void storeRawFields(const QString &path, const QString &collection, const QString &id, const QByteArray &fields)
-{
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    sqlite3_stmt *update = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(db,
-                                "UPDATE documents SET fields = ?3 WHERE collection = ?1 AND id = ?2;",
-                                -1, &update, nullptr),
-             SQLITE_OK);
-    sqlite3_bind_text(update, 1, collection.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(update, 2, id.toUtf8().constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_blob(update, 3, fields.constData(), int(fields.size()), SQLITE_TRANSIENT);
-    QCOMPARE(sqlite3_step(update), SQLITE_DONE);
-    sqlite3_finalize(update);
-    // Another client's write moves the collection's version on; so does this one.
-    QCOMPARE(sqlite3_exec(db, "UPDATE collections SET version = version + 1", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
 }
 
 // A value of `depth` maps (or arrays), each inside the one before.

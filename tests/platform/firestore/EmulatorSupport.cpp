@@ -2,6 +2,7 @@
 
 #include "model/RecordDocuments.h"
 #include "platform/firestore/FirestoreDatabase.h"
+#include "platform/firestore/IdentityToolkitSignIn.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,6 +18,21 @@
 #include <unistd.h>
 
 namespace EmulatorSupport {
+
+std::optional<QString> signInAndWait(IdentityToolkitSignIn &signIn)
+{
+    std::optional<std::optional<QString>> result;
+    signIn.signInAnonymously([&](std::optional<QString> error) { result = error; });
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, 30000))
+        return QStringLiteral("no answer");
+    return *result;
+}
+
+QString currentToken(IdentityToolkitSignIn &signIn)
+{
+    using namespace std::chrono_literals;
+    return signIn.tokenProvider()->waitForToken(std::stop_token(), 0ms).value_or(QString());
+}
 
 bool isCI()
 {

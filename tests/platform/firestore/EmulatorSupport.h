@@ -16,6 +16,8 @@
 #include <memory>
 #include <mutex>
 
+class IdentityToolkitSignIn;
+
 // What the emulator tests share: the emulator addresses from the environment, a
 // project of their own for each test, a fixture of park data, and waiting for the
 // client's answers.
@@ -35,6 +37,12 @@ FirestoreSettings freshSettings();
 // A Firestore client on a fresh project of the emulator, for suites that run over
 // several backends; nullptr when FIRESTORE_EMULATOR_HOST is not set.
 std::unique_ptr<DocumentDatabase> makeEmulatorClient();
+
+// Signs in anonymously and waits for the answer: nullopt on success, else the error
+// ("no answer" after 30 s).
+std::optional<QString> signInAndWait(IdentityToolkitSignIn &signIn);
+// The token the sign-in holds now, without waiting; empty when it has none.
+QString currentToken(IdentityToolkitSignIn &signIn);
 
 // Records every delivery of one listener.
 struct ListenerLog

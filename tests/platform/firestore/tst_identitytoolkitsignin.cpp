@@ -10,24 +10,6 @@
 using namespace EmulatorSupport;
 using namespace std::chrono_literals;
 
-namespace {
-
-std::optional<QString> signInAndWait(IdentityToolkitSignIn &signIn)
-{
-    std::optional<std::optional<QString>> result;
-    signIn.signInAnonymously([&](std::optional<QString> error) { result = error; });
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, 30000))
-        return QStringLiteral("no answer");
-    return *result;
-}
-
-QString currentToken(IdentityToolkitSignIn &signIn)
-{
-    return signIn.tokenProvider()->waitForToken(std::stop_token(), 0ms).value_or(QString());
-}
-
-} // namespace
-
 class TestIdentityToolkitSignIn : public QObject
 {
     Q_OBJECT
