@@ -9,6 +9,13 @@ DocumentFields::DocumentFields(std::initializer_list<Entry> entries)
         insert(entry.first, entry.second);
 }
 
+DocumentFields DocumentFields::fromDistinctEntries(QList<Entry> entries)
+{
+    DocumentFields fields;
+    fields.m_entries = std::move(entries);
+    return fields;
+}
+
 void DocumentFields::insert(const QString &key, DocumentValue value)
 {
     for (auto &entry : m_entries) {

@@ -20,6 +20,9 @@ public:
 
     DocumentFields() = default;
     DocumentFields(std::initializer_list<Entry> entries);
+    // A map of these entries as they stand: their keys must all differ, as they do
+    // once a reader has let a repeated key replace the earlier one.
+    static DocumentFields fromDistinctEntries(QList<Entry> entries);
 
     // Sets a field, replacing an existing field of the same name in place.
     void insert(const QString &key, DocumentValue value);

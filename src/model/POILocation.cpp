@@ -21,6 +21,14 @@ bool POILocationSet::append(const POILocation &place)
     return true;
 }
 
+bool POILocationSet::append(POILocation &&place)
+{
+    if (m_places.contains(place))
+        return false;
+    m_places.append(std::move(place));
+    return true;
+}
+
 bool POILocationSet::insert(qsizetype index, const POILocation &place)
 {
     if (m_places.contains(place))

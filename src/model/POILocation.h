@@ -47,6 +47,7 @@ public:
 
     // Both return false and change nothing when an equal place is present.
     bool append(const POILocation &place);
+    bool append(POILocation &&place);
     bool insert(qsizetype index, const POILocation &place);
     void removeAt(qsizetype index) { m_places.removeAt(index); }
     void clear() { m_places.clear(); }

@@ -293,11 +293,13 @@ void poiLocationFromMap(const DocumentValue &element, const RecordLookup &lookup
         unresolved.append(element);
         return;
     }
+    // Built in place and moved in: every copy of a shared parent counts on one
+    // counter that the reading threads all share.
     POILocation place;
     place.location = *location;
     place.area = *area;
     readCoordinates(*map, place);
-    places.append(place);
+    places.append(std::move(place));
 }
 
 POI poiFromDocument(const Document &document, const RecordLookup &lookup)

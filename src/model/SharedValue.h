@@ -13,7 +13,10 @@ template<typename T>
 class SharedValue
 {
 public:
-    SharedValue() : m_value(defaultInstance()) {}
+    // The default value, held by no instance of its own: records are built from
+    // defaults on many threads at once, and one shared default would make them all
+    // count on one counter.
+    SharedValue() = default;
     SharedValue(const T &value) : m_value(std::make_shared<T>(value)) {}
     SharedValue(T &&value) : m_value(std::make_shared<T>(std::move(value))) {}
 
@@ -28,16 +31,16 @@ public:
         return *this;
     }
 
-    const T &get() const { return *m_value; }
-    const T &operator*() const { return *m_value; }
-    const T *operator->() const { return m_value.get(); }
-    operator const T &() const { return *m_value; }
+    const T &get() const { return m_value ? *m_value : defaultValue(); }
+    const T &operator*() const { return get(); }
+    const T *operator->() const { return &get(); }
+    operator const T &() const { return get(); }
 
     // The value to change in place; copied first when another copy shares it.
     T &edit()
     {
         if (m_value.use_count() != 1)
-            m_value = std::make_shared<T>(*m_value);
+            m_value = std::make_shared<T>(get());
         return *m_value;
     }
 
@@ -46,18 +49,18 @@ public:
 
     friend bool operator==(const SharedValue &a, const SharedValue &b)
     {
-        return a.m_value == b.m_value || *a.m_value == *b.m_value;
+        return a.m_value == b.m_value || a.get() == b.get();
     }
-    friend bool operator==(const SharedValue &a, const T &b) { return *a.m_value == b; }
+    friend bool operator==(const SharedValue &a, const T &b) { return a.get() == b; }
 
 private:
-    static const std::shared_ptr<T> &defaultInstance()
+    static const T &defaultValue()
     {
-        static const std::shared_ptr<T> instance = std::make_shared<T>();
+        static const T instance;
         return instance;
     }
 
-    std::shared_ptr<T> m_value;
+    std::shared_ptr<T> m_value; // null: the default value
 };
 
 template<typename T>

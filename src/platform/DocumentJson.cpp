@@ -4,9 +4,14 @@
 #include "platform/JsonScanner.h"
 
 #include <QLocale>
+#include <QVarLengthArray>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
 
 // Written and read by hand rather than through QJsonDocument: the form is small and
 // fixed, and a direct parser reads a collection several times faster, which every
@@ -149,6 +154,77 @@ void writePairs(QByteArray &out, const DocumentFields &fields)
     out += ']';
 }
 
+// Strings read lately, by their stored bytes, so that a key or a value met again is
+// one shared string rather than a fresh copy: the documents of a collection repeat
+// their keys and many of their values (identifiers, kinds, icon names). Each slot
+// holds the last string whose bytes hash to it; a slot is only filled with bytes
+// that were read and checked in full, and is only found by the very same bytes.
+template<size_t Slots>
+class StringCache
+{
+public:
+    static constexpr qsizetype kMaxBytes = 38;
+    static_assert((Slots & (Slots - 1)) == 0, "a power of two");
+
+    const QString *find(QByteArrayView bytes, size_t hash) const
+    {
+        const Slot &slot = m_slots[hash & (Slots - 1)];
+        if (!slot.used || slot.size != bytes.size() || std::memcmp(slot.bytes, bytes.data(), size_t(bytes.size())) != 0)
+            return nullptr;
+        return &slot.text;
+    }
+
+    void insert(QByteArrayView bytes, size_t hash, const QString &text)
+    {
+        Slot &slot = m_slots[hash & (Slots - 1)];
+        slot.used = true;
+        slot.size = quint8(bytes.size());
+        std::memcpy(slot.bytes, bytes.data(), size_t(bytes.size()));
+        slot.text = text;
+    }
+
+private:
+    struct Slot
+    {
+        bool used = false;
+        quint8 size = 0;
+        char bytes[kMaxBytes];
+        QString text;
+    };
+    std::array<Slot, Slots> m_slots{};
+};
+
+// One pair per thread, so that readers on several threads never share a slot.
+StringCache<256> &keyCache()
+{
+    thread_local StringCache<256> cache;
+    return cache;
+}
+
+StringCache<1024> &valueCache()
+{
+    thread_local StringCache<1024> cache;
+    return cache;
+}
+
+enum class Tag { Null, Boolean, Integer, Double, String, Array, Map, Timestamp, GeoPoint, Reference, Bytes, Unknown };
+
+Tag tagNamed(QByteArrayView name)
+{
+    static constexpr std::pair<std::string_view, Tag> kTags[] = {
+        {"string", Tag::String},       {"integer", Tag::Integer},     {"double", Tag::Double},
+        {"boolean", Tag::Boolean},     {"null", Tag::Null},           {"array", Tag::Array},
+        {"map", Tag::Map},             {"timestamp", Tag::Timestamp}, {"geoPoint", Tag::GeoPoint},
+        {"reference", Tag::Reference}, {"bytes", Tag::Bytes},
+    };
+    const std::string_view text(name.data(), size_t(name.size()));
+    for (const auto &[tagName, tag] : kTags) {
+        if (text == tagName)
+            return tag;
+    }
+    return Tag::Unknown;
+}
+
 // Reads exactly the form written above, with any JSON white space between tokens.
 class Reader
 {
@@ -170,6 +246,8 @@ public:
     }
 
 private:
+    using Entry = DocumentFields::Entry;
+
     std::nullopt_t failed(const char *message)
     {
         if (!m_error)
@@ -197,6 +275,40 @@ private:
         }
     }
 
+    // A string as string() reads it, taken from `cache` when the same short run of
+    // bytes was read before.
+    template<typename Cache>
+    std::optional<QString> cachedString(Cache &cache)
+    {
+        const auto raw = m_scanner.peekPlainString();
+        if (!raw || raw->size() > Cache::kMaxBytes)
+            return string();
+        const size_t hash = qHash(*raw);
+        if (const QString *known = cache.find(*raw, hash)) {
+            m_scanner.advance(raw->size() + 2);
+            return *known;
+        }
+        auto text = string();
+        if (text)
+            cache.insert(*raw, hash, *text);
+        return text;
+    }
+
+    // The type key of a value, read in place when it is written without escapes.
+    std::optional<Tag> typeTag()
+    {
+        if (const auto raw = m_scanner.peekPlainString()) {
+            if (const Tag tag = tagNamed(*raw); tag != Tag::Unknown) {
+                m_scanner.advance(raw->size() + 2);
+                return tag;
+            }
+        }
+        const auto name = string();
+        if (!name)
+            return std::nullopt;
+        return tagNamed(name->toUtf8());
+    }
+
     // A string holding a number, as integers and doubles are written.
     std::optional<QByteArrayView> numberText()
     {
@@ -214,13 +326,13 @@ private:
     {
         if (!take('['))
             return failed("a field map is not an array of pairs");
-        DocumentFields fields;
         if (take(']'))
-            return fields;
+            return DocumentFields();
+        QVarLengthArray<Entry, 16> entries;
         do {
             if (!take('['))
                 return failed("a field map entry is not a [key, value] pair");
-            auto key = string();
+            auto key = cachedString(keyCache());
             if (!key)
                 return std::nullopt;
             if (!take(','))
@@ -230,21 +342,33 @@ private:
                 return std::nullopt;
             if (!take(']'))
                 return failed("a field map entry is not a [key, value] pair");
-            fields.insert(*key, std::move(*element));
+            // A repeated key replaces the earlier value in place.
+            auto same = std::find_if(entries.begin(), entries.end(), [&](const Entry &entry) {
+                return entry.first.size() == key->size()
+                    && (entry.first.constData() == key->constData() || entry.first == *key);
+            });
+            if (same != entries.end())
+                same->second = std::move(*element);
+            else
+                entries.emplace_back(std::move(*key), std::move(*element));
         } while (take(','));
         if (!take(']'))
             return failed("expected ',' or ']' in a field map");
-        return fields;
+        QList<Entry> list;
+        list.reserve(entries.size());
+        for (Entry &entry : entries)
+            list.append(std::move(entry));
+        return DocumentFields::fromDistinctEntries(std::move(list));
     }
 
     std::optional<DocumentValue> value(int depth)
     {
         if (!take('{'))
             return failed("a value is not an object with one type key");
-        auto type = string();
-        if (!type || !take(':'))
+        const auto tag = typeTag();
+        if (!tag || !take(':'))
             return failed("a value is not an object with one type key");
-        auto content = typedContent(*type, depth);
+        auto content = typedContent(*tag, depth);
         if (!content)
             return std::nullopt;
         if (!take('}'))
@@ -252,15 +376,18 @@ private:
         return content;
     }
 
-    std::optional<DocumentValue> typedContent(const QString &type, int depth)
+    std::optional<DocumentValue> typedContent(Tag tag, int depth)
     {
-        if (type == u"string") {
-            auto text = string();
+        if ((tag == Tag::Array || tag == Tag::Map) && depth + 1 > DocumentLimits::maxNestingDepth)
+            return failed("maps and arrays nested too deeply");
+        switch (tag) {
+        case Tag::String: {
+            auto text = cachedString(valueCache());
             if (!text)
                 return std::nullopt;
             return DocumentValue(*text);
         }
-        if (type == u"integer") {
+        case Tag::Integer: {
             auto text = numberText();
             bool ok = false;
             const qint64 integer = text ? text->toLongLong(&ok) : 0;
@@ -268,33 +395,29 @@ private:
                 return failed("malformed integer");
             return DocumentValue(integer);
         }
-        if (type == u"double") {
+        case Tag::Double: {
             auto text = numberText();
             auto number = text ? parseDouble(*text) : std::nullopt;
             if (!number)
                 return failed("malformed double");
             return DocumentValue(*number);
         }
-        if (type == u"boolean") {
+        case Tag::Boolean:
             if (takeWord("true"))
                 return DocumentValue(true);
             if (takeWord("false"))
                 return DocumentValue(false);
             return failed("malformed boolean");
-        }
-        if (type == u"null") {
+        case Tag::Null:
             if (takeWord("null"))
                 return DocumentValue();
             return failed("malformed null");
-        }
-        if ((type == u"array" || type == u"map") && depth + 1 > DocumentLimits::maxNestingDepth)
-            return failed("maps and arrays nested too deeply");
-        if (type == u"array") {
+        case Tag::Array: {
             if (!take('['))
                 return failed("malformed array");
-            DocumentValue::Array elements;
             if (take(']'))
-                return DocumentValue(std::move(elements));
+                return DocumentValue(DocumentValue::Array());
+            QVarLengthArray<DocumentValue, 8> elements;
             do {
                 auto element = value(depth + 1);
                 if (!element)
@@ -303,15 +426,19 @@ private:
             } while (take(','));
             if (!take(']'))
                 return failed("expected ',' or ']' in an array");
-            return DocumentValue(std::move(elements));
+            DocumentValue::Array array;
+            array.reserve(elements.size());
+            for (DocumentValue &element : elements)
+                array.append(std::move(element));
+            return DocumentValue(std::move(array));
         }
-        if (type == u"map") {
+        case Tag::Map: {
             auto fields = pairs(depth + 1);
             if (!fields)
                 return std::nullopt;
             return DocumentValue(std::move(*fields));
         }
-        if (type == u"timestamp") {
+        case Tag::Timestamp: {
             if (!take('{') || string() != u"seconds" || !take(':'))
                 return failed("malformed timestamp");
             auto secondsText = numberText();
@@ -328,7 +455,7 @@ private:
                 return failed("malformed timestamp");
             return DocumentValue(DocumentTimestamp{seconds, nanos});
         }
-        if (type == u"geoPoint") {
+        case Tag::GeoPoint: {
             if (!take('['))
                 return failed("malformed geo point");
             auto latitudeText = numberText();
@@ -341,13 +468,13 @@ private:
                 return failed("malformed geo point");
             return DocumentValue(DocumentGeoPoint{*latitude, *longitude});
         }
-        if (type == u"reference") {
+        case Tag::Reference: {
             auto path = string();
             if (!path)
                 return std::nullopt;
             return DocumentValue(DocumentReference{*path});
         }
-        if (type == u"bytes") {
+        case Tag::Bytes: {
             auto text = numberText(); // base64 is a quoted run without escapes, like a number
             auto bytes = text ? QByteArray::fromBase64Encoding(text->toByteArray(),
                                                                QByteArray::AbortOnBase64DecodingErrors)
@@ -355,6 +482,9 @@ private:
             if (!text || !bytes)
                 return failed("malformed bytes");
             return DocumentValue(DocumentBytes{*bytes});
+        }
+        case Tag::Unknown:
+            break;
         }
         return failed("unknown value type");
     }

@@ -104,6 +104,26 @@ public:
         return m_text.sliced(start, m_position++ - start);
     }
 
+    // After any white space: the bytes between the next pair of quotes when they hold
+    // no escape and no control character, left unconsumed (advance() past them and the
+    // quotes); nullopt otherwise. The bytes are not checked for UTF-8.
+    std::optional<QByteArrayView> peekPlainString()
+    {
+        skipSpace();
+        if (m_position >= m_text.size() || m_text[m_position] != '"')
+            return std::nullopt;
+        for (qsizetype i = m_position + 1; i < m_text.size(); ++i) {
+            const char c = m_text[i];
+            if (c == '"')
+                return m_text.sliced(m_position + 1, i - m_position - 1);
+            if (c == '\\' || uchar(c) < 0x20)
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    void advance(qsizetype count) { m_position += count; }
+
     // A number starting at position(): an optional '-', digits, an optional
     // fraction and an optional exponent.
     std::optional<Number> number();

@@ -12,9 +12,15 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -69,6 +75,109 @@ QByteArray columnBytes(sqlite3_stmt *statement, int column)
     const auto *data = static_cast<const char *>(sqlite3_column_blob(statement, column));
     return QByteArray(data, sqlite3_column_bytes(statement, column));
 }
+
+// Stored texts of consecutive rows to be decoded together, and what they decode to.
+class DecodeBatch
+{
+public:
+    bool isFull() const { return m_ends.size() >= 256 || m_text.size() >= 256 * 1024; }
+
+    // Copies a stored text in (the row's buffer lasts only until the next step) and
+    // gives its index.
+    qsizetype add(QByteArrayView stored)
+    {
+        m_text.append(stored);
+        m_ends.push_back(m_text.size());
+        return qsizetype(m_ends.size()) - 1;
+    }
+
+    void decode()
+    {
+        fields.resize(m_ends.size());
+        reasons.resize(m_ends.size());
+        qsizetype start = 0;
+        for (size_t i = 0; i < m_ends.size(); ++i) {
+            const QByteArray text = QByteArray::fromRawData(m_text.constData() + start, m_ends[i] - start);
+            fields[i] = DocumentJson::decode(text, &reasons[i]);
+            start = m_ends[i];
+        }
+        m_text = QByteArray();
+    }
+
+    std::vector<std::optional<DocumentFields>> fields; // by index; nullopt: unreadable
+    std::vector<QString> reasons;                      // why, by index
+
+private:
+    QByteArray m_text;
+    std::vector<qsizetype> m_ends;
+};
+
+// Decodes batches on worker threads, started with the second batch: a collection
+// that fits one batch (a save, a small collection) is decoded on the calling thread.
+class ParallelDecoder
+{
+public:
+    ParallelDecoder() = default;
+    ParallelDecoder(const ParallelDecoder &) = delete;
+    ParallelDecoder &operator=(const ParallelDecoder &) = delete;
+    ~ParallelDecoder() { finish(); }
+
+    void submit(DecodeBatch *batch)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(batch);
+        }
+        if (m_threads.empty() && ++m_submitted > 1) {
+            const unsigned count = std::max(2u, std::thread::hardware_concurrency()) - 1;
+            for (unsigned i = 0; i < count; ++i)
+                m_threads.emplace_back([this] { work(); });
+        } else {
+            m_wake.notify_one();
+        }
+    }
+
+    // Decodes what is still queued on this thread too, and waits for every batch.
+    void finish()
+    {
+        while (DecodeBatch *batch = next(false))
+            batch->decode();
+        {
+            std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_wake.notify_all();
+        for (std::thread &thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+private:
+    DecodeBatch *next(bool wait)
+    {
+        std::unique_lock lock(m_mutex);
+        if (wait)
+            m_wake.wait(lock, [this] { return !m_queue.empty() || m_closing; });
+        if (m_queue.empty())
+            return nullptr;
+        DecodeBatch *batch = m_queue.front();
+        m_queue.pop_front();
+        return batch;
+    }
+
+    void work()
+    {
+        while (DecodeBatch *batch = next(true))
+            batch->decode();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<DecodeBatch *> m_queue;
+    bool m_closing = false;
+    int m_submitted = 0;
+    std::vector<std::thread> m_threads;
+};
 
 } // namespace
 
@@ -254,41 +363,81 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
     StatementUse use(query);
     bindText(query, 1, collection.toUtf8());
     // The documents read last time: one whose stored text is the same is taken again.
-    const CachedSnapshot previous = m_snapshots.value(collection);
-    CachedSnapshot next;
-    next.version = version;
-    next.snapshot.documents.reserve(previous.snapshot.documents.size());
-    next.fingerprints.reserve(previous.snapshot.documents.size());
+    auto cached = m_snapshots.find(collection);
+    if (cached != m_snapshots.end() && cached->positionOfID.isEmpty()) {
+        // Made on the first read again rather than on every read, since a collection
+        // read only once never needs it.
+        cached->positionOfID.reserve(cached->snapshot.documents.size());
+        for (qsizetype i = cached->snapshot.documents.size() - 1; i >= 0; --i)
+            cached->positionOfID.insert(cached->snapshot.documents.at(i).id, i);
+    }
+    const CachedSnapshot previous = cached != m_snapshots.end() ? *cached : CachedSnapshot();
+
+    // Every row in order, each either taken again or decoded (on other threads while
+    // the rest of the rows are stepped through, when there are many).
+    struct Row
+    {
+        QString id;
+        Fingerprint fingerprint;
+        qsizetype earlier = -1; // in previous.snapshot.documents, when taken again
+        qsizetype batch = -1;
+        qsizetype index = 0; // in the batch
+    };
+    std::vector<Row> rows;
+    rows.reserve(size_t(previous.snapshot.documents.size()));
+    std::vector<std::unique_ptr<DecodeBatch>> batches;
+    ParallelDecoder decoder;
     int code;
     while ((code = sqlite3_step(query)) == SQLITE_ROW) {
-        const QString id = QString::fromUtf8(columnBytes(query, 0));
+        const auto *idText = static_cast<const char *>(sqlite3_column_blob(query, 0));
+        Row row;
+        row.id = QString::fromUtf8(QByteArrayView(idText, sqlite3_column_bytes(query, 0)));
         const auto *text = static_cast<const char *>(sqlite3_column_blob(query, 1));
         const QByteArrayView stored(text, sqlite3_column_bytes(query, 1));
-        const Fingerprint fingerprint{stored.size(), qHash(stored, 0x5A45), qHash(stored, 0x4641)};
-        const qsizetype earlier = previous.positionOfID.value(id, -1);
-        if (earlier >= 0 && previous.fingerprints.at(earlier) == fingerprint) {
-            next.snapshot.documents.append(previous.snapshot.documents.at(earlier));
-            next.fingerprints.append(fingerprint);
-            continue;
+        row.fingerprint = Fingerprint{stored.size(), qHash(stored, 0x5A45), qHash(stored, 0x4641)};
+        const qsizetype earlier = previous.positionOfID.value(row.id, -1);
+        if (earlier >= 0 && previous.fingerprints.at(earlier) == row.fingerprint) {
+            row.earlier = earlier;
+        } else {
+            if (batches.empty() || batches.back()->isFull()) {
+                if (!batches.empty())
+                    decoder.submit(batches.back().get());
+                batches.push_back(std::make_unique<DecodeBatch>());
+            }
+            row.batch = qsizetype(batches.size()) - 1;
+            row.index = batches.back()->add(stored);
         }
-        QString reason;
-        ++m_decodedDocuments;
-        auto fields = DocumentJson::decode(QByteArray::fromRawData(stored.data(), stored.size()), &reason);
-        if (!fields) {
-            // One damaged document never hides the rest of its collection.
-            next.snapshot.unreadable.append({id, std::move(reason)});
-            continue;
-        }
-        next.snapshot.documents.append(Document{id, std::move(*fields)});
-        next.fingerprints.append(fingerprint);
+        rows.push_back(std::move(row));
     }
+    if (!batches.empty())
+        decoder.submit(batches.back().get());
+    decoder.finish();
     if (code != SQLITE_DONE) {
         *error = errorFor(code);
         return std::nullopt;
     }
-    next.positionOfID.reserve(next.snapshot.documents.size());
-    for (qsizetype i = next.snapshot.documents.size() - 1; i >= 0; --i)
-        next.positionOfID.insert(next.snapshot.documents.at(i).id, i);
+
+    CachedSnapshot next;
+    next.version = version;
+    next.snapshot.documents.reserve(qsizetype(rows.size()));
+    next.fingerprints.reserve(qsizetype(rows.size()));
+    for (Row &row : rows) {
+        if (row.earlier >= 0) {
+            next.snapshot.documents.append(previous.snapshot.documents.at(row.earlier));
+            next.fingerprints.append(row.fingerprint);
+            continue;
+        }
+        ++m_decodedDocuments;
+        DecodeBatch &batch = *batches[size_t(row.batch)];
+        auto &fields = batch.fields[size_t(row.index)];
+        if (!fields) {
+            // One damaged document never hides the rest of its collection.
+            next.snapshot.unreadable.append({std::move(row.id), std::move(batch.reasons[size_t(row.index)])});
+            continue;
+        }
+        next.snapshot.documents.append(Document{std::move(row.id), std::move(*fields)});
+        next.fingerprints.append(row.fingerprint);
+    }
     m_snapshots.insert(collection, next);
     return next.snapshot;
 }

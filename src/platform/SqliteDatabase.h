@@ -118,7 +118,7 @@ private:
     {
         qint64 version = 0;
         CollectionSnapshot snapshot;
-        QHash<QString, qsizetype> positionOfID; // in snapshot.documents
+        QHash<QString, qsizetype> positionOfID; // in snapshot.documents; made when first needed
         QList<Fingerprint> fingerprints;        // by position in snapshot.documents
     };
     QHash<QString, CachedSnapshot> m_snapshots;

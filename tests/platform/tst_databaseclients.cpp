@@ -296,6 +296,11 @@ private Q_SLOTS:
         QTest::newRow("two type keys") << QByteArray(R"([["title",{"string":"x","integer":"1"}]])");
         QTest::newRow("integer not a number") << QByteArray(R"([["n",{"integer":"12a"}]])");
         QTest::newRow("unknown type") << QByteArray(R"([["n",{"decimal":"1"}]])");
+        QTest::newRow("type cut short") << QByteArray(R"([["n",{"strin":"x"}]])");
+        QTest::newRow("type too long") << QByteArray(R"([["n",{"strings":"x"}]])");
+        QTest::newRow("type in capitals") << QByteArray(R"([["n",{"String":"x"}]])");
+        QTest::newRow("escaped unknown type") << QByteArray("[[\"n\",{\"\\u0073trin\":\"x\"}]]");
+        QTest::newRow("type of another value") << QByteArray(R"([["n",{"integer":"x"}]])");
         QTest::newRow("pair without key") << QByteArray(R"([[1,{"null":null}]])");
         QTest::newRow("unterminated string") << QByteArray("[[\"title\",{\"string\":\"x}]]");
         QTest::newRow("text after the end") << QByteArray(R"([] [])");
@@ -310,6 +315,37 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!DocumentJson::decode(json, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // Keys and values met again are read as shared strings: that must never make two
+    // different texts one, nor a later document see an earlier one's text.
+    void jsonReadsEveryKeyAndValueAsWritten()
+    {
+        const auto read = DocumentJson::decode(R"([["title",{"string":"a"}],["titl",{"string":"b"}],)"
+                                               R"(["title ",{"string":"c"}],["Title",{"string":"d"}],)"
+                                               "[\"\\u0074itle\",{\"string\":\"e\"}],"
+                                               "[\"tit\\\"le\",{\"string\":\"titl\"}]]");
+        QVERIFY(read);
+        QCOMPARE(read->keys(), (QStringList{"title", "titl", "title ", "Title", "tit\"le"}));
+        const QStringList values = {"e", "b", "c", "d", "titl"}; // the escaped "title" replaced the first
+        for (qsizetype i = 0; i < values.size(); ++i)
+            QCOMPARE(*read->entries().at(i).second.toString(), values.at(i));
+
+        // Many distinct short keys and values, read again and again, so that earlier
+        // texts are replaced by others with the same hash.
+        for (int round = 0; round < 2; ++round) {
+            for (int document = 0; document < 300; ++document) {
+                DocumentFields fields;
+                for (int field = 0; field < 20; ++field) {
+                    const int n = document * 20 + field;
+                    fields.insert(QStringLiteral("k%1").arg(n % 4000), QStringLiteral("v%1").arg(n * 7 % 5003));
+                }
+                const auto again = DocumentJson::decode(DocumentJson::encode(fields));
+                QVERIFY(again);
+                QCOMPARE(*again, fields);
+                QCOMPARE(again->keys(), fields.keys());
+            }
+        }
     }
 
     // The embedded database.
@@ -676,6 +712,67 @@ private Q_SLOTS:
         QVERIFY(!database.writeDocuments(pois, {{QStringLiteral("p2"), {{"title", "Again"}}}}));
         QTRY_COMPARE(deliveries.lastDocuments().size(), 3);
         QVERIFY(deliveries.snapshots.last()->unreadable.isEmpty());
+    }
+
+    // A large collection is decoded in parts (on several threads): the documents keep
+    // the identifier order, and the unreadable ones are named in that order too,
+    // wherever they fall.
+    void largeCollectionKeepsItsOrderAroundUnreadableDocuments()
+    {
+        const QString path = freshPath();
+        const QString pois = QStringLiteral("pois");
+        constexpr int kCount = 3000;
+        auto idOf = [](int n) { return QStringLiteral("p%1").arg(n, 5, 10, QLatin1Char('0')); };
+        QList<Document> documents;
+        for (int n = 0; n < kCount; ++n) {
+            documents.append({idOf(n),
+                              {{"title", QStringLiteral("Title %1").arg(n)},
+                               {"order", n},
+                               {"locations", DocumentValue::Array{DocumentFields{{"area", idOf(n % 7)}}}}}});
+        }
+        const QList<int> damaged = {0, 255, 256, 1500, kCount - 1};
+        {
+            SqliteDatabase writer(path);
+            QVERIFY(!writer.writeDocuments(pois, documents));
+        }
+        for (int n : damaged)
+            storeRawFields(path, pois, idOf(n), "[[\"title\"");
+
+        SqliteDatabase database(path);
+        std::optional<CollectionSnapshot> read;
+        database.getDocuments(pois, [&](auto snapshot, auto error) {
+            QVERIFY(!error);
+            read = snapshot;
+        });
+        QTRY_VERIFY(read);
+        QCOMPARE(database.decodedDocumentCount(), quint64(kCount));
+        QCOMPARE(read->unreadable.size(), damaged.size());
+        for (qsizetype i = 0; i < damaged.size(); ++i)
+            QCOMPARE(read->unreadable.at(i).id, idOf(damaged.at(i)));
+        QList<Document> expected = documents;
+        for (qsizetype i = damaged.size() - 1; i >= 0; --i)
+            expected.removeAt(damaged.at(i));
+        QCOMPARE(read->documents.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i)
+            QCOMPARE(read->documents.at(i), expected.at(i));
+
+        // Another write reads only what changed, and keeps the rest as it was.
+        std::optional<std::optional<DatabaseError>> saved;
+        database.setDocument(pois, idOf(1000), {{"title", "Changed"}}, [&](auto error) { saved = error; });
+        QTRY_VERIFY(saved);
+        QVERIFY(!saved->has_value());
+        read.reset();
+        database.getDocuments(pois, [&](auto snapshot, auto) { read = snapshot; });
+        QTRY_VERIFY(read);
+        QCOMPARE(database.decodedDocumentCount(), quint64(kCount + damaged.size() + 1));
+        QCOMPARE(read->documents.size(), expected.size());
+        QCOMPARE(read->unreadable.size(), damaged.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            if (expected.at(i).id == idOf(1000))
+                QCOMPARE(read->documents.at(i).fields, (DocumentFields{{"title", "Changed"}}));
+            else
+                QCOMPARE(read->documents.at(i), expected.at(i));
+        }
     }
 
     // The in-memory client's test controls.
