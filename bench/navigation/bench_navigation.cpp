@@ -237,63 +237,105 @@ protected:
     }
 };
 
-// The whole widget path of a keystroke as a user meets it: the Categories columns at
-// the width and height they have in a window of the default size, all attractions
-// listed, and one real key pressed in the search field, until the list has painted
-// its new rows. Keys alternate between typing the first letter of an attraction's
-// title into the empty field and deleting it again, so every keystroke starts or
-// ends with about a quarter of all points of interest listed.
+// The Categories columns at the width and height they have in a window of the default
+// size, with all attractions listed.
+struct CategoriesColumns
+{
+    explicit CategoriesColumns(FirestoreManager &store)
+        : columns(store, selection)
+    {
+        // The content area of a window of the default size: two columns at their ideal
+        // width and the one with the filter bar, as high as the window below its toolbar.
+        constexpr int idealColumnWidth = 240;
+        const int handle = columns.splitter()->handleWidth();
+        columns.resize(2 * idealColumnWidth + std::max(idealColumnWidth, columns.poiColumnMinimumWidth()) + 2 * handle,
+                       660);
+        columns.show();
+        selection.setSidebar(SidebarItem::fixedEntry(SidebarItemType::categories, QStringLiteral("Icon/Star")));
+        QCoreApplication::processEvents();
+        selection.setContent({toItem(Category(Category::attraction)), std::nullopt, std::nullopt});
+        QCoreApplication::processEvents();
+        pois = qobject_cast<CategoriesContentList *>(columns.columns().value(1));
+    }
+
+    // Lets the posted work run, then paints whatever the list did not paint yet.
+    void settle(const PaintCounter &painted, int paintsBefore)
+    {
+        QCoreApplication::processEvents();
+        if (painted.paints == paintsBefore)
+            pois->listView()->viewport()->repaint();
+    }
+
+    SelectionManager selection;
+    ContentColumnView columns;
+    CategoriesContentList *pois = nullptr;
+};
+
+// The whole widget path of a keystroke as a user meets it: one real key pressed in
+// the search field of the Categories columns, until the list has painted its new
+// rows. Keys alternate between typing the first letter of an attraction's title into
+// the empty field and deleting it again, so every keystroke starts or ends with about
+// a quarter of all points of interest listed.
 void BM_KeystrokeCategoriesColumn(benchmark::State &state)
 {
     const int pois = int(state.range(0));
-    SelectionManager selection;
-    ContentColumnView columns(store(pois), selection);
-    // The content area of a window of the default size: two columns at their ideal
-    // width and the one with the filter bar, as high as the window below its toolbar.
-    constexpr int idealColumnWidth = 240;
-    const int handle = columns.splitter()->handleWidth();
-    columns.resize(2 * idealColumnWidth + std::max(idealColumnWidth, columns.poiColumnMinimumWidth()) + 2 * handle,
-                   660);
-    columns.show();
-    selection.setSidebar(SidebarItem::fixedEntry(SidebarItemType::categories, QStringLiteral("Icon/Star")));
-    QCoreApplication::processEvents();
-    selection.setContent({toItem(Category(Category::attraction)), std::nullopt, std::nullopt});
-    QCoreApplication::processEvents();
-    auto *column = qobject_cast<CategoriesContentList *>(columns.columns().at(1));
-    if (!column || !column->poiFilterBar()->isVisible()) {
+    CategoriesColumns window(store(pois));
+    if (!window.pois || !window.pois->poiFilterBar()->isVisible()) {
         state.SkipWithError("no Categories column with a search field");
         return;
     }
-    QWidget *field = column->poiFilterBar()->searchField();
-    QWidget *viewport = column->listView()->viewport();
+    SearchField *field = window.pois->poiFilterBar()->searchField();
     field->setFocus();
     QCoreApplication::processEvents();
-    const int listed = column->listView()->model()->rowCount();
+    const int listed = window.pois->listView()->model()->rowCount();
     const QChar letter = typedQueries(pois).first().at(0);
     const Qt::Key key = Qt::Key(Qt::Key_A + (letter.unicode() - u'a'));
-    PaintCounter painted(viewport);
+    PaintCounter painted(window.pois->listView()->viewport());
     qsizetype i = 0;
     for (auto _ : state) {
         const int before = painted.paints;
-        if (i++ % 2 == 0)
-            QTest::keyClick(field, key);
-        else
-            QTest::keyClick(field, Qt::Key_Backspace);
-        QCoreApplication::processEvents();
-        // Whatever the posted updates left unpainted is painted now.
-        if (painted.paints == before)
-            viewport->repaint();
+        QTest::keyClick(field, i++ % 2 == 0 ? key : Qt::Key_Backspace);
+        window.settle(painted, before);
     }
-    if (!column->searchText().isEmpty())
+    if (!window.pois->searchText().isEmpty())
         QTest::keyClick(field, Qt::Key_Backspace);
     QCoreApplication::processEvents();
     state.counters["rows"] = listed; // with the field empty
     state.counters["paints"] = double(painted.paints) / double(std::max<qsizetype>(i, 1));
 }
 
+// The Categories columns following the store: a delivery in which one point of
+// interest has a new title, until the list has painted (both columns recount and
+// rebuild their rows).
+void BM_CategoriesColumnsFollowStore(benchmark::State &state)
+{
+    const int pois = int(state.range(0));
+    FirestoreManager &manager = store(pois);
+    const QList<POI> original = manager.pois();
+    CategoriesColumns window(manager);
+    if (!window.pois) {
+        state.SkipWithError("no Categories columns");
+        return;
+    }
+    PaintCounter painted(window.pois->listView()->viewport());
+    qsizetype i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<POI> changed = original;
+        changed[0].title += QString::number(i++ % 2);
+        state.ResumeTiming();
+        const int before = painted.paints;
+        manager.setPOIs(changed);
+        window.settle(painted, before);
+    }
+    manager.setPOIs(original);
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 BENCHMARK(BM_KeystrokeCategoriesColumn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CategoriesColumnsFollowStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeCategoryPOIs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeAreaPOIs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_POIListModelCategoryAtLocation)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include "model/ItemRepresentable.h"
 
 #include <numeric>
+#include <utility>
 
 namespace CategoriesContentModel {
 
@@ -20,6 +21,18 @@ ContentListRow poiRow(const POI &poi)
     return row;
 }
 
+// Whether two records give the same row in the points-of-interest column, in the
+// same group and with the same title parts.
+bool showsSameRow(const POI &a, const POI &b)
+{
+    if (a.id != b.id || a.title != b.title || a.titlePrefix != b.titlePrefix || a.titleSuffix != b.titleSuffix
+        || a.icon != b.icon || a.category != b.category || a.type != b.type
+        || a.locations.isEmpty() != b.locations.isEmpty())
+        return false;
+    return a.locations.isEmpty() || a.locations.first().area.isSharedWith(b.locations.first().area)
+           || a.color() == b.color();
+}
+
 bool matches(const POI &poi, const TitleSearch::Query &query)
 {
     if (query.isEmpty())
@@ -29,6 +42,23 @@ bool matches(const POI &poi, const TitleSearch::Query &query)
 }
 
 } // namespace
+
+POIColumnCache::Member POIColumnCache::makeMember(const POI &poi, const QList<CategoryType> &types)
+{
+    Member member;
+    if (poi.titlePrefix)
+        member.prefix = TitleSearch::normalized(*poi.titlePrefix);
+    member.title = TitleSearch::normalized(poi.title);
+    if (poi.titleSuffix)
+        member.suffix = TitleSearch::normalized(*poi.titleSuffix);
+    if (types.isEmpty()) {
+        member.group = -1;
+    } else {
+        const qsizetype slot = poi.type ? types.indexOf(*poi.type) : -1;
+        member.group = slot >= 0 ? int(slot) : -2;
+    }
+    return member;
+}
 
 ContentListContents categoriesColumn(const QList<POI> &pois)
 {
@@ -133,11 +163,14 @@ ContentListContents POIColumnCache::contents(const QList<POI> &pois, const Slots
 
 void POIColumnCache::prepare(const QList<POI> &pois, Category category)
 {
-    m_pois = pois;
+    // What the last preparation built, taken over for records that show the same row.
+    const bool reuse = m_prepared && m_category == category;
+    const QList<POI> oldPOIs = std::exchange(m_pois, pois);
+    const QList<ContentListRow> oldRows = std::exchange(m_rows, {});
+    const QList<Member> oldMembers = std::exchange(m_members, {});
+    const QList<qsizetype> oldPositions = std::exchange(m_positions, {});
     m_category = category;
     m_prepared = true;
-    m_rows.clear();
-    m_members.clear();
     m_lastNormalized.clear();
     m_lastMatches.clear();
 
@@ -145,23 +178,43 @@ void POIColumnCache::prepare(const QList<POI> &pois, Category category)
     m_groupTitles.clear();
     for (const CategoryType &type : types)
         m_groupTitles.append(type.title());
-    for (const POI &poi : pois) {
+
+    qsizetype count = 0;
+    for (const POI &poi : pois)
+        count += poi.category == category ? 1 : 0;
+    m_rows.reserve(count);
+    m_members.reserve(count);
+    m_positions.reserve(count);
+
+    // The store keeps its order, so a record's old member is found where the last one
+    // was, give or take the records added or removed since.
+    constexpr qsizetype window = 16;
+    qsizetype offset = 0; // old member index minus new member index of the last record found
+    for (qsizetype position = 0; position < pois.size(); ++position) {
+        const POI &poi = pois.at(position);
         if (poi.category != category)
             continue;
-        m_rows.append(poiRow(poi));
-        Member member;
-        if (poi.titlePrefix)
-            member.prefix = TitleSearch::normalized(*poi.titlePrefix);
-        member.title = TitleSearch::normalized(poi.title);
-        if (poi.titleSuffix)
-            member.suffix = TitleSearch::normalized(*poi.titleSuffix);
-        if (types.isEmpty()) {
-            member.group = -1;
-        } else {
-            const qsizetype slot = poi.type ? types.indexOf(*poi.type) : -1;
-            member.group = slot >= 0 ? int(slot) : -2;
+        const qsizetype index = m_members.size();
+        qsizetype old = -1;
+        for (qsizetype distance = 0; reuse && old < 0 && distance <= window; ++distance) {
+            for (const qsizetype candidate : {index + offset + distance, index + offset - distance}) {
+                if (candidate >= 0 && candidate < oldMembers.size()
+                    && oldPOIs.at(oldPositions.at(candidate)).id == poi.id) {
+                    old = candidate;
+                    break;
+                }
+            }
         }
-        m_members.append(std::move(member));
+        if (old >= 0)
+            offset = old - index;
+        if (old >= 0 && showsSameRow(oldPOIs.at(oldPositions.at(old)), poi)) {
+            m_rows.append(oldRows.at(old));
+            m_members.append(oldMembers.at(old));
+        } else {
+            m_rows.append(poiRow(poi));
+            m_members.append(makeMember(poi, types));
+        }
+        m_positions.append(position);
     }
 }
 

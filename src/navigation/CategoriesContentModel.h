@@ -29,8 +29,9 @@ ContentListContents column(const QList<POI> &pois, int depth, const Slots &slots
 
 // The points-of-interest column of one category prepared for many searches: the rows,
 // normalised title parts and category-type groups of its members are built once per
-// store array, and each search picks rows from them (narrowing the last result when
-// the query only grew). contents() equals poisColumn() for the same arguments.
+// store array (a new array takes them over for the records it shows alike), and each
+// search picks rows from them, narrowing the last result when the query only grew.
+// contents() equals poisColumn() for the same arguments.
 class POIColumnCache
 {
 public:
@@ -46,6 +47,9 @@ private:
         int group = 0; // section under "Category Type": -1 "No Category Type", -2 none
     };
 
+    static Member makeMember(const POI &poi, const QList<CategoryType> &types);
+    // Builds the members of the category in `pois`, keeping the row and member of each
+    // record that shows the same row as when they were built.
     void prepare(const QList<POI> &pois, Category category);
     QList<int> search(const QString &searchText);
 
@@ -53,6 +57,7 @@ private:
     std::optional<Category> m_category;
     QList<ContentListRow> m_rows; // one per member, in store order
     QList<Member> m_members;
+    QList<qsizetype> m_positions; // per member: its position in m_pois
     QStringList m_groupTitles;
     bool m_prepared = false;
     // The last search: its normalised query (empty: it kept all or nothing) and the

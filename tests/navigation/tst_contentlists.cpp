@@ -520,9 +520,11 @@ void ContentListsTest::categoriesColumns()
 
 void ContentListsTest::preparedPOIColumn_data()
 {
-    // Steps: a query (typed, deleted or pasted), "@sort" to switch the grouping,
-    // "@category" to switch to the category named after it, "@rename" for a new store
-    // array in which one record has another title.
+    // Steps: a query (typed, deleted or pasted), "@title" or "@type" to switch the
+    // grouping, "@category" to switch to the category named after it; and new store
+    // arrays: "@rename" (a record has another title), "@insert" (records added at the
+    // start and in the middle), "@remove" (the first attraction removed), "@retype" (a
+    // record moves to another type), "@recolour" (an area has another colour).
     QTest::addColumn<QStringList>("steps");
     QTest::newRow("typing and deleting") << QStringList{u"b"_qs, u"bi"_qs, u"big"_qs, u"bigg"_qs, u"big"_qs,
                                                         u"bi"_qs, u"b"_qs, {}, u"r"_qs, u"ri"_qs, u"rid"_qs};
@@ -539,6 +541,10 @@ void ContentListsTest::preparedPOIColumn_data()
                                                       u"@attraction"_qs, u"rai"_qs, u"r"_qs};
     QTest::newRow("records change while typing") << QStringList{u"b"_qs, u"bi"_qs, u"@rename"_qs, u"big"_qs,
                                                                 u"@rename"_qs, u"bi"_qs, {}, u"@rename"_qs};
+    QTest::newRow("records come, go and change") << QStringList{{}, u"@insert"_qs, u"@retype"_qs, u"r"_qs,
+                                                                u"@recolour"_qs, u"@remove"_qs, u"ri"_qs,
+                                                                u"@insert"_qs, u"@remove"_qs, u"@title"_qs,
+                                                                u"@retype"_qs, u"@recolour"_qs};
 }
 
 void ContentListsTest::preparedPOIColumn()
@@ -575,6 +581,25 @@ void ContentListsTest::preparedPOIColumn()
         else if (step == u"@rename") {
             ++renames;
             pois[renames % 2].title = u"Renamed Big "_qs + QString::number(renames);
+        } else if (step == u"@insert") {
+            ++renames;
+            const QString suffix = QString::number(renames);
+            pois.insert(0, titled(poi(u"new"_qs + suffix, Category::attraction, CategoryType::boatRide, {land}),
+                                  u"River Ride "_qs + suffix));
+            pois.insert(pois.size() / 2, titled(poi(u"mid"_qs + suffix, Category::attraction, std::nullopt, {land}),
+                                                u"Ride "_qs + suffix));
+        } else if (step == u"@remove") {
+            pois.removeAt(0);
+        } else if (step == u"@retype") {
+            pois[1].type = pois.at(1).type == CategoryType::gentleRide ? CategoryType::exhibit : CategoryType::gentleRide;
+        } else if (step == u"@recolour") {
+            Area recoloured = land;
+            recoloured.backgroundColor = Theme::ItemColor::red;
+            POILocation place = pois.at(2).locations.first();
+            place.area = recoloured;
+            POI moved = pois.at(2);
+            moved.locations = {place};
+            pois[2] = moved;
         }
         else if (step.startsWith(u'@'))
             selected[0] = toItem(*Category::fromString(step.mid(1)));

@@ -1,0 +1,206 @@
+// The application as a user starts it on an embedded database of 10k and 100k points
+// of interest (the zefa-seed generator): the real main window at its default size, the
+// store's load chain and live listeners, the columns and the sidebar following every
+// delivery. Reports how long until the first points of interest were loaded and until
+// the last load line, and the longest stretch the GUI thread was blocked after the
+// first points of interest were loaded (`block_ms`), with the stretches over 100 ms.
+//
+// Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise (e.g. xcb
+// under Xvfb). `--stalls` prints every stretch over 50 ms, relative to the first
+// points of interest, so that a profile can be read against them.
+
+#include "SeedData.h"
+
+#include "app/MainWindow.h"
+#include "app/SceneIdentifiers.h"
+#include "app/ZEFAApp.h"
+#include "platform/InMemoryCredentialStore.h"
+#include "platform/SignInService.h"
+#include "platform/SqliteDatabase.h"
+#include "store/FirestoreManager.h"
+#include "store/NotificationCenter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+bool printStalls = false;
+
+// One seeded database file per size, made on first use and kept for the whole run.
+QString seededDatabase(int pois)
+{
+    static QTemporaryDir directory;
+    static QHash<int, QString> paths;
+    if (auto found = paths.find(pois); found != paths.end())
+        return *found;
+    const QString path = directory.filePath(QStringLiteral("seed-%1.sqlite").arg(pois));
+    SqliteDatabase database(path);
+    if (auto error = SeedGenerator::write(database, SeedGenerator::generate(pois)))
+        qFatal("cannot seed the benchmark database: %s", qPrintable(error->description));
+    paths.insert(pois, path);
+    return path;
+}
+
+// A sign-in that succeeds on the next turn of the event loop.
+class ImmediateSignIn final : public SignInService
+{
+public:
+    void signInAnonymously(Completion completion) override
+    {
+        m_signedIn = true;
+        QMetaObject::invokeMethod(
+            this, [completion = std::move(completion)] { completion(std::nullopt); }, Qt::QueuedConnection);
+    }
+    bool isSignedIn() const override { return m_signedIn; }
+
+private:
+    bool m_signedIn = false;
+};
+
+struct Launch
+{
+    double firstPOIsMilliseconds = -1;
+    double settledMilliseconds = 0;
+    std::vector<std::pair<double, double>> stalls; // start after the first POIs, length; over 50 ms
+    double longestBlockMilliseconds = 0;
+    qsizetype pois = 0;
+};
+
+// Launches the application on the file as the program does and runs its event loop
+// until the start-up has settled.
+Launch launch(const QString &path)
+{
+    Launch result;
+    QTemporaryDir home;
+    InMemoryCredentialStore credentials;
+    QSettings userDefaults(home.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat);
+    ImmediateSignIn signIn;
+    std::unique_ptr<FirestoreManager> store;
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastLoad = 0;
+    qint64 firstPOIs = -1;
+    qint64 lastTick = 0;
+
+    QEventLoop loop;
+    QTimer quiet; // no load line for this long: the start-up has settled
+    quiet.setSingleShot(true);
+    quiet.setInterval(600);
+    QTimer ticks; // runs on every turn of the event loop
+    ticks.setInterval(0);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (firstPOIs >= 0 && lastTick >= firstPOIs) {
+            const double block = double(now - lastTick) / 1e6;
+            result.longestBlockMilliseconds = std::max(result.longestBlockMilliseconds, block);
+            if (block > 50)
+                result.stalls.emplace_back(double(lastTick - firstPOIs) / 1e6, block);
+        }
+        lastTick = now;
+    });
+    auto connection = QObject::connect(NotificationCenter::defaultCenter(), &NotificationCenter::posted,
+                                       [&](const QString &name) {
+                                           lastLoad = clock.nsecsElapsed();
+                                           if (name == LoadNotification::didLoadPOIs() && firstPOIs < 0)
+                                               firstPOIs = lastLoad;
+                                           quiet.start();
+                                       });
+    QObject::connect(&quiet, &QTimer::timeout, [&] {
+        if (store && store->listenersActive() && !store->pois().isEmpty() && !store->iconCategories().isEmpty())
+            loop.quit();
+        else
+            quiet.start();
+    });
+
+    ZEFAApp::Platform platform;
+    platform.credentials = &credentials;
+    platform.userDefaults = &userDefaults;
+    platform.signIn = &signIn;
+    platform.store = [&] {
+        store = std::make_unique<FirestoreManager>(new SqliteDatabase(path));
+        return store.get();
+    };
+    platform.quit = [] {};
+    {
+        ZEFAApp app{InstallationConfig(), platform};
+        app.launch();
+        quiet.start();
+        ticks.start();
+        loop.exec();
+        QObject::disconnect(connection);
+        result.firstPOIsMilliseconds = firstPOIs >= 0 ? double(firstPOIs) / 1e6 : -1;
+        result.settledMilliseconds = double(lastLoad) / 1e6;
+        result.pois = store ? store->pois().size() : 0;
+    }
+    return result;
+}
+
+void BM_AppStartUp(benchmark::State &state)
+{
+    const int pois = int(state.range(0));
+    const QString path = seededDatabase(pois);
+    double longestBlock = 0;
+    double firstPOIs = 0;
+    int overLimit = 0;
+    for (auto _ : state) {
+        const Launch run = launch(path);
+        if (run.pois != pois)
+            state.SkipWithError("not every point of interest was loaded");
+        state.SetIterationTime(run.settledMilliseconds / 1e3);
+        longestBlock = std::max(longestBlock, run.longestBlockMilliseconds);
+        firstPOIs = std::max(firstPOIs, run.firstPOIsMilliseconds);
+        for (const auto &[start, length] : run.stalls) {
+            if (length > 100)
+                ++overLimit;
+            if (printStalls)
+                std::printf("  stall at +%.0f ms: %.0f ms\n", start, length);
+        }
+    }
+    state.counters["first_pois_ms"] = firstPOIs;
+    state.counters["block_ms"] = longestBlock;
+    state.counters["blocks_over_100ms"] = overLimit;
+}
+
+} // namespace
+
+BENCHMARK(BM_AppStartUp)->Arg(10000)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::vector<char *> arguments;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--stalls") == 0)
+            printStalls = true;
+        else
+            arguments.push_back(argv[i]);
+    }
+    int count = int(arguments.size());
+    QApplication app(count, arguments.data());
+    QApplication::setApplicationName(QStringLiteral("ZEFA"));
+    QLoggingCategory::setFilterRules(QStringLiteral("main.info=false"));
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
