@@ -125,8 +125,12 @@ StartUp startUp(const QString &path)
     QTimer quiet; // no load line for this long: the start-up has settled
     quiet.setSingleShot(true);
     quiet.setInterval(400);
-    QTimer ticks; // runs on every turn of the event loop
-    ticks.setInterval(0);
+    // Ticks every millisecond while the loop is free: a gap between two ticks is a
+    // stretch the loop was blocked. (A zero timer would keep the GUI thread spinning,
+    // taking a processor from the threads that read while the loop waits for them.)
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
     // A stretch without a tick that began before the first points of interest counts
     // from their arrival: work queued behind their handler blocks the loop just the same.
     QObject::connect(&ticks, &QTimer::timeout, [&] {
