@@ -70,18 +70,37 @@ bool isSidebarItemTypeValue(const QString &id)
 }
 
 // Puts records read in document order into `order` (positions of the first record,
-// the second, ...) and gives, for each document, the index of its record.
+// the second, ...) and gives, for each document, the index of its record. The records
+// move within their own array, one cycle of the permutation after the other, so no
+// second array is made.
 template<typename Record>
 QList<Record> arrange(QList<Record> &records, const std::vector<qsizetype> &order, std::vector<qsizetype> &recordIndex)
 {
-    QList<Record> arranged;
-    arranged.reserve(records.size());
-    recordIndex.assign(order.size(), -1);
-    for (size_t position = 0; position < order.size(); ++position) {
-        arranged.append(std::move(records[order[position]]));
+    const size_t count = order.size();
+    recordIndex.assign(count, -1);
+    for (size_t position = 0; position < count; ++position)
         recordIndex[size_t(order[position])] = qsizetype(position);
+    Record *slots = records.data();
+    std::vector<bool> placed(count, false);
+    for (size_t start = 0; start < count; ++start) {
+        if (placed[start])
+            continue;
+        placed[start] = true;
+        if (size_t(order[start]) == start)
+            continue;
+        Record held = std::move(slots[start]);
+        size_t target = start;
+        for (;;) {
+            const size_t source = size_t(order[target]);
+            if (source == start)
+                break;
+            slots[target] = std::move(slots[source]);
+            placed[source] = true;
+            target = source;
+        }
+        slots[target] = std::move(held);
     }
-    return arranged;
+    return std::move(records);
 }
 
 // Whether both arrays hold the same identifiers at the same positions, so that an
@@ -128,10 +147,16 @@ std::function<DocumentDatabase *()> &sharedDatabaseFactory()
 template<typename Record>
 void FirestoreManager::IdentifierIndex::rebuild(const QList<Record> &records)
 {
+    fill(records.size(), [&records](qsizetype i) -> const QString & { return records.at(i).id; });
+}
+
+template<typename IdentifierAt>
+void FirestoreManager::IdentifierIndex::fill(qsizetype count, const IdentifierAt &identifierAt)
+{
     m_first.clear();
-    m_first.reserve(records.size());
-    for (qsizetype i = records.size() - 1; i >= 0; --i)
-        m_first.insert(composedIdentifier(records.at(i).id), i); // the first one wins
+    m_first.reserve(count);
+    for (qsizetype i = count - 1; i >= 0; --i)
+        m_first.insert(composedIdentifier(identifierAt(i)), i); // the first one wins
 }
 
 qsizetype FirestoreManager::IdentifierIndex::indexOf(const QString &id) const
@@ -751,13 +776,31 @@ FirestoreManager::POIReading FirestoreManager::readPOIs(const QList<Document> &d
         result.pois = std::move(reading.records);
     } else {
         const std::vector<qsizetype> order = titleKeyOrder(keys);
+        // Side by side when there are many: where each document is, for the delivery
+        // cache; the index of the sorted array, from the documents (a record's
+        // identifier is its document's); and the records and their keys put in order.
+        auto positions = [&] { result.positions = m_poiDelivery.positionsOf(documents); };
+        auto index = [&] {
+            result.index.emplace();
+            result.index->fill(qsizetype(order.size()),
+                               [&](qsizetype position) -> const QString & { return documents.at(order[position]).id; });
+        };
+        std::vector<std::thread> helpers;
+        if (documents.size() >= kReadElsewhere) {
+            helpers.emplace_back(positions);
+            helpers.emplace_back(index);
+        } else {
+            positions();
+            index();
+        }
         result.pois = arrange(reading.records, order, result.recordIndex);
         result.titleKeys.reserve(keys.size());
         for (qsizetype position : order)
             result.titleKeys.append(std::move(keys[position]));
-        result.positions = m_poiDelivery.positionsOf(documents);
+        for (std::thread &helper : helpers)
+            helper.join();
     }
-    if (!sameIdentifiers(current, result.pois)) {
+    if (!result.index && !sameIdentifiers(current, result.pois)) {
         result.index.emplace();
         result.index->rebuild(result.pois);
     }

@@ -224,6 +224,9 @@ private:
     public:
         template<typename Record>
         void rebuild(const QList<Record> &records);
+        // The same for `count` records whose identifiers `identifierAt(position)` gives.
+        template<typename IdentifierAt>
+        void fill(qsizetype count, const IdentifierAt &identifierAt);
         // Position of the first record with this identifier, or -1.
         qsizetype indexOf(const QString &id) const;
         bool contains(const QString &id) const { return indexOf(id) >= 0; }
