@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QStandardPaths>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <sqlite3.h>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -76,107 +79,148 @@ QByteArray columnBytes(sqlite3_stmt *statement, int column)
     return QByteArray(data, sqlite3_column_bytes(statement, column));
 }
 
-// Stored texts of consecutive rows to be decoded together, and what they decode to.
-class DecodeBatch
+// One stored row as a reading thread leaves it: its identifier, a fingerprint of its
+// stored text, and either the position of the same document in the last read of the
+// collection or what the text decodes to.
+struct ReadRow
+{
+    QString id;
+    qsizetype size = 0;
+    size_t first = 0;
+    size_t second = 0;
+    qsizetype earlier = -1;
+    std::optional<DocumentFields> fields; // nullopt when taken again or unreadable
+    QString reason;                       // why it is unreadable
+};
+
+// Consecutive rows, copied out as they are stepped through (a row's buffers last
+// only until the next step) and read together.
+class RowBatch
 {
 public:
     bool isFull() const { return m_ends.size() >= 256 || m_text.size() >= 256 * 1024; }
 
-    // Copies a stored text in (the row's buffer lasts only until the next step) and
-    // gives its index.
-    qsizetype add(QByteArrayView stored)
+    void add(QByteArrayView id, QByteArrayView stored)
     {
+        m_text.append(id);
+        const qsizetype idEnd = m_text.size();
         m_text.append(stored);
-        m_ends.push_back(m_text.size());
-        return qsizetype(m_ends.size()) - 1;
+        m_ends.push_back({idEnd, m_text.size()});
     }
 
-    void decode()
+    // `earlier(row)` gives the position of the same unchanged document in the last
+    // read, or -1; only the others are decoded.
+    template<typename Earlier>
+    void read(const Earlier &earlier)
     {
-        fields.resize(m_ends.size());
-        reasons.resize(m_ends.size());
+        rows.resize(m_ends.size());
         qsizetype start = 0;
         for (size_t i = 0; i < m_ends.size(); ++i) {
-            const QByteArray text = QByteArray::fromRawData(m_text.constData() + start, m_ends[i] - start);
-            fields[i] = DocumentJson::decode(text, &reasons[i]);
-            start = m_ends[i];
+            const auto [idEnd, end] = m_ends[i];
+            ReadRow &row = rows[i];
+            row.id = QString::fromUtf8(QByteArrayView(m_text.constData() + start, idEnd - start));
+            const QByteArray stored = QByteArray::fromRawData(m_text.constData() + idEnd, end - idEnd);
+            row.size = stored.size();
+            row.first = qHash(stored, 0x5A45);
+            row.second = qHash(stored, 0x4641);
+            row.earlier = earlier(row);
+            if (row.earlier < 0)
+                row.fields = DocumentJson::decode(stored, &row.reason);
+            start = end;
         }
         m_text = QByteArray();
     }
 
-    std::vector<std::optional<DocumentFields>> fields; // by index; nullopt: unreadable
-    std::vector<QString> reasons;                      // why, by index
+    std::vector<ReadRow> rows; // in row order, once read
 
 private:
     QByteArray m_text;
-    std::vector<qsizetype> m_ends;
+    std::vector<std::pair<qsizetype, qsizetype>> m_ends; // of each row's id and text in m_text
 };
 
-// Decodes batches on worker threads, started with the second batch: a collection
-// that fits one batch (a save, a small collection) is decoded on the calling thread.
-class ParallelDecoder
+// The threads that read batches of rows, kept between reads (and to the end of the
+// process, so that no read ever waits for one to start or to end).
+QThreadPool *readingThreads()
+{
+    static QThreadPool *const pool = [] {
+        auto *threads = new QThreadPool;
+        threads->setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+        return threads;
+    }();
+    return pool;
+}
+
+// Reads batches on the reading threads once there is more than one, and on the
+// calling thread: a collection that fits one batch (a save, a small collection) is
+// read on the calling thread alone. finish() waits for the batches, not for threads.
+class ParallelReader
 {
 public:
-    ParallelDecoder() = default;
-    ParallelDecoder(const ParallelDecoder &) = delete;
-    ParallelDecoder &operator=(const ParallelDecoder &) = delete;
-    ~ParallelDecoder() { finish(); }
+    using Read = std::function<void(RowBatch &)>;
 
-    void submit(DecodeBatch *batch)
+    explicit ParallelReader(Read read) : m_state(std::make_shared<State>())
+    {
+        m_state->read = std::move(read);
+    }
+    ParallelReader(const ParallelReader &) = delete;
+    ParallelReader &operator=(const ParallelReader &) = delete;
+    ~ParallelReader() { finish(); }
+
+    void submit(RowBatch *batch)
     {
         {
-            std::lock_guard lock(m_mutex);
-            m_queue.push_back(batch);
+            std::lock_guard lock(m_state->mutex);
+            m_state->queue.push_back(batch);
+            ++m_state->unfinished;
         }
-        if (m_threads.empty() && ++m_submitted > 1) {
-            const unsigned count = std::max(2u, std::thread::hardware_concurrency()) - 1;
-            for (unsigned i = 0; i < count; ++i)
-                m_threads.emplace_back([this] { work(); });
-        } else {
-            m_wake.notify_one();
-        }
+        if (++m_submitted < 2)
+            return;
+        // One task per batch (two for the first two); a task that finds the queue
+        // empty ends at once. The state outlives this reader for such late tasks.
+        for (int task = m_submitted == 2 ? 2 : 1; task > 0; --task)
+            readingThreads()->start([state = m_state] { state->readOne(); });
     }
 
-    // Decodes what is still queued on this thread too, and waits for every batch.
+    // Reads what is still queued on this thread too, and waits for every batch.
     void finish()
     {
-        while (DecodeBatch *batch = next(false))
-            batch->decode();
-        {
-            std::lock_guard lock(m_mutex);
-            m_closing = true;
+        while (m_state->readOne()) {
         }
-        m_wake.notify_all();
-        for (std::thread &thread : m_threads)
-            thread.join();
-        m_threads.clear();
+        std::unique_lock lock(m_state->mutex);
+        m_state->finished.wait(lock, [this] { return m_state->unfinished == 0; });
     }
 
 private:
-    DecodeBatch *next(bool wait)
+    struct State
     {
-        std::unique_lock lock(m_mutex);
-        if (wait)
-            m_wake.wait(lock, [this] { return !m_queue.empty() || m_closing; });
-        if (m_queue.empty())
-            return nullptr;
-        DecodeBatch *batch = m_queue.front();
-        m_queue.pop_front();
-        return batch;
-    }
+        Read read;
+        std::mutex mutex;
+        std::condition_variable finished;
+        std::deque<RowBatch *> queue;
+        int unfinished = 0;
 
-    void work()
-    {
-        while (DecodeBatch *batch = next(true))
-            batch->decode();
-    }
+        bool readOne()
+        {
+            RowBatch *batch = nullptr;
+            {
+                std::lock_guard lock(mutex);
+                if (queue.empty())
+                    return false;
+                batch = queue.front();
+                queue.pop_front();
+            }
+            read(*batch);
+            {
+                std::lock_guard lock(mutex);
+                --unfinished;
+            }
+            finished.notify_all();
+            return true;
+        }
+    };
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<DecodeBatch *> m_queue;
-    bool m_closing = false;
+    std::shared_ptr<State> m_state;
     int m_submitted = 0;
-    std::vector<std::thread> m_threads;
 };
 
 } // namespace
@@ -373,45 +417,32 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
     }
     const CachedSnapshot previous = cached != m_snapshots.end() ? *cached : CachedSnapshot();
 
-    // Every row in order, each either taken again or decoded (on other threads while
-    // the rest of the rows are stepped through, when there are many).
-    struct Row
-    {
-        QString id;
-        Fingerprint fingerprint;
-        qsizetype earlier = -1; // in previous.snapshot.documents, when taken again
-        qsizetype batch = -1;
-        qsizetype index = 0; // in the batch
-    };
-    std::vector<Row> rows;
-    rows.reserve(size_t(previous.snapshot.documents.size()));
-    std::vector<std::unique_ptr<DecodeBatch>> batches;
-    ParallelDecoder decoder;
+    // The rows are copied out here and read (identified, fingerprinted, compared with
+    // last time's, decoded) in batches, on other threads while the stepping goes on
+    // when there are many. `previous` is only read meanwhile.
+    std::vector<std::unique_ptr<RowBatch>> batches;
+    ParallelReader reader([&previous](RowBatch &batch) {
+        batch.read([&previous](const ReadRow &row) {
+            const qsizetype earlier = previous.positionOfID.value(row.id, -1);
+            const Fingerprint fingerprint{row.size, row.first, row.second};
+            return earlier >= 0 && previous.fingerprints.at(earlier) == fingerprint ? earlier : -1;
+        });
+    });
     int code;
     while ((code = sqlite3_step(query)) == SQLITE_ROW) {
-        const auto *idText = static_cast<const char *>(sqlite3_column_blob(query, 0));
-        Row row;
-        row.id = QString::fromUtf8(QByteArrayView(idText, sqlite3_column_bytes(query, 0)));
-        const auto *text = static_cast<const char *>(sqlite3_column_blob(query, 1));
-        const QByteArrayView stored(text, sqlite3_column_bytes(query, 1));
-        row.fingerprint = Fingerprint{stored.size(), qHash(stored, 0x5A45), qHash(stored, 0x4641)};
-        const qsizetype earlier = previous.positionOfID.value(row.id, -1);
-        if (earlier >= 0 && previous.fingerprints.at(earlier) == row.fingerprint) {
-            row.earlier = earlier;
-        } else {
-            if (batches.empty() || batches.back()->isFull()) {
-                if (!batches.empty())
-                    decoder.submit(batches.back().get());
-                batches.push_back(std::make_unique<DecodeBatch>());
-            }
-            row.batch = qsizetype(batches.size()) - 1;
-            row.index = batches.back()->add(stored);
+        if (batches.empty() || batches.back()->isFull()) {
+            if (!batches.empty())
+                reader.submit(batches.back().get());
+            batches.push_back(std::make_unique<RowBatch>());
         }
-        rows.push_back(std::move(row));
+        const auto *id = static_cast<const char *>(sqlite3_column_blob(query, 0));
+        const auto *text = static_cast<const char *>(sqlite3_column_blob(query, 1));
+        batches.back()->add(QByteArrayView(id, sqlite3_column_bytes(query, 0)),
+                            QByteArrayView(text, sqlite3_column_bytes(query, 1)));
     }
     if (!batches.empty())
-        decoder.submit(batches.back().get());
-    decoder.finish();
+        reader.submit(batches.back().get());
+    reader.finish();
     if (code != SQLITE_DONE) {
         *error = errorFor(code);
         return std::nullopt;
@@ -419,24 +450,28 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
 
     CachedSnapshot next;
     next.version = version;
-    next.snapshot.documents.reserve(qsizetype(rows.size()));
-    next.fingerprints.reserve(qsizetype(rows.size()));
-    for (Row &row : rows) {
-        if (row.earlier >= 0) {
-            next.snapshot.documents.append(previous.snapshot.documents.at(row.earlier));
-            next.fingerprints.append(row.fingerprint);
-            continue;
+    qsizetype rowCount = 0;
+    for (const auto &batch : batches)
+        rowCount += qsizetype(batch->rows.size());
+    next.snapshot.documents.reserve(rowCount);
+    next.fingerprints.reserve(rowCount);
+    for (const auto &batch : batches) {
+        for (ReadRow &row : batch->rows) {
+            const Fingerprint fingerprint{row.size, row.first, row.second};
+            if (row.earlier >= 0) {
+                next.snapshot.documents.append(previous.snapshot.documents.at(row.earlier));
+                next.fingerprints.append(fingerprint);
+                continue;
+            }
+            ++m_decodedDocuments;
+            if (!row.fields) {
+                // One damaged document never hides the rest of its collection.
+                next.snapshot.unreadable.append({std::move(row.id), std::move(row.reason)});
+                continue;
+            }
+            next.snapshot.documents.append(Document{std::move(row.id), std::move(*row.fields)});
+            next.fingerprints.append(fingerprint);
         }
-        ++m_decodedDocuments;
-        DecodeBatch &batch = *batches[size_t(row.batch)];
-        auto &fields = batch.fields[size_t(row.index)];
-        if (!fields) {
-            // One damaged document never hides the rest of its collection.
-            next.snapshot.unreadable.append({std::move(row.id), std::move(batch.reasons[size_t(row.index)])});
-            continue;
-        }
-        next.snapshot.documents.append(Document{std::move(row.id), std::move(*fields)});
-        next.fingerprints.append(row.fingerprint);
     }
     m_snapshots.insert(collection, next);
     return next.snapshot;
