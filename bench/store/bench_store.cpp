@@ -127,10 +127,14 @@ StartUp startUp(const QString &path)
     quiet.setInterval(400);
     QTimer ticks; // runs on every turn of the event loop
     ticks.setInterval(0);
+    // A stretch without a tick that began before the first points of interest counts
+    // from their arrival: work queued behind their handler blocks the loop just the same.
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (firstPOIs >= 0 && lastTick >= firstPOIs)
-            result.longestBlockMilliseconds = std::max(result.longestBlockMilliseconds, double(now - lastTick) / 1e6);
+        if (firstPOIs >= 0) {
+            const qint64 since = std::max(lastTick, firstPOIs);
+            result.longestBlockMilliseconds = std::max(result.longestBlockMilliseconds, double(now - since) / 1e6);
+        }
         lastTick = now;
     });
     auto connection = QObject::connect(NotificationCenter::defaultCenter(), &NotificationCenter::posted,
@@ -146,7 +150,8 @@ StartUp startUp(const QString &path)
 
     auto store = std::make_unique<FirestoreManager>(new SqliteDatabase(path));
     QObject::connect(&quiet, &QTimer::timeout, [&] {
-        if (store->listenersActive() && !store->pois().isEmpty() && !store->iconCategories().isEmpty())
+        if (store->listenersActive() && !store->hasWaitingWork() && !store->pois().isEmpty()
+            && !store->iconCategories().isEmpty())
             loop.quit();
         else
             quiet.start();
@@ -249,8 +254,11 @@ std::unique_ptr<FirestoreManager> listeningStore(int pois)
     // Let every delivery of the set-up cascade arrive before timing anything.
     QElapsedTimer quiet;
     quiet.start();
-    while (quiet.elapsed() < 300)
+    while (quiet.elapsed() < 300 || store->hasWaitingWork()) {
+        if (store->hasWaitingWork())
+            quiet.restart();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
     return store;
 }
 

@@ -302,6 +302,23 @@ void poiLocationFromMap(const DocumentValue &element, const RecordLookup &lookup
     places.append(std::move(place));
 }
 
+namespace {
+
+// What a point of interest takes from other records: its resort and its places.
+void resolvePOIReferences(const DocumentFields &fields, const RecordLookup &lookup, POI &poi)
+{
+    poi.resort = resolveResort(fields, lookup);
+    poi.locations.clear();
+    poi.unresolvedLocations.clear();
+    const DocumentValue *places = fields.find(QStringLiteral("locations"));
+    if (const DocumentValue::Array *array = places ? places->toArray() : nullptr) {
+        for (const DocumentValue &element : *array)
+            poiLocationFromMap(element, lookup, poi.locations, poi.unresolvedLocations);
+    }
+}
+
+} // namespace
+
 POI poiFromDocument(const Document &document, const RecordLookup &lookup)
 {
     const DocumentFields &fields = document.fields;
@@ -313,12 +330,7 @@ POI poiFromDocument(const Document &document, const RecordLookup &lookup)
     readHead(fields, poi, QStringLiteral("Untitled Point of Interest"), poi.defaultIcon());
     poi.status = readEnum<POIStatus>(fields, QStringLiteral("status")).value_or(POIStatus::available);
     poi.opening = readInteger(fields, kOpening);
-    poi.resort = resolveResort(fields, lookup);
-    const DocumentValue *places = fields.find(QStringLiteral("locations"));
-    if (const DocumentValue::Array *array = places ? places->toArray() : nullptr) {
-        for (const DocumentValue &element : *array)
-            poiLocationFromMap(element, lookup, poi.locations, poi.unresolvedLocations);
-    }
+    resolvePOIReferences(fields, lookup, poi);
     return poi;
 }
 
@@ -385,6 +397,27 @@ References poiReferences(const Document &document)
         }
     }
     return references;
+}
+
+// Records read again against other parents
+
+Location rebindLocation(Location previous, const Document &document, const RecordLookup &lookup)
+{
+    previous.resort = resolveResort(document.fields, lookup);
+    return previous;
+}
+
+Area rebindArea(Area previous, const Document &document, const RecordLookup &lookup)
+{
+    previous.resort = resolveResort(document.fields, lookup);
+    previous.location = resolveLocation(document.fields, lookup);
+    return previous;
+}
+
+POI rebindPOI(POI previous, const Document &document, const RecordLookup &lookup)
+{
+    resolvePOIReferences(document.fields, lookup, previous);
+    return previous;
 }
 
 // Icon categories

@@ -61,6 +61,13 @@ References locationReferences(const Document &document);
 References areaReferences(const Document &document);
 References poiReferences(const Document &document);
 
+// The record that reading `document` gives now, made from `previous`, a record read
+// from the same fields: only what the references find is looked up again (new place
+// identifiers included), the rest is taken over.
+Location rebindLocation(Location previous, const Document &document, const RecordLookup &lookup);
+Area rebindArea(Area previous, const Document &document, const RecordLookup &lookup);
+POI rebindPOI(POI previous, const Document &document, const RecordLookup &lookup);
+
 IconCategory iconCategoryFromDocument(const Document &document);
 DocumentFields writeIconCategoryDocument(const IconCategory &iconCategory);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -148,12 +149,50 @@ std::vector<qsizetype> titleKeyOrder(const QList<QString> &titleKeys)
     entries.reserve(size_t(titleKeys.size()));
     for (qsizetype i = 0; i < titleKeys.size(); ++i)
         entries.push_back({scalarOrderPrefix(titleKeys.at(i)), i});
-    std::sort(entries.begin(), entries.end(), [&titleKeys](const Entry &a, const Entry &b) {
+    const auto less = [&titleKeys](const Entry &a, const Entry &b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
         const int order = compareScalars(titleKeys.at(a.position), titleKeys.at(b.position));
         return order != 0 ? order < 0 : a.position < b.position;
-    });
+    };
+
+    // No two entries are equivalent, so the result does not depend on how the work
+    // is split: many keys are sorted in runs on several threads, then merged.
+    constexpr size_t kPerRun = 16384;
+    const size_t runs = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), entries.size() / kPerRun);
+    if (runs <= 1) {
+        std::sort(entries.begin(), entries.end(), less);
+    } else {
+        std::vector<size_t> bounds(runs + 1);
+        for (size_t run = 0; run <= runs; ++run)
+            bounds[run] = entries.size() * run / runs;
+        auto inParallel = [](size_t count, const auto &work) {
+            std::vector<std::thread> threads;
+            threads.reserve(count);
+            for (size_t i = 1; i < count; ++i)
+                threads.emplace_back(work, i);
+            work(size_t(0));
+            for (std::thread &thread : threads)
+                thread.join();
+        };
+        inParallel(runs, [&](size_t run) {
+            std::sort(entries.begin() + qsizetype(bounds[run]), entries.begin() + qsizetype(bounds[run + 1]), less);
+        });
+        // Pairs of neighbouring runs merge at once, until one run is left.
+        for (size_t width = 1; width < runs; width *= 2) {
+            const size_t pairs = (runs + 2 * width - 1) / (2 * width);
+            inParallel(pairs, [&](size_t pair) {
+                const size_t first = pair * 2 * width;
+                const size_t middle = std::min(first + width, runs);
+                const size_t last = std::min(first + 2 * width, runs);
+                if (middle < last) {
+                    std::inplace_merge(entries.begin() + qsizetype(bounds[first]),
+                                       entries.begin() + qsizetype(bounds[middle]),
+                                       entries.begin() + qsizetype(bounds[last]), less);
+                }
+            });
+        }
+    }
     std::vector<qsizetype> order;
     order.reserve(entries.size());
     for (const Entry &entry : entries)

@@ -101,29 +101,33 @@ public:
     using ReferencesOf = RecordDocuments::References (*)(const Document &);
     using Composed = QString (*)(const QString &);
 
-    // Reads a delivery: `records` in document order; `reused[i]` is the index in
-    // last time's array of the record taken again for document i, or -1 when the
-    // document was read. `unchanged` says that the delivery holds the same documents
-    // in the same order, each reusing its record: last time's array stands as it is.
+    // A delivery as read: `records` holds one record per document, in document order,
+    // or, when `sameOrder`, at the positions their documents' records had last time.
+    // `unchanged` says that the delivery holds the same documents in the same order,
+    // each taking its record again: last time's array stands as it is, and `records`
+    // is left empty. `sameOrder` says that every document is where it was and kept
+    // its fields (only what it references changed), so the records sort as last time.
     struct Reading
     {
         QList<Record> records;
-        std::vector<qsizetype> reused;
         bool unchanged = false;
+        bool sameOrder = false;
     };
 
-    // `read` turns a document into a record; `referencesOf` (null for a collection
-    // without parents) names the records it looks up; `composed` gives an
-    // identifier's composed form, as the parents' changes hold it; `extra(i, reused,
-    // record)` runs on the reading thread once record i is there.
-    template<typename Read, typename Extra>
-    Reading read(const QList<Document> &documents, const Read &read, ReferencesOf referencesOf, Parents parents,
-                 Composed composed, const Extra &extra) const
+    // `read` turns a document into a record; `rebind(previous, document)` makes the
+    // record of a document whose fields are unchanged but whose references now find
+    // other records, from the one read last time; `referencesOf` (null for a
+    // collection without parents) names the records a document looks up; `composed`
+    // gives an identifier's composed form, as the parents' changes hold it;
+    // `extra(i, previous, record)` runs on the reading thread once record i is there,
+    // `previous` being the index in last time's array of the record made from the same
+    // fields (taken again or rebound), or -1 when the document was read.
+    template<typename Read, typename Rebind, typename Extra>
+    Reading read(const QList<Document> &documents, const Read &read, const Rebind &rebind, ReferencesOf referencesOf,
+                 Parents parents, Composed composed, const Extra &extra) const
     {
         const qsizetype count = documents.size();
         Reading reading;
-        reading.records.resize(count);
-        reading.reused.assign(size_t(count), -1);
 
         // What changed among the parents since the last delivery was read.
         bool usable = m_filled;
@@ -153,59 +157,133 @@ public:
             return true;
         };
 
-        Record *out = reading.records.data(); // detached here, never again by the threads
+        // The very documents of last time, with the same parents: nothing to look at.
+        if (usable && parentsSame && m_allReusable && documents.isSharedWith(m_documents)) {
+            reading.unchanged = true;
+            return reading;
+        }
+
+        // First what becomes of each document: its record taken again, rebound, or read.
+        enum Fate : char { ReadDocument, TakeRecord, LookUpParents };
+        std::vector<Fate> fates(size_t(count), ReadDocument);
+        std::vector<qsizetype> previous(size_t(count), -1);
         std::vector<char> samePlace(size_t(count), 0);
+        if (usable) {
+            forEachInSlices(count, [&](qsizetype i) {
+                const Document &document = documents.at(i);
+                const qsizetype position = m_positionOfID.value(document.id, -1);
+                if (position < 0)
+                    return;
+                const Document &before = m_documents.at(position);
+                const qsizetype index = m_recordIndex[size_t(position)];
+                if (!m_reusable[size_t(index)] || before.id != document.id
+                    || !(before.fields.isSharedWith(document.fields) || before.fields == document.fields))
+                    return;
+                fates[size_t(i)] = referencesUnchanged(document) ? TakeRecord : LookUpParents;
+                previous[size_t(i)] = index;
+                samePlace[size_t(i)] = position == i;
+            });
+        }
+        const bool allInPlace = usable && count == m_documents.size()
+            && std::all_of(samePlace.begin(), samePlace.end(), [](char same) { return same != 0; });
+        reading.unchanged =
+            allInPlace && std::all_of(fates.begin(), fates.end(), [](Fate fate) { return fate == TakeRecord; });
+        if (reading.unchanged)
+            return reading;
+        reading.sameOrder = allInPlace; // in place means taken again or rebound
+
+        reading.records.resize(count);
+        Record *out = reading.records.data(); // detached here, never again by the threads
         forEachInSlices(count, [&](qsizetype i) {
             const Document &document = documents.at(i);
-            qsizetype reused = -1;
-            if (usable) {
-                const qsizetype previous = m_positionOfID.value(document.id, -1);
-                if (previous >= 0) {
-                    const Document &before = m_documents.at(previous);
-                    const qsizetype index = m_recordIndex[size_t(previous)];
-                    if (m_reusable[size_t(index)] && before.id == document.id
-                        && (before.fields.isSharedWith(document.fields) || before.fields == document.fields)
-                        && referencesUnchanged(document)) {
-                        reused = index;
-                        samePlace[size_t(i)] = previous == i;
-                    }
-                }
+            const qsizetype index = previous[size_t(i)];
+            Record &record = out[reading.sameOrder ? index : i];
+            switch (fates[size_t(i)]) {
+            case TakeRecord:
+                record = m_records.at(index);
+                break;
+            case LookUpParents:
+                record = rebind(m_records.at(index), document);
+                break;
+            case ReadDocument:
+                record = read(document);
+                break;
             }
-            reading.reused[size_t(i)] = reused;
-            out[i] = reused >= 0 ? m_records.at(reused) : read(document);
-            extra(i, reused, std::as_const(out[i]));
+            extra(i, index, std::as_const(record));
         });
-        reading.unchanged = usable && count == m_documents.size()
-            && std::all_of(samePlace.begin(), samePlace.end(), [](char same) { return same != 0; });
         return reading;
     }
 
     // The array assigned last time, as it was assigned.
     const QList<Record> &records() const { return m_records; }
 
+    // Where the first document of each identifier is, or nullopt when the documents
+    // hold last time's identifiers at the same positions (remember() needs it; made
+    // beside a reading on another thread, it spares the GUI thread the work).
+    using Positions = std::optional<QHash<QString, qsizetype>>;
+    Positions positionsOf(const QList<Document> &documents) const
+    {
+        const bool sameIdentifiers = m_filled && documents.size() == m_documents.size()
+            && (documents.isSharedWith(m_documents)
+                || std::equal(documents.begin(), documents.end(), m_documents.begin(),
+                              [](const Document &a, const Document &b) { return a.id == b.id; }));
+        if (sameIdentifiers)
+            return std::nullopt;
+        QHash<QString, qsizetype> positions;
+        positions.reserve(documents.size());
+        for (qsizetype i = documents.size() - 1; i >= 0; --i)
+            positions.insert(documents.at(i).id, i); // the first one wins
+        return positions;
+    }
+
     // Keeps a delivery: its documents, the array assigned from it, the index in that
     // array of each document's record, which records may be taken again, and the
-    // parents' generations it was read at.
+    // parents' generations it was read at. `positions` is positionsOf(documents).
     void remember(const QList<Document> &documents, const QList<Record> &assigned, std::vector<qsizetype> recordIndex,
                   std::vector<bool> reusable, Parents parents)
     {
-        const bool sameIdentifiers = m_filled && documents.size() == m_documents.size()
-            && std::equal(documents.begin(), documents.end(), m_documents.begin(),
-                          [](const Document &a, const Document &b) { return a.id == b.id; });
-        if (!sameIdentifiers) {
-            m_positionOfID.clear();
-            m_positionOfID.reserve(documents.size());
-            for (qsizetype i = documents.size() - 1; i >= 0; --i)
-                m_positionOfID.insert(documents.at(i).id, i); // the first one wins
-        }
+        remember(documents, assigned, std::move(recordIndex), std::move(reusable), parents, positionsOf(documents));
+    }
+    void remember(const QList<Document> &documents, const QList<Record> &assigned, std::vector<qsizetype> recordIndex,
+                  std::vector<bool> reusable, Parents parents, Positions positions)
+    {
+        if (positions)
+            m_positionOfID = std::move(*positions);
         m_documents = documents;
         m_records = assigned;
         m_recordIndex = std::move(recordIndex);
         m_reusable = std::move(reusable);
+        m_allReusable = std::all_of(m_reusable.begin(), m_reusable.end(), [](bool reusable) { return reusable; });
         const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
         for (int kind = 0; kind < 3; ++kind)
             m_generations[kind] = kinds[kind] ? kinds[kind]->generation() : 0;
         m_filled = true;
+    }
+
+    // Whether a delivery of `documents` would take every record again, known at once.
+    bool takesAllAgain(const QList<Document> &documents, Parents parents) const
+    {
+        if (!m_filled || !m_allReusable || !documents.isSharedWith(m_documents))
+            return false;
+        const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
+        for (int kind = 0; kind < 3; ++kind) {
+            if (kinds[kind] && kinds[kind]->generation() != m_generations[kind])
+                return false;
+        }
+        return true;
+    }
+
+    // Keeps a delivery whose records took the places of last time's (`sameOrder`).
+    void rememberInPlace(const QList<Document> &documents, const QList<Record> &assigned, std::vector<bool> reusable,
+                         Parents parents)
+    {
+        m_documents = documents;
+        m_records = assigned;
+        m_reusable = std::move(reusable);
+        m_allReusable = std::all_of(m_reusable.begin(), m_reusable.end(), [](bool reusable) { return reusable; });
+        const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
+        for (int kind = 0; kind < 3; ++kind)
+            m_generations[kind] = kinds[kind] ? kinds[kind]->generation() : 0;
     }
 
     // Moves the parents' generations on after a delivery that reused everything.
@@ -224,5 +302,6 @@ private:
     std::vector<qsizetype> m_recordIndex; // by position in m_documents
     QList<Record> m_records;
     std::vector<bool> m_reusable; // by index in m_records
+    bool m_allReusable = false;
     std::array<quint64, 3> m_generations{};
 };

@@ -13,6 +13,7 @@
 #include "store/WDLogger.h"
 
 #include <QMetaObject>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <thread>
@@ -81,6 +82,37 @@ QList<Record> arrange(QList<Record> &records, const std::vector<qsizetype> &orde
         recordIndex[size_t(order[position])] = qsizetype(position);
     }
     return arranged;
+}
+
+// Whether both arrays hold the same identifiers at the same positions, so that an
+// index of one stands for the other.
+template<typename Record>
+bool sameIdentifiers(const QList<Record> &a, const QList<Record> &b)
+{
+    return a.size() == b.size()
+        && (a.constData() == b.constData()
+            || std::equal(a.begin(), a.end(), b.begin(),
+                          [](const Record &x, const Record &y) { return x.id == y.id; }));
+}
+
+// Lets a worker thread free a large array that nothing else holds: freeing a hundred
+// thousand records takes long enough to be felt on the GUI thread.
+template<typename Record>
+void releaseElsewhere(QList<Record> &&records)
+{
+    constexpr qsizetype kLarge = 4096;
+    if (records.size() < kLarge || !records.isDetached())
+        return;
+    QThreadPool::globalInstance()->start([records = std::move(records)]() mutable { records = QList<Record>(); });
+}
+
+// A delivery with at least this many documents is read on a worker thread.
+constexpr qsizetype kReadElsewhere = 4096;
+
+template<typename Record>
+std::vector<bool> allReusable(const QList<Record> &records)
+{
+    return std::vector<bool>(size_t(records.size()), true);
 }
 
 std::function<DocumentDatabase *()> &sharedDatabaseFactory()
@@ -161,6 +193,54 @@ const SharedValue<Area> *FirestoreManager::Lookup::findArea(const QString &id) c
     return index < 0 ? nullptr : &m_store.m_sharedAreas.at(index);
 }
 
+FirestoreManager::FrozenLookup::FrozenLookup(const FirestoreManager &store)
+    : m_resorts(store.m_sharedResorts), m_locations(store.m_sharedLocations), m_areas(store.m_sharedAreas),
+      m_resortIndex(store.m_resortIndex), m_locationIndex(store.m_locationIndex), m_areaIndex(store.m_areaIndex),
+      m_resortChanges(store.m_resortChanges), m_locationChanges(store.m_locationChanges),
+      m_areaChanges(store.m_areaChanges)
+{
+}
+
+const SharedValue<Resort> *FirestoreManager::FrozenLookup::findResort(const QString &id) const
+{
+    const qsizetype index = m_resortIndex.indexOf(id);
+    return index < 0 ? nullptr : &m_resorts.at(index);
+}
+
+const SharedValue<Location> *FirestoreManager::FrozenLookup::findLocation(const QString &id) const
+{
+    const qsizetype index = m_locationIndex.indexOf(id);
+    return index < 0 ? nullptr : &m_locations.at(index);
+}
+
+const SharedValue<Area> *FirestoreManager::FrozenLookup::findArea(const QString &id) const
+{
+    const qsizetype index = m_areaIndex.indexOf(id);
+    return index < 0 ? nullptr : &m_areas.at(index);
+}
+
+// Callbacks in order
+
+void FirestoreManager::runInOrder(std::function<void()> step)
+{
+    if (m_readingElsewhere || !m_waiting.empty()) {
+        m_waiting.push_back(std::move(step));
+        return;
+    }
+    step();
+}
+
+void FirestoreManager::runNextWaitingStep()
+{
+    if (m_readingElsewhere || m_waiting.empty())
+        return;
+    const std::function<void()> step = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    step();
+    if (!m_readingElsewhere && !m_waiting.empty())
+        QMetaObject::invokeMethod(this, [this] { runNextWaitingStep(); }, Qt::QueuedConnection);
+}
+
 // Lifecycle
 
 FirestoreManager *FirestoreManager::shared()
@@ -189,6 +269,8 @@ FirestoreManager::FirestoreManager(DocumentDatabase *database, bool startLoadCha
 
 FirestoreManager::~FirestoreManager()
 {
+    if (m_worker.joinable())
+        m_worker.join();
     if (!m_store)
         return;
     for (const auto &registration :
@@ -212,7 +294,8 @@ void FirestoreManager::setResorts(const QList<Resort> &resorts)
     }
     const QList<Resort> before = std::exchange(m_resorts, resorts);
     const IdentifierIndex beforeIndex = m_resortIndex;
-    m_resortIndex.rebuild(m_resorts);
+    if (!sameIdentifiers(before, m_resorts))
+        m_resortIndex.rebuild(m_resorts);
     QSet<QString> changes = IdentifierIndex::changes(before, beforeIndex, m_resorts, m_resortIndex);
     m_sharedResorts = IdentifierIndex::share(m_sharedResorts, beforeIndex, m_resorts, changes);
     m_resortChanges.record(std::move(changes));
@@ -227,7 +310,8 @@ void FirestoreManager::setLocations(const QList<Location> &locations)
     }
     const QList<Location> before = std::exchange(m_locations, locations);
     const IdentifierIndex beforeIndex = m_locationIndex;
-    m_locationIndex.rebuild(m_locations);
+    if (!sameIdentifiers(before, m_locations))
+        m_locationIndex.rebuild(m_locations);
     QSet<QString> changes = IdentifierIndex::changes(before, beforeIndex, m_locations, m_locationIndex);
     m_sharedLocations = IdentifierIndex::share(m_sharedLocations, beforeIndex, m_locations, changes);
     m_locationChanges.record(std::move(changes));
@@ -242,7 +326,8 @@ void FirestoreManager::setAreas(const QList<Area> &areas)
     }
     const QList<Area> before = std::exchange(m_areas, areas);
     const IdentifierIndex beforeIndex = m_areaIndex;
-    m_areaIndex.rebuild(m_areas);
+    if (!sameIdentifiers(before, m_areas))
+        m_areaIndex.rebuild(m_areas);
     QSet<QString> changes = IdentifierIndex::changes(before, beforeIndex, m_areas, m_areaIndex);
     m_sharedAreas = IdentifierIndex::share(m_sharedAreas, beforeIndex, m_areas, changes);
     m_areaChanges.record(std::move(changes));
@@ -259,12 +344,25 @@ void FirestoreManager::setAreaGroups(const QList<Area> &areaGroups)
 
 void FirestoreManager::setPOIs(const QList<POI> &pois)
 {
+    assignPOIs(pois, std::nullopt, false);
+}
+
+// `indexKnown`: `index` is the index of `pois`, or nullopt when `pois` holds the
+// identifiers of the current array at the same positions.
+void FirestoreManager::assignPOIs(const QList<POI> &pois, std::optional<IdentifierIndex> index, bool indexKnown)
+{
     if (pois == m_pois) {
         m_pois = pois;
         return;
     }
-    m_pois = pois;
-    m_poiIndex.rebuild(m_pois);
+    QList<POI> before = std::exchange(m_pois, pois);
+    if (indexKnown) {
+        if (index)
+            m_poiIndex = std::move(*index);
+    } else if (!sameIdentifiers(before, m_pois)) {
+        m_poiIndex.rebuild(m_pois);
+    }
+    releaseElsewhere(std::move(before));
     Q_EMIT poisChanged();
 }
 
@@ -274,8 +372,9 @@ void FirestoreManager::setIconCategories(const QList<IconCategory> &iconCategori
         m_iconCategories = iconCategories;
         return;
     }
-    m_iconCategories = iconCategories;
-    m_iconCategoryIndex.rebuild(m_iconCategories);
+    const QList<IconCategory> before = std::exchange(m_iconCategories, iconCategories);
+    if (!sameIdentifiers(before, m_iconCategories))
+        m_iconCategoryIndex.rebuild(m_iconCategories);
     m_iconUsages.clear();
     for (const IconCategory &category : std::as_const(m_iconCategories)) {
         for (const QString &icon : category.icons)
@@ -321,18 +420,20 @@ void FirestoreManager::enableNetwork(bool thenFetch, Done done)
                                std::optional<DatabaseError> error) {
         if (!guard)
             return;
-        if (error) {
-            qCCritical(WDLogger::main, "An error occured when trying to enable the network for Firestore: %s",
-                       qUtf8Printable(error->description));
-        } else {
-            qCInfo(WDLogger::main, "Enabled network for Firestore");
-            if (thenFetch) {
-                fetchResorts(true, done);
-                return;
+        runInOrder([this, thenFetch, done, error] {
+            if (error) {
+                qCCritical(WDLogger::main, "An error occured when trying to enable the network for Firestore: %s",
+                           qUtf8Printable(error->description));
+            } else {
+                qCInfo(WDLogger::main, "Enabled network for Firestore");
+                if (thenFetch) {
+                    fetchResorts(true, done);
+                    return;
+                }
             }
-        }
-        if (done)
-            done();
+            if (done)
+                done();
+        });
     });
 }
 
@@ -341,13 +442,21 @@ void FirestoreManager::replaceListener(std::optional<ListenerRegistration> &fiel
 {
     if (!m_store)
         return;
+    auto own = std::make_shared<ListenerRegistration>(0);
     const ListenerRegistration registration = m_store->addSnapshotListener(
-        collection, [guard = QPointer(this), onSnapshot = std::move(onSnapshot)](
+        collection, [this, guard = QPointer(this), live = &field, own, onSnapshot = std::move(onSnapshot)](
                         std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError>) {
             // A delivery without a snapshot (an error) is dropped without a word.
-            if (guard && snapshot)
-                onSnapshot(*snapshot);
+            if (!guard || !snapshot)
+                return;
+            runInOrder([live, own, onSnapshot, snapshot = std::move(*snapshot)] {
+                // One that waited while its listener was replaced is dropped, as the
+                // database drops what a removed listener would have been sent.
+                if (*live == *own)
+                    onSnapshot(snapshot);
+            });
         });
+    *own = registration;
     const auto previous = std::exchange(field, registration);
     if (previous)
         m_store->removeListener(*previous);
@@ -381,7 +490,7 @@ void FirestoreManager::addAreaListener()
 void FirestoreManager::addPOIListener()
 {
     replaceListener(m_poiListener, RecordDocuments::poisCollection(),
-                    [this](const CollectionSnapshot &snapshot) { handlePOIsSnapshot(snapshot); });
+                    [this](const CollectionSnapshot &snapshot) { deliverPOIs(snapshot, {}); });
 }
 
 void FirestoreManager::addIconCategoryListener()
@@ -393,7 +502,7 @@ void FirestoreManager::addIconCategoryListener()
 // Load chain
 
 void FirestoreManager::fetch(const QString &collection, const QString &word,
-                             void (FirestoreManager::*handler)(const CollectionSnapshot &, const Done &), Done next,
+                             void (FirestoreManager::*deliver)(const CollectionSnapshot &, const Done &), Done next,
                              Done done)
 {
     if (!m_store) {
@@ -401,19 +510,28 @@ void FirestoreManager::fetch(const QString &collection, const QString &word,
             done();
         return;
     }
-    m_store->getDocuments(collection, [this, guard = QPointer(this), word, handler, next = std::move(next),
+    m_store->getDocuments(collection, [this, guard = QPointer(this), word, deliver, next = std::move(next),
                                        done = std::move(done)](std::optional<CollectionSnapshot> snapshot,
                                                                std::optional<DatabaseError> error) {
         if (!guard)
             return;
-        if (snapshot) {
-            (this->*handler)(*snapshot, next);
-        } else {
+        runInOrder([this, word, deliver, next, done, snapshot = std::move(snapshot), error] {
+            if (snapshot) {
+                // The step's own completion (the next step) runs inside the handler,
+                // and the step has finished after it.
+                (this->*deliver)(*snapshot, [next, done] {
+                    if (next)
+                        next();
+                    if (done)
+                        done();
+                });
+                return;
+            }
             ConsoleOutput::printLine(QStringLiteral("An error occured when trying to get the ") + word
                                      + QStringLiteral(": ") + (error ? error->description : QString()));
-        }
-        if (done)
-            done();
+            if (done)
+                done();
+        });
     });
 }
 
@@ -449,7 +567,7 @@ void FirestoreManager::fetchAreas(bool fetchNext, Done done)
 
 void FirestoreManager::fetchPOIs(Done done)
 {
-    fetch(RecordDocuments::poisCollection(), QStringLiteral("POIs"), &FirestoreManager::handlePOIsSnapshot, {},
+    fetch(RecordDocuments::poisCollection(), QStringLiteral("POIs"), &FirestoreManager::deliverPOIs, {},
           std::move(done));
 }
 
@@ -464,11 +582,14 @@ void FirestoreManager::handleResortsSnapshot(const CollectionSnapshot &snapshot,
 {
     noteUnreadable(RecordDocuments::resortsCollection(), snapshot.unreadable);
     const QList<Document> &documents = snapshot.documents;
+    auto readResort = [](const Document &document) { return RecordDocuments::resortFromDocument(document); };
     auto reading = m_resortDelivery.read(
-        documents, [](const Document &document) { return RecordDocuments::resortFromDocument(document); }, nullptr,
-        {}, composedIdentifier, [](qsizetype, qsizetype, const Resort &) {});
+        documents, readResort, [&](const Resort &, const Document &document) { return readResort(document); },
+        nullptr, {}, composedIdentifier, [](qsizetype, qsizetype, const Resort &) {});
     if (reading.unchanged) {
         m_resortDelivery.rememberUnchanged(documents, {});
+    } else if (reading.sameOrder) {
+        m_resortDelivery.rememberInPlace(documents, reading.records, allReusable(reading.records), {});
     } else {
         std::vector<qsizetype> recordIndex;
         const QList<Resort> resorts = arrange(reading.records, sortedOrder(reading.records), recordIndex);
@@ -490,10 +611,15 @@ void FirestoreManager::handleLocationsSnapshot(const CollectionSnapshot &snapsho
     auto reading = m_locationDelivery.read(
         documents,
         [this](const Document &document) { return RecordDocuments::locationFromDocument(document, m_lookup); },
+        [this](const Location &location, const Document &document) {
+            return RecordDocuments::rebindLocation(location, document, m_lookup);
+        },
         &RecordDocuments::locationReferences, parents, composedIdentifier,
         [](qsizetype, qsizetype, const Location &) {});
     if (reading.unchanged) {
         m_locationDelivery.rememberUnchanged(documents, parents);
+    } else if (reading.sameOrder) {
+        m_locationDelivery.rememberInPlace(documents, reading.records, allReusable(reading.records), parents);
     } else {
         std::vector<qsizetype> recordIndex;
         const QList<Location> locations = arrange(reading.records, sortedOrder(reading.records), recordIndex);
@@ -514,6 +640,9 @@ void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, c
     const Parents parents{&m_resortChanges, &m_locationChanges, nullptr};
     auto reading = m_areaDelivery.read(
         documents, [this](const Document &document) { return RecordDocuments::areaFromDocument(document, m_lookup); },
+        [this](const Area &area, const Document &document) {
+            return RecordDocuments::rebindArea(area, document, m_lookup);
+        },
         &RecordDocuments::areaReferences, parents, composedIdentifier, [](qsizetype, qsizetype, const Area &) {});
     if (reading.unchanged) {
         m_areaDelivery.rememberUnchanged(documents, parents);
@@ -535,13 +664,20 @@ void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, c
             }
         }
 
-        const std::vector<qsizetype> order = sortedOrder(reading.records);
-        std::vector<qsizetype> recordIndex;
-        const QList<Area> areas = arrange(reading.records, order, recordIndex);
-        std::vector<bool> reusable(order.size());
-        for (size_t position = 0; position < order.size(); ++position)
-            reusable[position] = !repaired[size_t(order[position])];
-        m_areaDelivery.remember(documents, areas, std::move(recordIndex), std::move(reusable), parents);
+        if (reading.sameOrder) {
+            std::vector<bool> reusable(repaired.size());
+            for (size_t position = 0; position < repaired.size(); ++position)
+                reusable[position] = !repaired[position];
+            m_areaDelivery.rememberInPlace(documents, reading.records, std::move(reusable), parents);
+        } else {
+            const std::vector<qsizetype> order = sortedOrder(reading.records);
+            std::vector<qsizetype> recordIndex;
+            const QList<Area> areas = arrange(reading.records, order, recordIndex);
+            std::vector<bool> reusable(order.size());
+            for (size_t position = 0; position < order.size(); ++position)
+                reusable[position] = !repaired[size_t(order[position])];
+            m_areaDelivery.remember(documents, areas, std::move(recordIndex), std::move(reusable), parents);
+        }
     }
     setAreas(m_areaDelivery.records());
     QList<Area> groups;
@@ -556,35 +692,98 @@ void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, c
         completion();
 }
 
+void FirestoreManager::deliverPOIs(const CollectionSnapshot &snapshot, const Done &completion)
+{
+    if (snapshot.documents.size() < kReadElsewhere
+        || m_poiDelivery.takesAllAgain(snapshot.documents, {&m_resortChanges, &m_locationChanges, &m_areaChanges})) {
+        handlePOIsSnapshot(snapshot, completion);
+        return;
+    }
+    // Read on a worker thread against the parents as they are now; nothing the reading
+    // uses changes meanwhile, since later callbacks wait until it has been assigned.
+    m_readingElsewhere = true;
+    if (m_worker.joinable())
+        m_worker.join();
+    auto lookup = std::make_shared<const FrozenLookup>(*this);
+    m_worker = std::thread([this, snapshot, completion, lookup, current = m_pois] {
+        auto reading = std::make_shared<POIReading>(readPOIs(snapshot.documents, *lookup, lookup->parents(), current));
+        QMetaObject::invokeMethod(
+            this,
+            [this, snapshot, completion, lookup, reading] {
+                m_readingElsewhere = false;
+                applyPOIs(snapshot, std::move(*reading), lookup->parents(), completion);
+                QMetaObject::invokeMethod(this, [this] { runNextWaitingStep(); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 void FirestoreManager::handlePOIsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
-    noteUnreadable(RecordDocuments::poisCollection(), snapshot.unreadable);
-    const QList<Document> &documents = snapshot.documents;
     const Parents parents{&m_resortChanges, &m_locationChanges, &m_areaChanges};
+    applyPOIs(snapshot, readPOIs(snapshot.documents, m_lookup, parents, m_pois), parents, completion);
+}
+
+FirestoreManager::POIReading FirestoreManager::readPOIs(const QList<Document> &documents, const RecordLookup &lookup,
+                                                        Parents parents, const QList<POI> &current) const
+{
+    POIReading result;
+    result.current = current;
     // The title key of each record, taken again with the record or made on the
     // reading thread.
     QList<QString> keys(documents.size());
     QString *key = keys.data();
     auto reading = m_poiDelivery.read(
-        documents, [this](const Document &document) { return RecordDocuments::poiFromDocument(document, m_lookup); },
+        documents, [&lookup](const Document &document) { return RecordDocuments::poiFromDocument(document, lookup); },
+        [&lookup](const POI &poi, const Document &document) {
+            return RecordDocuments::rebindPOI(poi, document, lookup);
+        },
         &RecordDocuments::poiReferences, parents, composedIdentifier,
-        [this, key](qsizetype i, qsizetype reused, const POI &poi) {
-            key[i] = reused >= 0 ? m_poiTitleKeys.at(reused) : titleKey(poi.title);
+        [this, key](qsizetype i, qsizetype previous, const POI &poi) {
+            key[i] = previous >= 0 ? m_poiTitleKeys.at(previous) : titleKey(poi.title);
         });
+    result.unchanged = reading.unchanged;
+    result.sameOrder = reading.sameOrder;
     if (reading.unchanged) {
-        m_poiDelivery.rememberUnchanged(documents, parents);
+        result.pois = m_poiDelivery.records();
+    } else if (reading.sameOrder) {
+        // Same titles in the same places: the order and the title keys stand.
+        result.pois = std::move(reading.records);
     } else {
         const std::vector<qsizetype> order = titleKeyOrder(keys);
-        std::vector<qsizetype> recordIndex;
-        const QList<POI> pois = arrange(reading.records, order, recordIndex);
-        m_poiTitleKeys.clear();
-        m_poiTitleKeys.reserve(keys.size());
+        result.pois = arrange(reading.records, order, result.recordIndex);
+        result.titleKeys.reserve(keys.size());
         for (qsizetype position : order)
-            m_poiTitleKeys.append(std::move(keys[position]));
-        m_poiDelivery.remember(documents, pois, std::move(recordIndex), std::vector<bool>(size_t(pois.size()), true),
-                               parents);
+            result.titleKeys.append(std::move(keys[position]));
+        result.positions = m_poiDelivery.positionsOf(documents);
     }
-    setPOIs(m_poiDelivery.records());
+    if (!sameIdentifiers(current, result.pois)) {
+        result.index.emplace();
+        result.index->rebuild(result.pois);
+    }
+    return result;
+}
+
+void FirestoreManager::applyPOIs(const CollectionSnapshot &snapshot, POIReading reading, Parents parents,
+                                 const Done &completion)
+{
+    noteUnreadable(RecordDocuments::poisCollection(), snapshot.unreadable);
+    const QList<Document> &documents = snapshot.documents;
+    if (reading.unchanged) {
+        m_poiDelivery.rememberUnchanged(documents, parents);
+    } else if (reading.sameOrder) {
+        m_poiDelivery.rememberInPlace(documents, reading.pois, allReusable(reading.pois), parents);
+    } else {
+        m_poiTitleKeys = std::move(reading.titleKeys);
+        m_poiDelivery.remember(documents, reading.pois, std::move(reading.recordIndex), allReusable(reading.pois),
+                               parents, std::move(reading.positions));
+    }
+    // The index made beside the reading holds while the array it was made against is
+    // still the one in place.
+    const bool indexKnown = m_pois.isSharedWith(reading.current);
+    reading.current = {};
+    reading.pois = {};
+    assignPOIs(m_poiDelivery.records(), indexKnown ? std::move(reading.index) : std::nullopt, indexKnown);
     qCInfo(WDLogger::main, "Loaded POIs");
     NotificationCenter::defaultCenter()->post(LoadNotification::didLoadPOIs());
     if (completion)
@@ -595,11 +794,17 @@ void FirestoreManager::handleIconCategoriesSnapshot(const CollectionSnapshot &sn
 {
     noteUnreadable(RecordDocuments::iconCategoriesCollection(), snapshot.unreadable);
     const QList<Document> &documents = snapshot.documents;
+    auto readIconCategory = [](const Document &document) {
+        return RecordDocuments::iconCategoryFromDocument(document);
+    };
     auto reading = m_iconCategoryDelivery.read(
-        documents, [](const Document &document) { return RecordDocuments::iconCategoryFromDocument(document); },
-        nullptr, {}, composedIdentifier, [](qsizetype, qsizetype, const IconCategory &) {});
+        documents, readIconCategory,
+        [&](const IconCategory &, const Document &document) { return readIconCategory(document); }, nullptr, {},
+        composedIdentifier, [](qsizetype, qsizetype, const IconCategory &) {});
     if (reading.unchanged) {
         m_iconCategoryDelivery.rememberUnchanged(documents, {});
+    } else if (reading.sameOrder) {
+        m_iconCategoryDelivery.rememberInPlace(documents, reading.records, allReusable(reading.records), {});
     } else {
         std::vector<qsizetype> recordIndex;
         const QList<IconCategory> iconCategories =
@@ -845,13 +1050,20 @@ void FirestoreManager::write(const QString &collection, const QString &documentI
         problem = DocumentLimits::check(collection, documentID, fields.value_or(DocumentFields()));
     if (problem) {
         const DatabaseError error{*problem};
-        QMetaObject::invokeMethod(this, [finish, error] { finish(error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, finish, error] { runInOrder([finish, error] { finish(error); }); }, Qt::QueuedConnection);
         return;
     }
+    auto answered = [guard = QPointer(this), finish](std::optional<DatabaseError> error) {
+        if (guard)
+            guard->runInOrder([finish, error] { finish(error); });
+        else
+            finish(error);
+    };
     if (fields)
-        m_store->setDocument(collection, documentID, *fields, finish);
+        m_store->setDocument(collection, documentID, *fields, answered);
     else
-        m_store->deleteDocument(collection, documentID, finish);
+        m_store->deleteDocument(collection, documentID, answered);
 }
 
 void FirestoreManager::saveResort(const Resort &resort, Completion completion)

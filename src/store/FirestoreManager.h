@@ -19,8 +19,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <optional>
+#include <thread>
+#include <vector>
 
 // The one in-memory store of the program. It holds every record of the five
 // collections, fills them once through the load chain (resorts, locations, areas,
@@ -76,6 +79,9 @@ public:
     std::optional<ListenerRegistration> iconCategoryListener() const { return m_iconCategoryListener; }
     // True once addListeners has registered the five listeners.
     bool listenersActive() const { return m_listenersActive; }
+    // True while a large delivery is being read on a worker thread, or database
+    // callbacks that arrived meanwhile still wait to run.
+    bool hasWaitingWork() const { return m_readingElsewhere || !m_waiting.empty(); }
 
     // Optionally enables the client's network, then registers the five listeners and
     // logs "Added database listeners". `done` runs after that.
@@ -183,7 +189,7 @@ Q_SIGNALS:
 
 private:
     void fetch(const QString &collection, const QString &word,
-               void (FirestoreManager::*handler)(const CollectionSnapshot &, const Done &), Done next, Done done);
+               void (FirestoreManager::*deliver)(const CollectionSnapshot &, const Done &), Done next, Done done);
     void replaceListener(std::optional<ListenerRegistration> &field, const QString &collection,
                          std::function<void(const CollectionSnapshot &)> onSnapshot);
     void write(const QString &collection, const QString &documentID, const std::optional<DocumentFields> &fields,
@@ -275,4 +281,58 @@ private:
     IdentifierIndex m_poiIndex;
     IdentifierIndex m_iconCategoryIndex;
     Lookup m_lookup{*this};
+
+    // The parents as they are when a reading starts, for a reading on another thread.
+    class FrozenLookup : public RecordLookup
+    {
+    public:
+        explicit FrozenLookup(const FirestoreManager &store);
+        const SharedValue<Resort> *findResort(const QString &id) const override;
+        const SharedValue<Location> *findLocation(const QString &id) const override;
+        const SharedValue<Area> *findArea(const QString &id) const override;
+        Parents parents() const { return {&m_resortChanges, &m_locationChanges, &m_areaChanges}; }
+
+    private:
+        QList<SharedValue<Resort>> m_resorts;
+        QList<SharedValue<Location>> m_locations;
+        QList<SharedValue<Area>> m_areas;
+        IdentifierIndex m_resortIndex;
+        IdentifierIndex m_locationIndex;
+        IdentifierIndex m_areaIndex;
+        ParentChanges m_resortChanges;
+        ParentChanges m_locationChanges;
+        ParentChanges m_areaChanges;
+    };
+
+    // A delivery of points of interest as read, ready to be assigned.
+    struct POIReading
+    {
+        bool unchanged = false;
+        bool sameOrder = false;
+        QList<POI> pois;                     // the array to assign, unless unchanged
+        std::vector<qsizetype> recordIndex;  // when sorted anew: the position of each document's record
+        QList<QString> titleKeys;            // when sorted anew: the title key of each record
+        QList<POI> current;                  // the array in place when the reading started
+        std::optional<IdentifierIndex> index; // the index of `pois` when its identifiers moved
+        DeliveryCache<POI>::Positions positions; // when sorted anew: for the delivery cache
+    };
+    // Reads a delivery of points of interest; touches nothing but what it returns,
+    // so it may run on another thread while no other delivery is handled.
+    POIReading readPOIs(const QList<Document> &documents, const RecordLookup &lookup, Parents parents,
+                        const QList<POI> &current) const;
+    // The rest of the handler, on the GUI thread: keeps, assigns, logs, posts, completes.
+    void applyPOIs(const CollectionSnapshot &snapshot, POIReading reading, Parents parents, const Done &completion);
+    void assignPOIs(const QList<POI> &pois, std::optional<IdentifierIndex> index, bool indexKnown);
+    // A delivery of points of interest from a listener or the load chain: a large one
+    // is read on a worker thread, and what arrives meanwhile waits for it.
+    void deliverPOIs(const CollectionSnapshot &snapshot, const Done &completion);
+
+    // What the database calls back with runs in the order it arrives: while a
+    // delivery is read on a worker thread, later callbacks wait, and then run one per
+    // turn of the event loop.
+    void runInOrder(std::function<void()> step);
+    void runNextWaitingStep();
+    bool m_readingElsewhere = false;
+    std::deque<std::function<void()>> m_waiting;
+    std::thread m_worker;
 };

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 template <typename Record>
@@ -60,6 +62,7 @@ private Q_SLOTS:
     void poisSortByTitleKey_data();
     void poisSortByTitleKey();
     void poiTitleLessUsesOnlyTheTitle();
+    void manyPOIsSortLikeAFew();
     void iconNamesSortInPlainOrder();
 };
 
@@ -313,6 +316,32 @@ void TestSorting::poiTitleLessUsesOnlyTheTitle()
 
     b.title = QStringLiteral("Lake");
     QVERIFY(poiTitleLess(b, a));
+}
+
+// Enough titles to be sorted in runs on several threads, most of them shared by many
+// points of interest: the order is the stable one by title key, as for a few.
+void TestSorting::manyPOIsSortLikeAFew()
+{
+    const QStringList words = {QStringLiteral("The Mill"), QStringLiteral("mill"), QStringLiteral(u"\u00C1rbol"),
+                               QStringLiteral("Arbol"), QStringLiteral("Zephyr"), QStringLiteral("Mill!"),
+                               QStringLiteral("A Pirate's Life"), QString()};
+    QList<POI> pois;
+    QList<QString> keys;
+    for (int i = 0; i < 70000; ++i) {
+        POI poi;
+        poi.id = QString::number(i);
+        poi.title = words.at((i * 7919) % words.size()) + (i % 5 ? QString() : QString::number(i % 13));
+        keys.append(titleKey(poi.title));
+        pois.append(poi);
+    }
+    QList<POI> expected = pois;
+    std::stable_sort(expected.begin(), expected.end(), [](const POI &a, const POI &b) { return poiTitleLess(a, b); });
+    const std::vector<qsizetype> order = titleKeyOrder(keys);
+    QCOMPARE(qsizetype(order.size()), pois.size());
+    QStringList sorted;
+    for (qsizetype position : order)
+        sorted.append(pois.at(position).id);
+    QCOMPARE(sorted, idsOf(expected));
 }
 
 void TestSorting::iconNamesSortInPlainOrder()

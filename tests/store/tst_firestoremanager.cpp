@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 
 using namespace StoreTest;
@@ -477,6 +478,133 @@ private Q_SLOTS:
         QCOMPARE(database->decodedDocumentCount(), 7u);
         QCOMPARE(placeIDs().last(), places.last()); // "Show" was kept
         QVERIFY(placeIDs().first() != places.first());
+    }
+
+    // A start-up as the application makes it, with the load chain and the listeners
+    // running together. A delivery large enough to be read on a worker thread changes
+    // nothing that can be seen: the same requests, log lines and notifications in the
+    // same order as with a few points of interest read on the GUI thread, and the
+    // records of a plain read. Delivered again unchanged, it builds nothing.
+    void largeDeliveriesKeepWhatHappensAndInWhichOrder()
+    {
+        struct StartUp
+        {
+            QStringList requests;
+            QStringList events;
+            bool waited = false; // whether the store had callbacks wait for a reading
+        };
+        auto fill = [](InMemoryDatabase &database, int count) {
+            const Resort r1 = resort(QStringLiteral("r1"));
+            const Location l1 = location(QStringLiteral("l1"), r1);
+            const Area a1 = area(QStringLiteral("a1"), l1);
+            const Area a2 = area(QStringLiteral("a2"), l1);
+            put(database, r1);
+            put(database, l1);
+            put(database, a1);
+            put(database, a2);
+            const QStringList titles = {QStringLiteral("Zephyr"), QStringLiteral("Carousel"), QStringLiteral("The Ark"),
+                                        QStringLiteral("Ávalon"), QStringLiteral("carousel")};
+            for (int i = 0; i < count; ++i) {
+                put(database, poi(QStringLiteral("p%1").arg(i, 5, 10, QLatin1Char('0')), titles.at(i % titles.size()),
+                                  r1, {i % 3 ? a1 : a2}));
+            }
+            put(database, iconCategory(QStringLiteral("ic1"), {QStringLiteral("Icon/Park")}, {}));
+        };
+        auto startUp = [](FirestoreManager &store, InMemoryDatabase &database, StartUp &result) {
+            Capture capture;
+            QTimer watch; // on every turn of the event loop
+            watch.setInterval(0);
+            QObject::connect(&watch, &QTimer::timeout,
+                             [&] { result.waited = result.waited || store.hasWaitingWork(); });
+            watch.start();
+            QMetaObject::invokeMethod(&store, [&store] { store.addListeners(true); }, Qt::QueuedConnection);
+            QTRY_VERIFY(store.listenersActive() && !store.pois().isEmpty() && !store.iconCategories().isEmpty());
+            QTRY_VERIFY(!store.hasWaitingWork());
+            settle();
+            result.requests = requestVerbs(database);
+            result.events = capture.events;
+        };
+
+        auto *smallDatabase = new InMemoryDatabase;
+        fill(*smallDatabase, 5);
+        FirestoreManager small(smallDatabase);
+        StartUp few;
+        startUp(small, *smallDatabase, few);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(!few.waited);
+
+        auto *largeDatabase = new InMemoryDatabase;
+        const int count = 6000;
+        fill(*largeDatabase, count);
+        FirestoreManager large(largeDatabase);
+        StartUp many;
+        startUp(large, *largeDatabase, many);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(many.waited);
+        QCOMPARE(many.requests, few.requests);
+        QCOMPARE(many.events, few.events);
+        QCOMPARE(many.events.count(QStringLiteral("post: didLoadPOIs")), 3);
+
+        // The records are those of a plain read, in its order, up to the place
+        // identifiers that every reading makes anew.
+        FirestoreManager plain(new InMemoryDatabase, false);
+        loadDirectly(plain, *largeDatabase);
+        QCOMPARE(large.pois().size(), count);
+        QCOMPARE(plain.pois().size(), count);
+        for (qsizetype i = 0; i < count; ++i) {
+            POI read = plain.pois().at(i);
+            const POI &kept = large.pois().at(i);
+            QCOMPARE(read.locations.size(), 1);
+            POILocation place = read.locations.first();
+            place.id = kept.locations.first().id;
+            read.locations = {place};
+            QCOMPARE(kept, read);
+        }
+        QCOMPARE(large.areas(), plain.areas());
+        QVERIFY(large.hasPOI(QStringLiteral("p05999")));
+
+        // Everything delivered again: nothing is built and nothing changes, while every
+        // delivery is still logged and posted, as with the few.
+        auto deliverAgain = [](FirestoreManager &store, QStringList &events) {
+            Capture capture;
+            store.addListeners(false);
+            settle();
+            QTRY_VERIFY(!store.hasWaitingWork());
+            settle();
+            events = capture.events;
+        };
+        const QList<POI> before = large.pois();
+        QSignalSpy poisChanged(&large, &FirestoreManager::poisChanged);
+        QStringList fewAgain;
+        QStringList manyAgain;
+        deliverAgain(small, fewAgain);
+        deliverAgain(large, manyAgain);
+        QCOMPARE(manyAgain, fewAgain);
+        QVERIFY(manyAgain.contains(QStringLiteral("post: didLoadPOIs")));
+        QCOMPARE(poisChanged.count(), 0);
+        QCOMPARE(large.pois().constData(), before.constData());
+
+        // A changed point of interest, then resorts and locations delivered while it is
+        // read: the resorts replace the locations listener, so the locations delivery
+        // that waited behind them is dropped, as the database drops it at once for the few.
+        auto changeWhileReading = [](FirestoreManager &store, InMemoryDatabase &database, QStringList &events) {
+            Capture capture;
+            POI changed = store.pois().first();
+            changed.title = QStringLiteral("Renamed");
+            put(database, changed);
+            database.touchCollection(kResorts);
+            database.touchCollection(kLocations);
+            settle();
+            QTRY_VERIFY(!store.hasWaitingWork());
+            settle();
+            events = capture.events;
+        };
+        changeWhileReading(small, *smallDatabase, fewAgain);
+        changeWhileReading(large, *largeDatabase, manyAgain);
+        QCOMPARE(manyAgain, fewAgain);
+        QCOMPARE(onlyLogs(manyAgain), (QStringList{"Loaded POIs", "Loaded resorts", "Loaded locations", "Loaded areas",
+                                                   "Loaded POIs"}));
+        QCOMPARE(large.findPOI(before.first().id)->title, QStringLiteral("Renamed"));
     }
 
     // Group repair and area groups

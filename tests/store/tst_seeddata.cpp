@@ -71,6 +71,8 @@ private Q_SLOTS:
         FirestoreManager store(database, false);
         store.addListeners(false);
         settle();
+        QTRY_VERIFY(!store.hasWaitingWork()); // thousands are read on a worker thread
+        settle();
 
         QCOMPARE(store.pois().size(), pois);
         QVERIFY(std::is_sorted(store.pois().begin(), store.pois().end(), &FirestoreManager::poiTitleLess));
