@@ -8,12 +8,23 @@
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise (e.g. xcb
 // under Xvfb). `--stalls` prints every stretch over 50 ms, relative to the first
 // points of interest, so that a profile can be read against them.
+//
+// BM_AppKeystroke: one key in the search field of the Categories column of the running
+// application (all attractions listed), until the list has painted.
 
 #include "SeedData.h"
 
+#include "app/ContentView.h"
 #include "app/MainWindow.h"
 #include "app/SceneIdentifiers.h"
 #include "app/ZEFAApp.h"
+#include "model/Category.h"
+#include "model/SidebarItem.h"
+#include "navigation/CategoriesContentList.h"
+#include "navigation/ContentListView.h"
+#include "navigation/POIFilterBar.h"
+#include "navigation/SelectionManager.h"
+#include "icons/SearchField.h"
 #include "platform/InMemoryCredentialStore.h"
 #include "platform/SignInService.h"
 #include "platform/SqliteDatabase.h"
@@ -28,6 +39,7 @@
 #include <QMetaObject>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -35,6 +47,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -83,8 +96,8 @@ struct Launch
 };
 
 // Launches the application on the file as the program does and runs its event loop
-// until the start-up has settled.
-Launch launch(const QString &path)
+// until the start-up has settled; then runs `settled` on the running application.
+Launch launch(const QString &path, const std::function<void(ZEFAApp &)> &settled = {})
 {
     Launch result;
     QTemporaryDir home;
@@ -148,6 +161,8 @@ Launch launch(const QString &path)
         result.firstPOIsMilliseconds = firstPOIs >= 0 ? double(firstPOIs) / 1e6 : -1;
         result.settledMilliseconds = double(lastLoad) / 1e6;
         result.pois = store ? store->pois().size() : 0;
+        if (settled)
+            settled(app);
     }
     return result;
 }
@@ -178,8 +193,76 @@ void BM_AppStartUp(benchmark::State &state)
     state.counters["blocks_over_100ms"] = overLimit;
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A keystroke in the running application: the main window shows the Categories
+// entry with all attractions listed, and a key in the search field (alternately the
+// first letter of a title and Backspace) is timed until the list has painted.
+void BM_AppKeystroke(benchmark::State &state)
+{
+    const int pois = int(state.range(0));
+    launch(seededDatabase(pois), [&](ZEFAApp &app) {
+        auto *window = qobject_cast<MainWindow *>(app.windows(SceneIdentifier::mainWindow()).value(0));
+        ContentView *view = window ? window->currentContentView() : nullptr;
+        auto *selection = view ? view->findChild<SelectionManager *>() : nullptr;
+        if (!selection) {
+            state.SkipWithError("no main window");
+            return;
+        }
+        selection->setSidebar(SidebarItem::fixedEntry(SidebarItemType::categories, QStringLiteral("Icon/Star")));
+        QCoreApplication::processEvents();
+        selection->setContent({toItem(Category(Category::attraction)), std::nullopt, std::nullopt});
+        QTest::qWait(200);
+        CategoriesContentList *column = nullptr;
+        for (auto *candidate : view->findChildren<CategoriesContentList *>()) {
+            if (candidate->depth() == 1 && candidate->poiFilterBar() && candidate->poiFilterBar()->isVisible())
+                column = candidate;
+        }
+        if (!column) {
+            state.SkipWithError("no Categories column with a search field");
+            return;
+        }
+        QWidget *field = column->poiFilterBar()->searchField();
+        QWidget *viewport = column->listView()->viewport();
+        field->setFocus();
+        QTest::qWait(100);
+        const int listed = column->listView()->model()->rowCount();
+        PaintCounter painted(viewport);
+        QElapsedTimer clock;
+        double longest = 0;
+        qsizetype i = 0;
+        for (auto _ : state) {
+            const int before = painted.paints;
+            clock.start();
+            QTest::keyClick(field, i++ % 2 == 0 ? Qt::Key_A : Qt::Key_Backspace);
+            while (painted.paints == before && clock.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const double milliseconds = double(clock.nsecsElapsed()) / 1e6;
+            longest = std::max(longest, milliseconds);
+            state.SetIterationTime(milliseconds / 1e3);
+        }
+        state.counters["rows"] = listed;
+        state.counters["longest_ms"] = longest;
+    });
+}
+
 } // namespace
 
+BENCHMARK(BM_AppKeystroke)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppStartUp)->Arg(10000)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -332,10 +332,64 @@ void BM_CategoriesColumnsFollowStore(benchmark::State &state)
     QCoreApplication::processEvents();
 }
 
+// The three resort columns following the store, with the busiest area of the
+// guide selected: a delivery in which one point of interest has a new title, until
+// the columns have painted.
+void BM_ResortColumnsFollowStore(benchmark::State &state)
+{
+    const int pois = int(state.range(0));
+    FirestoreManager &manager = store(pois);
+    const QList<POI> original = manager.pois();
+    QHash<QString, int> counts;
+    const POILocation *busiest = nullptr;
+    for (const POI &poi : original) {
+        for (const POILocation &place : poi.locations) {
+            const int count = ++counts[place.area->id];
+            if (!busiest || count > counts.value(busiest->area->id))
+                busiest = &place;
+        }
+    }
+    if (!busiest) {
+        state.SkipWithError("no point of interest has a place");
+        return;
+    }
+    const Area area = busiest->area.get();
+    SelectionManager selection;
+    ContentColumnView columns(manager, selection);
+    columns.resize(760, 660);
+    columns.show();
+    selection.setSidebar(SidebarItem::forResort(area.resort));
+    QCoreApplication::processEvents();
+    selection.setContent({toItem(area.location.get()), toItem(area), std::nullopt});
+    QCoreApplication::processEvents();
+    auto *poiColumn = qobject_cast<ResortContentList *>(columns.columns().value(2));
+    if (!poiColumn) {
+        state.SkipWithError("no resort columns");
+        return;
+    }
+    PaintCounter painted(poiColumn->listView()->viewport());
+    qsizetype i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<POI> changed = original;
+        changed[0].title += QString::number(i++ % 2);
+        state.ResumeTiming();
+        const int before = painted.paints;
+        manager.setPOIs(changed);
+        QCoreApplication::processEvents();
+        if (painted.paints == before)
+            poiColumn->listView()->viewport()->repaint();
+    }
+    manager.setPOIs(original);
+    QCoreApplication::processEvents();
+    state.counters["rows"] = poiColumn->listView()->model()->rowCount();
+}
+
 } // namespace
 
 BENCHMARK(BM_KeystrokeCategoriesColumn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategoriesColumnsFollowStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResortColumnsFollowStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeCategoryPOIs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeAreaPOIs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_POIListModelCategoryAtLocation)->Unit(benchmark::kMillisecond);
