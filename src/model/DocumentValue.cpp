@@ -1,6 +1,7 @@
 #include "model/DocumentValue.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 DocumentFields::DocumentFields(std::initializer_list<Entry> entries)
@@ -32,10 +33,24 @@ void DocumentFields::remove(const QString &key)
     m_entries.removeIf([&](const Entry &entry) { return entry.first == key; });
 }
 
+namespace {
+
+// Field names are short and documents of a collection share theirs: a shared string
+// or a byte comparison answers without a call into the general string comparison.
+bool sameKey(const QString &a, const QString &b)
+{
+    const qsizetype size = a.size();
+    return size == b.size()
+        && (size == 0 || a.constData() == b.constData()
+            || std::memcmp(a.constData(), b.constData(), size_t(size) * sizeof(QChar)) == 0);
+}
+
+} // namespace
+
 const DocumentValue *DocumentFields::find(const QString &key) const
 {
     for (const auto &entry : m_entries) {
-        if (entry.first == key)
+        if (sameKey(entry.first, key))
             return &entry.second;
     }
     return nullptr;

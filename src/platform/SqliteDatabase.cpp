@@ -150,15 +150,16 @@ QThreadPool *readingThreads()
     return pool;
 }
 
-// Reads batches on the reading threads once there is more than one, and on the
-// calling thread: a collection that fits one batch (a save, a small collection) is
-// read on the calling thread alone. finish() waits for the batches, not for threads.
+// Reads batches on the calling thread and, once `threadsFrom` batches are queued, on
+// the reading threads too: a collection of fewer rows (or a save's few) is read on
+// the calling thread alone, which costs less than waking others. finish() waits for
+// the batches, not for threads.
 class ParallelReader
 {
 public:
     using Read = std::function<void(RowBatch &)>;
 
-    explicit ParallelReader(Read read) : m_state(std::make_shared<State>())
+    ParallelReader(Read read, int threadsFrom) : m_state(std::make_shared<State>()), m_threadsFrom(threadsFrom)
     {
         m_state->read = std::move(read);
     }
@@ -173,12 +174,17 @@ public:
             m_state->queue.push_back(batch);
             ++m_state->unfinished;
         }
-        if (++m_submitted < 2)
+        if (++m_submitted < m_threadsFrom)
             return;
-        // One task per batch (two for the first two); a task that finds the queue
-        // empty ends at once. The state outlives this reader for such late tasks.
-        for (int task = m_submitted == 2 ? 2 : 1; task > 0; --task)
-            readingThreads()->start([state = m_state] { state->readOne(); });
+        // One task per batch (and one for each batch queued before); a task reads
+        // until the queue is empty, and one that finds it empty ends at once. The
+        // state outlives this reader for such late tasks.
+        for (int task = m_submitted == m_threadsFrom ? m_threadsFrom : 1; task > 0; --task) {
+            readingThreads()->start([state = m_state] {
+                while (state->readOne()) {
+                }
+            });
+        }
     }
 
     // Reads what is still queued on this thread too, and waits for every batch.
@@ -220,6 +226,7 @@ private:
     };
 
     std::shared_ptr<State> m_state;
+    int m_threadsFrom;
     int m_submitted = 0;
 };
 
@@ -421,13 +428,18 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
     // last time's, decoded) in batches, on other threads while the stepping goes on
     // when there are many. `previous` is only read meanwhile.
     std::vector<std::unique_ptr<RowBatch>> batches;
-    ParallelReader reader([&previous](RowBatch &batch) {
-        batch.read([&previous](const ReadRow &row) {
-            const qsizetype earlier = previous.positionOfID.value(row.id, -1);
-            const Fingerprint fingerprint{row.size, row.first, row.second};
-            return earlier >= 0 && previous.fingerprints.at(earlier) == fingerprint ? earlier : -1;
-        });
-    });
+    // A first read decodes every row; a read again mostly finds rows unchanged, which
+    // cost far less each, so it takes other threads only for many more rows.
+    const int threadsFrom = previous.snapshot.documents.isEmpty() ? 2 : 16;
+    ParallelReader reader(
+        [&previous](RowBatch &batch) {
+            batch.read([&previous](const ReadRow &row) {
+                const qsizetype earlier = previous.positionOfID.value(row.id, -1);
+                const Fingerprint fingerprint{row.size, row.first, row.second};
+                return earlier >= 0 && previous.fingerprints.at(earlier) == fingerprint ? earlier : -1;
+            });
+        },
+        threadsFrom);
     int code;
     while ((code = sqlite3_step(query)) == SQLITE_ROW) {
         if (batches.empty() || batches.back()->isFull()) {

@@ -714,14 +714,14 @@ private Q_SLOTS:
         QVERIFY(deliveries.snapshots.last()->unreadable.isEmpty());
     }
 
-    // A large collection is decoded in parts (on several threads): the documents keep
+    // A large collection is read in parts (on several threads): the documents keep
     // the identifier order, and the unreadable ones are named in that order too,
     // wherever they fall.
     void largeCollectionKeepsItsOrderAroundUnreadableDocuments()
     {
         const QString path = freshPath();
         const QString pois = QStringLiteral("pois");
-        constexpr int kCount = 3000;
+        constexpr int kCount = 4500; // enough rows for other threads on a read again too
         auto idOf = [](int n) { return QStringLiteral("p%1").arg(n, 5, 10, QLatin1Char('0')); };
         QList<Document> documents;
         for (int n = 0; n < kCount; ++n) {
