@@ -304,6 +304,27 @@ void BM_KeystrokeCategoriesColumn(benchmark::State &state)
     state.counters["paints"] = double(painted.paints) / double(std::max<qsizetype>(i, 1));
 }
 
+// Choosing another category in the Categories columns (attractions and dining in
+// turn, about a quarter of all points of interest each), until the list has painted.
+void BM_SelectCategoryColumn(benchmark::State &state)
+{
+    const int pois = int(state.range(0));
+    CategoriesColumns window(store(pois));
+    if (!window.pois) {
+        state.SkipWithError("no Categories columns");
+        return;
+    }
+    PaintCounter painted(window.pois->listView()->viewport());
+    const Category categories[2] = {Category::dining, Category::attraction};
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const int before = painted.paints;
+        window.selection.setContent({toItem(categories[i++ % 2]), std::nullopt, std::nullopt});
+        window.settle(painted, before);
+    }
+    state.counters["rows"] = window.pois->listView()->model()->rowCount();
+}
+
 // The Categories columns following the store: a delivery in which one point of
 // interest has a new title, until the list has painted (both columns recount and
 // rebuild their rows).
@@ -388,6 +409,7 @@ void BM_ResortColumnsFollowStore(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_KeystrokeCategoriesColumn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectCategoryColumn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CategoriesColumnsFollowStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResortColumnsFollowStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeCategoryPOIs)->Unit(benchmark::kMillisecond);

@@ -263,7 +263,10 @@ void SqliteDatabase::open()
 {
     const QFileInfo info(m_path);
     QDir().mkpath(info.absolutePath());
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
+    // A connection is only ever used by the thread that owns this object (reading
+    // threads get copied bytes, never the connection), so SQLite need not lock it
+    // around every call.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     const int code = sqlite3_open_v2(QFile::encodeName(m_path).constData(), &m_db, flags, nullptr);
     if (code != SQLITE_OK) {
         const QString reason = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
