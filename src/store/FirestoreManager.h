@@ -31,8 +31,9 @@
 // through live listeners, answers look-ups and identifier checks, and is the only
 // object that reads or writes the document database.
 //
-// All members are used on the GUI thread. Each array has a change signal, emitted
-// only when a new array differs from the current one.
+// All members are used on the GUI thread (a large delivery of points of interest is
+// read on a worker thread, while later callbacks wait). Each array has a change
+// signal, emitted only when a new array differs from the current one.
 class FirestoreManager : public QObject
 {
     Q_OBJECT
@@ -316,7 +317,7 @@ private:
         std::vector<qsizetype> recordIndex;  // when sorted anew: the position of each document's record
         QList<QString> titleKeys;            // when sorted anew: the title key of each record
         QList<POI> current;                  // the array in place when the reading started
-        std::optional<IdentifierIndex> index; // the index of `pois` when its identifiers moved
+        std::optional<IdentifierIndex> index; // the index of `pois`; none when it has `current`'s identifiers
         DeliveryCache<POI>::Positions positions; // when sorted anew: for the delivery cache
     };
     // Reads a delivery of points of interest; touches nothing but what it returns,
