@@ -116,15 +116,21 @@ Launch launch(const QString &path, const std::function<void(ZEFAApp &)> &settled
     QTimer quiet; // no load line for this long: the start-up has settled
     quiet.setSingleShot(true);
     quiet.setInterval(600);
-    QTimer ticks; // runs on every turn of the event loop
-    ticks.setInterval(0);
+    // Ticks every millisecond while the loop is free: a gap between two ticks is a
+    // stretch the loop was blocked, counted from the first points of interest at the
+    // earliest. (A zero timer would keep the GUI thread spinning, taking a processor
+    // from the threads that read while the loop waits for them.)
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        if (firstPOIs >= 0 && lastTick >= firstPOIs) {
-            const double block = double(now - lastTick) / 1e6;
+        if (firstPOIs >= 0) {
+            const qint64 since = std::max(lastTick, firstPOIs);
+            const double block = double(now - since) / 1e6;
             result.longestBlockMilliseconds = std::max(result.longestBlockMilliseconds, block);
             if (block > 50)
-                result.stalls.emplace_back(double(lastTick - firstPOIs) / 1e6, block);
+                result.stalls.emplace_back(double(since - firstPOIs) / 1e6, block);
         }
         lastTick = now;
     });
@@ -136,7 +142,8 @@ Launch launch(const QString &path, const std::function<void(ZEFAApp &)> &settled
                                            quiet.start();
                                        });
     QObject::connect(&quiet, &QTimer::timeout, [&] {
-        if (store && store->listenersActive() && !store->pois().isEmpty() && !store->iconCategories().isEmpty())
+        if (store && store->listenersActive() && !store->hasWaitingWork() && !store->pois().isEmpty()
+            && !store->iconCategories().isEmpty())
             loop.quit();
         else
             quiet.start();
