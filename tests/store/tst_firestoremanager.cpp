@@ -62,6 +62,19 @@ Area areaFromText(const QString &text)
     return area(parts.at(0), home, type, groupID);
 }
 
+// Waits until the store has nothing left to read and nothing more has happened for
+// a while: a large delivery is read on a worker thread, and the deliveries it sets
+// off arrive only after it is taken in.
+void settleStore(FirestoreManager &store, const Capture &capture)
+{
+    qsizetype seen = -1;
+    while (seen != capture.events.size() || store.hasWaitingWork()) {
+        seen = capture.events.size();
+        settle();
+        QTest::qWait(150);
+    }
+}
+
 } // namespace
 
 class TestFirestoreManager : public QObject
@@ -519,8 +532,7 @@ private Q_SLOTS:
             watch.start();
             QMetaObject::invokeMethod(&store, [&store] { store.addListeners(true); }, Qt::QueuedConnection);
             QTRY_VERIFY(store.listenersActive() && !store.pois().isEmpty() && !store.iconCategories().isEmpty());
-            QTRY_VERIFY(!store.hasWaitingWork());
-            settle();
+            settleStore(store, capture);
             result.requests = requestVerbs(database);
             result.events = capture.events;
         };
@@ -568,9 +580,7 @@ private Q_SLOTS:
         auto deliverAgain = [](FirestoreManager &store, QStringList &events) {
             Capture capture;
             store.addListeners(false);
-            settle();
-            QTRY_VERIFY(!store.hasWaitingWork());
-            settle();
+            settleStore(store, capture);
             events = capture.events;
         };
         const QList<POI> before = large.pois();
@@ -594,9 +604,7 @@ private Q_SLOTS:
             put(database, changed);
             database.touchCollection(kResorts);
             database.touchCollection(kLocations);
-            settle();
-            QTRY_VERIFY(!store.hasWaitingWork());
-            settle();
+            settleStore(store, capture);
             events = capture.events;
         };
         changeWhileReading(small, *smallDatabase, fewAgain);

@@ -70,9 +70,10 @@ private Q_SLOTS:
         putAll(RecordDocuments::iconCategoriesCollection(), data.iconCategories);
         FirestoreManager store(database, false);
         store.addListeners(false);
+        // Thousands are read on a worker thread, and what they set off comes after.
+        QTRY_VERIFY(store.pois().size() == pois && !store.hasWaitingWork());
         settle();
-        QTRY_VERIFY(!store.hasWaitingWork()); // thousands are read on a worker thread
-        settle();
+        QTRY_VERIFY(!store.hasWaitingWork());
 
         QCOMPARE(store.pois().size(), pois);
         QVERIFY(std::is_sorted(store.pois().begin(), store.pois().end(), &FirestoreManager::poiTitleLess));
