@@ -169,9 +169,14 @@ public:
         std::vector<qsizetype> previous(size_t(count), -1);
         std::vector<char> samePlace(size_t(count), 0);
         if (usable) {
+            // With every identifier of last time once only, a document found where it
+            // was needs no look-up: documents mostly keep their places.
+            const bool idsUnique = m_positionOfID.size() == m_documents.size();
             forEachInSlices(count, [&](qsizetype i) {
                 const Document &document = documents.at(i);
-                const qsizetype position = m_positionOfID.value(document.id, -1);
+                const qsizetype position = idsUnique && i < m_documents.size() && m_documents.at(i).id == document.id
+                    ? i
+                    : m_positionOfID.value(document.id, -1);
                 if (position < 0)
                     return;
                 const Document &before = m_documents.at(position);

@@ -758,14 +758,21 @@ FirestoreManager::POIReading FirestoreManager::readPOIs(const QList<Document> &d
     // reading thread.
     QList<QString> keys(documents.size());
     QString *key = keys.data();
+    // Where a record taken again or rebound was last time: its title key is taken
+    // from there, and only when the records have to be sorted.
+    std::vector<qsizetype> previousOf(size_t(documents.size()), -1);
+    qsizetype *previousAt = previousOf.data();
     auto reading = m_poiDelivery.read(
         documents, [&lookup](const Document &document) { return RecordDocuments::poiFromDocument(document, lookup); },
         [&lookup](const POI &poi, const Document &document) {
             return RecordDocuments::rebindPOI(poi, document, lookup);
         },
         &RecordDocuments::poiReferences, parents, composedIdentifier,
-        [this, key](qsizetype i, qsizetype previous, const POI &poi) {
-            key[i] = previous >= 0 ? m_poiTitleKeys.at(previous) : titleKey(poi.title);
+        [key, previousAt](qsizetype i, qsizetype previous, const POI &poi) {
+            if (previous >= 0)
+                previousAt[i] = previous;
+            else
+                key[i] = titleKey(poi.title);
         });
     result.unchanged = reading.unchanged;
     result.sameOrder = reading.sameOrder;
@@ -775,6 +782,10 @@ FirestoreManager::POIReading FirestoreManager::readPOIs(const QList<Document> &d
         // Same titles in the same places: the order and the title keys stand.
         result.pois = std::move(reading.records);
     } else {
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            if (previousAt[i] >= 0)
+                key[i] = m_poiTitleKeys.at(previousAt[i]);
+        }
         const std::vector<qsizetype> order = titleKeyOrder(keys);
         // Side by side when there are many: where each document is, for the delivery
         // cache; the index of the sorted array, from the documents (a record's
