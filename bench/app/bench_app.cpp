@@ -12,6 +12,7 @@
 // BM_AppKeystroke: one key in the search field of the Categories column of the running
 // application (all attractions listed), until the list has painted.
 
+#include "../BenchSupport.h"
 #include "SeedData.h"
 
 #include "app/ContentView.h"
@@ -110,35 +111,19 @@ Launch launch(const QString &path, const std::function<void(ZEFAApp &)> &settled
     clock.start();
     qint64 lastLoad = 0;
     qint64 firstPOIs = -1;
-    qint64 lastTick = 0;
 
     QEventLoop loop;
     QTimer quiet; // no load line for this long: the start-up has settled
     quiet.setSingleShot(true);
     quiet.setInterval(600);
-    // Ticks every millisecond while the loop is free: a gap between two ticks is a
-    // stretch the loop was blocked, counted from the first points of interest at the
-    // earliest. (A zero timer would keep the GUI thread spinning, taking a processor
-    // from the threads that read while the loop waits for them.)
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (firstPOIs >= 0) {
-            const qint64 since = std::max(lastTick, firstPOIs);
-            const double block = double(now - since) / 1e6;
-            result.longestBlockMilliseconds = std::max(result.longestBlockMilliseconds, block);
-            if (block > 50)
-                result.stalls.emplace_back(double(since - firstPOIs) / 1e6, block);
-        }
-        lastTick = now;
-    });
+    BlockWatch blocks(clock);
     auto connection = QObject::connect(NotificationCenter::defaultCenter(), &NotificationCenter::posted,
                                        [&](const QString &name) {
                                            lastLoad = clock.nsecsElapsed();
-                                           if (name == LoadNotification::didLoadPOIs() && firstPOIs < 0)
+                                           if (name == LoadNotification::didLoadPOIs() && firstPOIs < 0) {
                                                firstPOIs = lastLoad;
+                                               blocks.firstContentAt(lastLoad);
+                                           }
                                            quiet.start();
                                        });
     QObject::connect(&quiet, &QTimer::timeout, [&] {
@@ -162,12 +147,14 @@ Launch launch(const QString &path, const std::function<void(ZEFAApp &)> &settled
         ZEFAApp app{InstallationConfig(), platform};
         app.launch();
         quiet.start();
-        ticks.start();
+        blocks.start();
         loop.exec();
         QObject::disconnect(connection);
         result.firstPOIsMilliseconds = firstPOIs >= 0 ? double(firstPOIs) / 1e6 : -1;
         result.settledMilliseconds = double(lastLoad) / 1e6;
         result.pois = store ? store->pois().size() : 0;
+        result.longestBlockMilliseconds = blocks.longestMilliseconds();
+        result.stalls = blocks.stalls();
         if (settled)
             settled(app);
     }

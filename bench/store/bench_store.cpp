@@ -118,36 +118,18 @@ StartUp startUp(const QString &path)
     QElapsedTimer clock;
     clock.start();
     qint64 lastLoad = 0;
-    qint64 firstPOIs = -1;
-    qint64 lastTick = 0;
 
     QEventLoop loop;
     QTimer quiet; // no load line for this long: the start-up has settled
     quiet.setSingleShot(true);
     quiet.setInterval(400);
-    // Ticks every millisecond while the loop is free: a gap between two ticks is a
-    // stretch the loop was blocked. (A zero timer would keep the GUI thread spinning,
-    // taking a processor from the threads that read while the loop waits for them.)
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(1);
-    // A stretch without a tick that began before the first points of interest counts
-    // from their arrival: work queued behind their handler blocks the loop just the same.
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (firstPOIs >= 0) {
-            const qint64 since = std::max(lastTick, firstPOIs);
-            result.longestBlockMilliseconds = std::max(result.longestBlockMilliseconds, double(now - since) / 1e6);
-        }
-        lastTick = now;
-    });
+    BlockWatch blocks(clock);
     auto connection = QObject::connect(NotificationCenter::defaultCenter(), &NotificationCenter::posted,
                                        [&](const QString &name) {
                                            lastLoad = clock.nsecsElapsed();
                                            if (name == LoadNotification::didLoadPOIs()) {
                                                ++result.poiLoads;
-                                               if (firstPOIs < 0)
-                                                   firstPOIs = lastLoad;
+                                               blocks.firstContentAt(lastLoad);
                                            }
                                            quiet.start();
                                        });
@@ -162,12 +144,13 @@ StartUp startUp(const QString &path)
     });
     QMetaObject::invokeMethod(store.get(), [&] { store->addListeners(true); }, Qt::QueuedConnection);
     quiet.start();
-    ticks.start();
+    blocks.start();
     loop.exec();
     QObject::disconnect(connection);
 
     result.settledMilliseconds = double(lastLoad) / 1e6;
     result.pois = store->pois().size();
+    result.longestBlockMilliseconds = blocks.longestMilliseconds();
     return result;
 }
 
