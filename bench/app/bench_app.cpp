@@ -12,7 +12,9 @@
 // BM_AppKeystroke: one key in the search field of the Categories column of the running
 // application (all attractions listed), until the list has painted.
 
+#include "../PaintCounter.h"
 #include "../BenchSupport.h"
+#include "../SeededDatabase.h"
 #include "SeedData.h"
 
 #include "app/ContentView.h"
@@ -55,21 +57,6 @@
 namespace {
 
 bool printStalls = false;
-
-// One seeded database file per size, made on first use and kept for the whole run.
-QString seededDatabase(int pois)
-{
-    static QTemporaryDir directory;
-    static QHash<int, QString> paths;
-    if (auto found = paths.find(pois); found != paths.end())
-        return *found;
-    const QString path = directory.filePath(QStringLiteral("seed-%1.sqlite").arg(pois));
-    SqliteDatabase database(path);
-    if (auto error = SeedGenerator::write(database, SeedGenerator::generate(pois)))
-        qFatal("cannot seed the benchmark database: %s", qPrintable(error->description));
-    paths.insert(pois, path);
-    return path;
-}
 
 // A sign-in that succeeds on the next turn of the event loop.
 class ImmediateSignIn final : public SignInService
@@ -186,22 +173,6 @@ void BM_AppStartUp(benchmark::State &state)
     state.counters["block_ms"] = longestBlock;
     state.counters["blocks_over_100ms"] = overLimit;
 }
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // A keystroke in the running application: the main window shows the Categories
 // entry with all attractions listed, and a key in the search field (alternately the

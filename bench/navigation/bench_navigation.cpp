@@ -4,6 +4,7 @@
 // and for the whole column widget; the keystroke also as a real key in the search
 // field until the list has painted.
 
+#include "../PaintCounter.h"
 #include "../WidgetBenchMain.h"
 #include "SeedData.h"
 
@@ -220,22 +221,6 @@ void BM_ColumnsFollowSelection(benchmark::State &state)
         QCoreApplication::processEvents();
     }
 }
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // The Categories columns at the width and height they have in a window of the default
 // size, with all attractions listed.

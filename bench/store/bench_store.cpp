@@ -8,6 +8,7 @@
 // and their ratio: `ms`, `floor_ms` and `x_floor`.
 
 #include "../BenchSupport.h"
+#include "../SeededDatabase.h"
 #include "FloorReader.h"
 #include "SeedData.h"
 
@@ -36,21 +37,6 @@
 namespace {
 
 const QString kStartupChildOption = QStringLiteral("--startup-child=");
-
-// One seeded database file per size, made on first use and kept for the whole run.
-QString seededDatabase(int pois)
-{
-    static QTemporaryDir directory;
-    static QHash<int, QString> paths;
-    if (auto found = paths.find(pois); found != paths.end())
-        return *found;
-    const QString path = directory.filePath(QStringLiteral("seed-%1.sqlite").arg(pois));
-    SqliteDatabase database(path);
-    if (auto error = SeedGenerator::write(database, SeedGenerator::generate(pois)))
-        qFatal("cannot seed the benchmark database: %s", qPrintable(error->description));
-    paths.insert(pois, path);
-    return path;
-}
 
 double median(std::vector<double> values)
 {
