@@ -311,52 +311,40 @@ FirestoreManager::~FirestoreManager()
 // replaces, so the index stands. A changed parent array also records which
 // identifiers now find another record, for the deliveries of its dependents.
 
+template<typename Record>
+bool FirestoreManager::replaceParents(QList<Record> &array, const QList<Record> &records, IdentifierIndex &index,
+                                      QList<SharedValue<Record>> &shared, ParentChanges &changes)
+{
+    if (records == array) {
+        array = records;
+        return false;
+    }
+    const QList<Record> before = std::exchange(array, records);
+    const IdentifierIndex beforeIndex = index;
+    if (!sameIdentifiers(before, array))
+        index.rebuild(array);
+    QSet<QString> changed = IdentifierIndex::changes(before, beforeIndex, array, index);
+    shared = IdentifierIndex::share(shared, beforeIndex, array, changed);
+    changes.record(std::move(changed));
+    return true;
+}
+
 void FirestoreManager::setResorts(const QList<Resort> &resorts)
 {
-    if (resorts == m_resorts) {
-        m_resorts = resorts;
-        return;
-    }
-    const QList<Resort> before = std::exchange(m_resorts, resorts);
-    const IdentifierIndex beforeIndex = m_resortIndex;
-    if (!sameIdentifiers(before, m_resorts))
-        m_resortIndex.rebuild(m_resorts);
-    QSet<QString> changes = IdentifierIndex::changes(before, beforeIndex, m_resorts, m_resortIndex);
-    m_sharedResorts = IdentifierIndex::share(m_sharedResorts, beforeIndex, m_resorts, changes);
-    m_resortChanges.record(std::move(changes));
-    Q_EMIT resortsChanged();
+    if (replaceParents(m_resorts, resorts, m_resortIndex, m_sharedResorts, m_resortChanges))
+        Q_EMIT resortsChanged();
 }
 
 void FirestoreManager::setLocations(const QList<Location> &locations)
 {
-    if (locations == m_locations) {
-        m_locations = locations;
-        return;
-    }
-    const QList<Location> before = std::exchange(m_locations, locations);
-    const IdentifierIndex beforeIndex = m_locationIndex;
-    if (!sameIdentifiers(before, m_locations))
-        m_locationIndex.rebuild(m_locations);
-    QSet<QString> changes = IdentifierIndex::changes(before, beforeIndex, m_locations, m_locationIndex);
-    m_sharedLocations = IdentifierIndex::share(m_sharedLocations, beforeIndex, m_locations, changes);
-    m_locationChanges.record(std::move(changes));
-    Q_EMIT locationsChanged();
+    if (replaceParents(m_locations, locations, m_locationIndex, m_sharedLocations, m_locationChanges))
+        Q_EMIT locationsChanged();
 }
 
 void FirestoreManager::setAreas(const QList<Area> &areas)
 {
-    if (areas == m_areas) {
-        m_areas = areas;
-        return;
-    }
-    const QList<Area> before = std::exchange(m_areas, areas);
-    const IdentifierIndex beforeIndex = m_areaIndex;
-    if (!sameIdentifiers(before, m_areas))
-        m_areaIndex.rebuild(m_areas);
-    QSet<QString> changes = IdentifierIndex::changes(before, beforeIndex, m_areas, m_areaIndex);
-    m_sharedAreas = IdentifierIndex::share(m_sharedAreas, beforeIndex, m_areas, changes);
-    m_areaChanges.record(std::move(changes));
-    Q_EMIT areasChanged();
+    if (replaceParents(m_areas, areas, m_areaIndex, m_sharedAreas, m_areaChanges))
+        Q_EMIT areasChanged();
 }
 
 void FirestoreManager::setAreaGroups(const QList<Area> &areaGroups)

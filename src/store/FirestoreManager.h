@@ -245,6 +245,11 @@ private:
     private:
         QHash<QString, qsizetype> m_first;
     };
+    // Puts a parent array in place (false when it equals the one there): its index,
+    // its shared copies and the identifiers that now find another record.
+    template<typename Record>
+    static bool replaceParents(QList<Record> &array, const QList<Record> &records, IdentifierIndex &index,
+                               QList<SharedValue<Record>> &shared, ParentChanges &changes);
     class Lookup : public RecordLookup
     {
     public:
