@@ -18,6 +18,8 @@
 #include "platform/InMemoryDatabase.h"
 #include "store/FirestoreManager.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QList>
 #include <QString>
 
@@ -117,5 +119,18 @@ struct Guide
         store->setAreas({harborLands, pier, cove, groupsLands, innLobby, summitPeak, quietLands});
     }
 };
+
+// The guide's database, to look at the requests or to make writes fail.
+inline InMemoryDatabase &database(const Guide &guide)
+{
+    return *static_cast<InMemoryDatabase *>(guide.store->database());
+}
+
+// Runs everything posted so far (selection blocks, store answers).
+inline void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
 
 } // namespace POIFixture

@@ -30,17 +30,6 @@ using namespace POIFixture;
 
 namespace {
 
-InMemoryDatabase &database(const Guide &guide)
-{
-    return *static_cast<InMemoryDatabase *>(guide.store->database());
-}
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-}
-
 // The inspector column of a window whose selection the test sets.
 struct Column
 {

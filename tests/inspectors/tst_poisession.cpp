@@ -15,18 +15,6 @@ using namespace POIFixture;
 
 namespace {
 
-InMemoryDatabase &database(const Guide &guide)
-{
-    return *static_cast<InMemoryDatabase *>(guide.store->database());
-}
-
-// Runs everything posted so far (selection blocks, store answers).
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-}
-
 QStringList ids(const SelectionManager &selection)
 {
     QStringList result{selection.sidebar() ? selection.sidebar()->id : QString()};
