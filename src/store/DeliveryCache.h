@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -48,6 +49,44 @@ void forEachInSlices(qsizetype count, const Work &work)
     for (std::thread &thread : threads)
         thread.join();
 }
+
+// The memory of a large array, kept empty for the next one: the first write to fresh
+// memory costs a page fault every few kilobytes, which at a hundred thousand records
+// is most of what a reading costs. Used from any thread.
+template<typename Record>
+class SpareArray
+{
+public:
+    // Empties `records` and keeps its memory, unless something else holds it or a
+    // larger one is kept already.
+    void keep(QList<Record> &&records)
+    {
+        if (!records.isDetached())
+            return;
+        records.clear(); // keeps the capacity
+        const std::lock_guard lock(m_mutex);
+        if (records.capacity() > m_spare.capacity())
+            m_spare = std::move(records);
+    }
+
+    // The array kept, when its memory suits `count` records (not more than twice
+    // that), else an empty array.
+    QList<Record> take(qsizetype count)
+    {
+        QList<Record> spare;
+        {
+            const std::lock_guard lock(m_mutex);
+            spare = std::exchange(m_spare, QList<Record>());
+        }
+        if (spare.capacity() < count || spare.capacity() / 2 > count || !spare.isEmpty() || !spare.isDetached())
+            return {};
+        return spare;
+    }
+
+private:
+    std::mutex m_mutex;
+    QList<Record> m_spare;
+};
 
 // Which records of a parent array (resorts, locations or areas) changed with each of
 // its recent assignments: the identifiers (composed form) whose first record is not
@@ -121,10 +160,11 @@ public:
     // gives an identifier's composed form, as the parents' changes hold it;
     // `extra(i, previous, record)` runs on the reading thread once record i is there,
     // `previous` being the index in last time's array of the record made from the same
-    // fields (taken again or rebound), or -1 when the document was read.
+    // fields (taken again or rebound), or -1 when the document was read. A new array
+    // takes the memory kept in `spare`, if any suits it.
     template<typename Read, typename Rebind, typename Extra>
     Reading read(const QList<Document> &documents, const Read &read, const Rebind &rebind, ReferencesOf referencesOf,
-                 Parents parents, Composed composed, const Extra &extra) const
+                 Parents parents, Composed composed, const Extra &extra, SpareArray<Record> *spare = nullptr) const
     {
         const qsizetype count = documents.size();
         Reading reading;
@@ -197,6 +237,8 @@ public:
             return reading;
         reading.sameOrder = allInPlace; // in place means taken again or rebound
 
+        if (spare)
+            reading.records = spare->take(count);
         reading.records.resize(count);
         Record *out = reading.records.data(); // detached here, never again by the threads
         forEachInSlices(count, [&](qsizetype i) {

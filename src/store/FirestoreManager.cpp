@@ -114,15 +114,17 @@ bool sameIdentifiers(const QList<Record> &a, const QList<Record> &b)
                           [](const Record &x, const Record &y) { return x.id == y.id; }));
 }
 
-// Lets a worker thread free a large array that nothing else holds: freeing a hundred
-// thousand records takes long enough to be felt on the GUI thread.
+// Lets a worker thread free the records of a large array that nothing else holds
+// (freeing a hundred thousand records takes long enough to be felt on the GUI
+// thread), and keep its memory in `spare` for the next reading.
 template<typename Record>
-void releaseElsewhere(QList<Record> &&records)
+void releaseElsewhere(QList<Record> &&records, std::shared_ptr<SpareArray<Record>> spare)
 {
     constexpr qsizetype kLarge = 4096;
     if (records.size() < kLarge || !records.isDetached())
         return;
-    QThreadPool::globalInstance()->start([records = std::move(records)]() mutable { records = QList<Record>(); });
+    QThreadPool::globalInstance()->start(
+        [records = std::move(records), spare = std::move(spare)]() mutable { spare->keep(std::move(records)); });
 }
 
 // A delivery with at least this many documents is read on a worker thread.
@@ -375,8 +377,10 @@ void FirestoreManager::assignPOIs(const QList<POI> &pois, std::optional<Identifi
     } else if (!sameIdentifiers(before, m_pois)) {
         m_poiIndex.rebuild(m_pois);
     }
-    releaseElsewhere(std::move(before));
+    // Released after the views have let go of it too.
+    const std::shared_ptr<SpareArray<POI>> spare = m_spareRecords;
     Q_EMIT poisChanged();
+    releaseElsewhere(std::move(before), spare);
 }
 
 void FirestoreManager::setIconCategories(const QList<IconCategory> &iconCategories)
@@ -718,8 +722,9 @@ void FirestoreManager::deliverPOIs(const CollectionSnapshot &snapshot, const Don
     if (m_worker.joinable())
         m_worker.join();
     auto lookup = std::make_shared<const FrozenLookup>(*this);
-    m_worker = std::thread([this, snapshot, completion, lookup, current = m_pois] {
+    m_worker = std::thread([this, snapshot, completion, lookup, current = m_pois]() mutable {
         auto reading = std::make_shared<POIReading>(readPOIs(snapshot.documents, *lookup, lookup->parents(), current));
+        current = {}; // the reading holds it; once replaced, the store's copy is the last
         QMetaObject::invokeMethod(
             this,
             [this, snapshot, completion, lookup, reading] {
@@ -761,7 +766,8 @@ FirestoreManager::POIReading FirestoreManager::readPOIs(const QList<Document> &d
                 previousAt[i] = previous;
             else
                 key[i] = titleKey(poi.title);
-        });
+        },
+        m_spareRecords.get());
     result.unchanged = reading.unchanged;
     result.sameOrder = reading.sameOrder;
     if (reading.unchanged) {

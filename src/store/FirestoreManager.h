@@ -21,6 +21,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -344,4 +345,7 @@ private:
     bool m_readingElsewhere = false;
     std::deque<std::function<void()>> m_waiting;
     std::thread m_worker;
+    // The memory of the last array of points of interest replaced, for the next reading;
+    // shared with the thread that empties it.
+    std::shared_ptr<SpareArray<POI>> m_spareRecords = std::make_shared<SpareArray<POI>>();
 };

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTest>
 #include <QTimer>
 
@@ -613,6 +614,51 @@ private Q_SLOTS:
         QCOMPARE(onlyLogs(manyAgain), (QStringList{"Loaded POIs", "Loaded resorts", "Loaded locations", "Loaded areas",
                                                    "Loaded POIs"}));
         QCOMPARE(large.findPOI(before.first().id)->title, QStringLiteral("Renamed"));
+    }
+
+    // A large array that the store alone held lends its memory to a later reading;
+    // one still held elsewhere stays as it was.
+    void replacedArraysLendOnlyTheirOwnMemory()
+    {
+        auto *database = new InMemoryDatabase;
+        const Resort r1 = resort(QStringLiteral("r1"));
+        const Location l1 = location(QStringLiteral("l1"), r1);
+        Area a1 = area(QStringLiteral("a1"), l1);
+        put(*database, r1);
+        put(*database, l1);
+        put(*database, a1);
+        const int count = 6000;
+        for (int i = 0; i < count; ++i)
+            put(*database, poi(QStringLiteral("p%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Ride"), r1, {a1}));
+        FirestoreManager store(database);
+        Capture capture;
+        store.addListeners(true);
+        QTRY_COMPARE(store.pois().size(), count);
+        settleStore(store, capture);
+
+        // Every point of interest follows a renamed area.
+        auto renameArea = [&](const QString &title) {
+            a1.title = title;
+            put(*database, a1);
+            settleStore(store, capture);
+            QThreadPool::globalInstance()->waitForDone(); // where replaced arrays are emptied
+            return store.pois().size() == count
+                && std::all_of(store.pois().begin(), store.pois().end(),
+                               [&](const POI &poi) { return poi.locations.first().area->title == title; });
+        };
+        QVERIFY(renameArea(QStringLiteral("First")));
+        const POI *storeAlone = store.pois().constData();
+        QVERIFY(renameArea(QStringLiteral("Second")));
+        const QList<POI> held = store.pois();
+        QVERIFY(renameArea(QStringLiteral("Third")));
+        QCOMPARE(store.pois().constData(), storeAlone);
+        QVERIFY(renameArea(QStringLiteral("Fourth")));
+        QVERIFY(store.pois().constData() != held.constData());
+        QCOMPARE(held.size(), count);
+        for (qsizetype i = 0; i < count; ++i) {
+            QCOMPARE(held.at(i).id, store.pois().at(i).id);
+            QCOMPARE(held.at(i).locations.first().area->title, QStringLiteral("Second"));
+        }
     }
 
     // Group repair and area groups
