@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/FirestoreManager.h"
 #include "store/NotificationCenter.h"
 
 #include <QElapsedTimer>
@@ -76,4 +77,66 @@ private:
     qint64 m_lastTick = 0;
     double m_longest = 0;
     std::vector<std::pair<double, double>> m_stalls;
+};
+
+// Watches a start-up from its construction on: the load lines the store posts, when the
+// first points of interest were loaded, and the blocks of the event loop after that.
+// run() returns once no load line came for `quietMilliseconds` and the store has
+// settled: listeners added, nothing waiting, points of interest and icon categories in.
+class StartUpWatch
+{
+public:
+    explicit StartUpWatch(int quietMilliseconds) : m_blocks(m_clock)
+    {
+        m_clock.start();
+        m_quiet.setSingleShot(true);
+        m_quiet.setInterval(quietMilliseconds);
+        m_connection = QObject::connect(NotificationCenter::defaultCenter(), &NotificationCenter::posted,
+                                        [this](const QString &name) {
+                                            m_lastLoad = m_clock.nsecsElapsed();
+                                            if (name == LoadNotification::didLoadPOIs()) {
+                                                if (m_firstPOIs < 0)
+                                                    m_firstPOIs = m_lastLoad;
+                                                ++m_poiLoads;
+                                                m_blocks.firstContentAt(m_lastLoad);
+                                            }
+                                            m_quiet.start();
+                                        });
+    }
+    ~StartUpWatch() { QObject::disconnect(m_connection); }
+    StartUpWatch(const StartUpWatch &) = delete;
+    StartUpWatch &operator=(const StartUpWatch &) = delete;
+
+    // `store` gives the store once there is one.
+    void run(const std::function<const FirestoreManager *()> &store)
+    {
+        QEventLoop loop;
+        auto settled = QObject::connect(&m_quiet, &QTimer::timeout, [&] {
+            const FirestoreManager *current = store();
+            if (current && current->listenersActive() && !current->hasWaitingWork() && !current->pois().isEmpty()
+                && !current->iconCategories().isEmpty())
+                loop.quit();
+            else
+                m_quiet.start();
+        });
+        m_quiet.start();
+        m_blocks.start();
+        loop.exec();
+        QObject::disconnect(settled);
+        QObject::disconnect(m_connection);
+    }
+
+    double settledMilliseconds() const { return double(m_lastLoad) / 1e6; }
+    double firstPOIsMilliseconds() const { return m_firstPOIs >= 0 ? double(m_firstPOIs) / 1e6 : -1; }
+    int poiLoads() const { return m_poiLoads; }
+    const BlockWatch &blocks() const { return m_blocks; }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_quiet; // no load line for this long: the start-up may have settled
+    BlockWatch m_blocks;
+    QMetaObject::Connection m_connection;
+    qint64 m_lastLoad = 0;
+    qint64 m_firstPOIs = -1;
+    int m_poiLoads = 0;
 };

@@ -94,32 +94,7 @@ Launch launch(const QString &path, const std::function<void(ZEFAApp &)> &settled
     ImmediateSignIn signIn;
     std::unique_ptr<FirestoreManager> store;
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastLoad = 0;
-    qint64 firstPOIs = -1;
-
-    QEventLoop loop;
-    QTimer quiet; // no load line for this long: the start-up has settled
-    quiet.setSingleShot(true);
-    quiet.setInterval(600);
-    BlockWatch blocks(clock);
-    auto connection = QObject::connect(NotificationCenter::defaultCenter(), &NotificationCenter::posted,
-                                       [&](const QString &name) {
-                                           lastLoad = clock.nsecsElapsed();
-                                           if (name == LoadNotification::didLoadPOIs() && firstPOIs < 0) {
-                                               firstPOIs = lastLoad;
-                                               blocks.firstContentAt(lastLoad);
-                                           }
-                                           quiet.start();
-                                       });
-    QObject::connect(&quiet, &QTimer::timeout, [&] {
-        if (store && store->listenersActive() && !store->hasWaitingWork() && !store->pois().isEmpty()
-            && !store->iconCategories().isEmpty())
-            loop.quit();
-        else
-            quiet.start();
-    });
+    StartUpWatch watch(600);
 
     ZEFAApp::Platform platform;
     platform.credentials = &credentials;
@@ -133,15 +108,12 @@ Launch launch(const QString &path, const std::function<void(ZEFAApp &)> &settled
     {
         ZEFAApp app{InstallationConfig(), platform};
         app.launch();
-        quiet.start();
-        blocks.start();
-        loop.exec();
-        QObject::disconnect(connection);
-        result.firstPOIsMilliseconds = firstPOIs >= 0 ? double(firstPOIs) / 1e6 : -1;
-        result.settledMilliseconds = double(lastLoad) / 1e6;
+        watch.run([&] { return store.get(); });
+        result.firstPOIsMilliseconds = watch.firstPOIsMilliseconds();
+        result.settledMilliseconds = watch.settledMilliseconds();
         result.pois = store ? store->pois().size() : 0;
-        result.longestBlockMilliseconds = blocks.longestMilliseconds();
-        result.stalls = blocks.stalls();
+        result.longestBlockMilliseconds = watch.blocks().longestMilliseconds();
+        result.stalls = watch.blocks().stalls();
         if (settled)
             settled(app);
     }

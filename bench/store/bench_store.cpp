@@ -101,42 +101,15 @@ StartUp startUp(const QString &path)
 {
     // The store lives on after the result is taken; it goes when this returns.
     StartUp result;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 lastLoad = 0;
-
-    QEventLoop loop;
-    QTimer quiet; // no load line for this long: the start-up has settled
-    quiet.setSingleShot(true);
-    quiet.setInterval(400);
-    BlockWatch blocks(clock);
-    auto connection = QObject::connect(NotificationCenter::defaultCenter(), &NotificationCenter::posted,
-                                       [&](const QString &name) {
-                                           lastLoad = clock.nsecsElapsed();
-                                           if (name == LoadNotification::didLoadPOIs()) {
-                                               ++result.poiLoads;
-                                               blocks.firstContentAt(lastLoad);
-                                           }
-                                           quiet.start();
-                                       });
-
+    StartUpWatch watch(400);
     auto store = std::make_unique<FirestoreManager>(new SqliteDatabase(path));
-    QObject::connect(&quiet, &QTimer::timeout, [&] {
-        if (store->listenersActive() && !store->hasWaitingWork() && !store->pois().isEmpty()
-            && !store->iconCategories().isEmpty())
-            loop.quit();
-        else
-            quiet.start();
-    });
     QMetaObject::invokeMethod(store.get(), [&] { store->addListeners(true); }, Qt::QueuedConnection);
-    quiet.start();
-    blocks.start();
-    loop.exec();
-    QObject::disconnect(connection);
+    watch.run([&] { return store.get(); });
 
-    result.settledMilliseconds = double(lastLoad) / 1e6;
+    result.poiLoads = watch.poiLoads();
+    result.settledMilliseconds = watch.settledMilliseconds();
     result.pois = store->pois().size();
-    result.longestBlockMilliseconds = blocks.longestMilliseconds();
+    result.longestBlockMilliseconds = watch.blocks().longestMilliseconds();
     return result;
 }
 
