@@ -256,6 +256,28 @@ struct CategoriesColumns
     CategoriesContentList *pois = nullptr;
 };
 
+// Delivers `original` with the first point of interest's title changed, once per
+// iteration, until `list` has painted; the store gets `original` back at the end.
+void deliverChangedTitles(benchmark::State &state, FirestoreManager &manager, const QList<POI> &original,
+                          ContentListView *list)
+{
+    PaintCounter painted(list->viewport());
+    qsizetype i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QList<POI> changed = original;
+        changed[0].title += QString::number(i++ % 2);
+        state.ResumeTiming();
+        const int before = painted.paints;
+        manager.setPOIs(changed);
+        QCoreApplication::processEvents();
+        if (painted.paints == before)
+            list->viewport()->repaint();
+    }
+    manager.setPOIs(original);
+    QCoreApplication::processEvents();
+}
+
 // The whole widget path of a keystroke as a user meets it: one real key pressed in
 // the search field of the Categories columns, until the list has painted its new
 // rows. Keys alternate between typing the first letter of an attraction's title into
@@ -323,19 +345,7 @@ void BM_CategoriesColumnsFollowStore(benchmark::State &state)
         state.SkipWithError("no Categories columns");
         return;
     }
-    PaintCounter painted(window.pois->listView()->viewport());
-    qsizetype i = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QList<POI> changed = original;
-        changed[0].title += QString::number(i++ % 2);
-        state.ResumeTiming();
-        const int before = painted.paints;
-        manager.setPOIs(changed);
-        window.settle(painted, before);
-    }
-    manager.setPOIs(original);
-    QCoreApplication::processEvents();
+    deliverChangedTitles(state, manager, original, window.pois->listView());
 }
 
 // The three resort columns following the store, with the busiest area of the
@@ -373,21 +383,7 @@ void BM_ResortColumnsFollowStore(benchmark::State &state)
         state.SkipWithError("no resort columns");
         return;
     }
-    PaintCounter painted(poiColumn->listView()->viewport());
-    qsizetype i = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        QList<POI> changed = original;
-        changed[0].title += QString::number(i++ % 2);
-        state.ResumeTiming();
-        const int before = painted.paints;
-        manager.setPOIs(changed);
-        QCoreApplication::processEvents();
-        if (painted.paints == before)
-            poiColumn->listView()->viewport()->repaint();
-    }
-    manager.setPOIs(original);
-    QCoreApplication::processEvents();
+    deliverChangedTitles(state, manager, original, poiColumn->listView());
     state.counters["rows"] = poiColumn->listView()->model()->rowCount();
 }
 
