@@ -52,14 +52,9 @@ namespace POITemplate {
 
 POI makeNew(const SelectionManager &selection, const FirestoreManager &store, qint64 openingYear)
 {
-    POI poi;
-    poi.id = RecordDefaults::newIdentifier();
-    poi.icon = QStringLiteral("Icon/GentleRide");
-    poi.category = Category::attraction;
-    poi.type = CategoryType::gentleRide;
-    poi.status = POIStatus::available;
-    poi.opening = openingYear;
-    poi.resort = Resort::placeholder();
+    // The stand-in's values, without its title.
+    POI poi = POI::placeholder(openingYear);
+    poi.title.clear();
 
     if (!selection.sidebar())
         return poi;
