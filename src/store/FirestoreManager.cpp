@@ -136,6 +136,24 @@ std::vector<bool> allReusable(const QList<Record> &records)
     return std::vector<bool>(size_t(records.size()), true);
 }
 
+// Keeps a reading of a collection in which nothing is repaired, so every record may be
+// taken again next time: nothing new, the records in last time's places, or the records
+// sorted anew.
+template<typename Record>
+void keepReading(DeliveryCache<Record> &delivery, const QList<Document> &documents,
+                 typename DeliveryCache<Record>::Reading &reading, Parents parents)
+{
+    if (reading.unchanged) {
+        delivery.rememberUnchanged(documents, parents);
+    } else if (reading.sameOrder) {
+        delivery.rememberInPlace(documents, reading.records, allReusable(reading.records), parents);
+    } else {
+        std::vector<qsizetype> recordIndex;
+        const QList<Record> records = arrange(reading.records, sortedOrder(reading.records), recordIndex);
+        delivery.remember(documents, records, std::move(recordIndex), allReusable(records), parents);
+    }
+}
+
 std::function<DocumentDatabase *()> &sharedDatabaseFactory()
 {
     static std::function<DocumentDatabase *()> factory;
@@ -603,16 +621,7 @@ void FirestoreManager::handleResortsSnapshot(const CollectionSnapshot &snapshot,
     auto reading = m_resortDelivery.read(
         documents, readResort, [&](const Resort &, const Document &document) { return readResort(document); },
         nullptr, {}, composedIdentifier, [](qsizetype, qsizetype, const Resort &) {});
-    if (reading.unchanged) {
-        m_resortDelivery.rememberUnchanged(documents, {});
-    } else if (reading.sameOrder) {
-        m_resortDelivery.rememberInPlace(documents, reading.records, allReusable(reading.records), {});
-    } else {
-        std::vector<qsizetype> recordIndex;
-        const QList<Resort> resorts = arrange(reading.records, sortedOrder(reading.records), recordIndex);
-        m_resortDelivery.remember(documents, resorts, std::move(recordIndex),
-                                  std::vector<bool>(size_t(resorts.size()), true), {});
-    }
+    keepReading(m_resortDelivery, documents, reading, {});
     setResorts(m_resortDelivery.records());
     qCInfo(WDLogger::main, "Loaded resorts");
     NotificationCenter::defaultCenter()->post(LoadNotification::didLoadResorts());
@@ -633,16 +642,7 @@ void FirestoreManager::handleLocationsSnapshot(const CollectionSnapshot &snapsho
         },
         &RecordDocuments::locationReferences, parents, composedIdentifier,
         [](qsizetype, qsizetype, const Location &) {});
-    if (reading.unchanged) {
-        m_locationDelivery.rememberUnchanged(documents, parents);
-    } else if (reading.sameOrder) {
-        m_locationDelivery.rememberInPlace(documents, reading.records, allReusable(reading.records), parents);
-    } else {
-        std::vector<qsizetype> recordIndex;
-        const QList<Location> locations = arrange(reading.records, sortedOrder(reading.records), recordIndex);
-        m_locationDelivery.remember(documents, locations, std::move(recordIndex),
-                                    std::vector<bool>(size_t(locations.size()), true), parents);
-    }
+    keepReading(m_locationDelivery, documents, reading, parents);
     setLocations(m_locationDelivery.records());
     qCInfo(WDLogger::main, "Loaded locations");
     NotificationCenter::defaultCenter()->post(LoadNotification::didLoadLocations());
@@ -849,17 +849,7 @@ void FirestoreManager::handleIconCategoriesSnapshot(const CollectionSnapshot &sn
         documents, readIconCategory,
         [&](const IconCategory &, const Document &document) { return readIconCategory(document); }, nullptr, {},
         composedIdentifier, [](qsizetype, qsizetype, const IconCategory &) {});
-    if (reading.unchanged) {
-        m_iconCategoryDelivery.rememberUnchanged(documents, {});
-    } else if (reading.sameOrder) {
-        m_iconCategoryDelivery.rememberInPlace(documents, reading.records, allReusable(reading.records), {});
-    } else {
-        std::vector<qsizetype> recordIndex;
-        const QList<IconCategory> iconCategories =
-            arrange(reading.records, sortedOrder(reading.records), recordIndex);
-        m_iconCategoryDelivery.remember(documents, iconCategories, std::move(recordIndex),
-                                        std::vector<bool>(size_t(iconCategories.size()), true), {});
-    }
+    keepReading(m_iconCategoryDelivery, documents, reading, {});
     setIconCategories(m_iconCategoryDelivery.records());
     qCInfo(WDLogger::main, "Loaded icon categories");
     NotificationCenter::defaultCenter()->post(LoadNotification::didLoadIconCategories());
