@@ -117,15 +117,27 @@ void idle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The inspector column at its usual size, shown, following its own selection.
+struct Column
+{
+    Column()
+    {
+        inspector.resize(380, 900);
+        inspector.QWidget::show();
+    }
+
+    SelectionManager selection;
+    CommandManager channel;
+    Inspector inspector{*guide().store, selection, &channel};
+};
+
 // From an area (another kind of editor) to a point of interest: the editor is
 // built, shows the record and is laid out.
 void BM_SelectPOI(benchmark::State &state)
 {
-    SelectionManager selection;
-    CommandManager channel;
-    Inspector inspector(*guide().store, selection, &channel);
-    inspector.resize(380, 900);
-    inspector.QWidget::show();
+    Column column;
+    SelectionManager &selection = column.selection;
+    Inspector &inspector = column.inspector;
     const POILocation &place = guide().first.locations.first();
     for (auto _ : state) {
         state.PauseTiming();
@@ -143,11 +155,9 @@ void BM_SelectPOI(benchmark::State &state)
 // From one point of interest to another: the editor stays and shows the record.
 void BM_SelectAnotherPOI(benchmark::State &state)
 {
-    SelectionManager selection;
-    CommandManager channel;
-    Inspector inspector(*guide().store, selection, &channel);
-    inspector.resize(380, 900);
-    inspector.QWidget::show();
+    Column column;
+    SelectionManager &selection = column.selection;
+    Inspector &inspector = column.inspector;
     qsizetype i = 0;
     for (auto _ : state) {
         selectPOI(selection, ++i % 2 ? guide().second : guide().first);
@@ -162,11 +172,9 @@ void BM_SelectAnotherPOI(benchmark::State &state)
 // the rules run, the editor shows the edit.
 void BM_KeystrokeCoordinates(benchmark::State &state)
 {
-    SelectionManager selection;
-    CommandManager channel;
-    Inspector inspector(*guide().store, selection, &channel);
-    inspector.resize(380, 900);
-    inspector.QWidget::show();
+    Column column;
+    SelectionManager &selection = column.selection;
+    Inspector &inspector = column.inspector;
     selectPOI(selection, guide().first);
     layOut(inspector);
     auto *editor = qobject_cast<POIInspector *>(inspector.editor());
