@@ -78,7 +78,7 @@ public:
             const std::lock_guard lock(m_mutex);
             spare = std::exchange(m_spare, QList<Record>());
         }
-        if (spare.capacity() < count || spare.capacity() / 2 > count || !spare.isEmpty() || !spare.isDetached())
+        if (spare.capacity() < count || spare.capacity() / 2 > count)
             return {};
         return spare;
     }
