@@ -183,9 +183,9 @@ private Q_SLOTS:
         windows[0]->saveChangesAction()->setEnabled(true);
         windows[0]->saveChangesAction()->trigger();
         settle();
-        QStringList sets = harness.database->requests().filter(QStringLiteral("set"));
+        QStringList sets = harness.database->requests().filter(QStringLiteral("update"));
         sets.sort();
-        QCOMPARE(sets, (QStringList{QStringLiteral("set locations/a"), QStringLiteral("set locations/b")}));
+        QCOMPARE(sets, (QStringList{QStringLiteral("update locations/a"), QStringLiteral("update locations/b")}));
     }
 
     // The menu's state follows the last report of an editor.
@@ -281,7 +281,7 @@ private Q_SLOTS:
             QCOMPARE(title->text(), QStringLiteral("Lagoon"));
         } else {
             QTRY_VERIFY(!window);
-            QCOMPARE(harness.database->requests().filter(QStringLiteral("set areas/")).size(), 1);
+            QCOMPARE(harness.database->requests().filter(QStringLiteral("update areas/")).size(), 1);
         }
         delete window.data();
     }
@@ -327,9 +327,11 @@ private Q_SLOTS:
         QTest::keyClicks(editor->titleField(), QStringLiteral(" and Shows"));
         harness.database->clearRequests();
         QTest::keyClick(editor->titleField(), Qt::Key_S, Qt::ControlModifier);
-        QTRY_COMPARE(harness.database->requests(), QStringList{QStringLiteral("set iconCategories/rides")});
-        const DocumentFields written = *harness.database->document(QStringLiteral("iconCategories"), QStringLiteral("rides"));
-        QCOMPARE(*written.find(QStringLiteral("title"))->toString(), QStringLiteral("Rides and Shows"));
+        QTRY_COMPARE(harness.database->requests(), QStringList{QStringLiteral("update iconCategories/rides")});
+        const auto stored = [&] { return harness.database->document(QStringLiteral("iconCategories"), QStringLiteral("rides")); };
+        QTRY_VERIFY(stored());
+        QCOMPARE(*stored()->find(QStringLiteral("title"))->toString(), QStringLiteral("Rides and Shows"));
+        const DocumentFields written = *stored();
         QCOMPARE(written.find(QStringLiteral("icons"))->toArray()->size(), 2);
         settle();
         QVERIFY(grid->model()->isEditing());

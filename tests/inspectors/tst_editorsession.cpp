@@ -196,7 +196,7 @@ private Q_SLOTS:
         session.save();
         session.create(); // updating mode
         EditingFixture::settle();
-        QVERIFY(f.database->requests().filter(QStringLiteral("set")).isEmpty());
+        QVERIFY(f.database->requests().filter(QStringLiteral("update")).isEmpty());
     }
 
     // Delete is offered as the store says, deletes the stored record (not the

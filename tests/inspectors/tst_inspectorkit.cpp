@@ -263,12 +263,12 @@ private Q_SLOTS:
         // A signal on the channel saves when the condition holds.
         channel.sendSaveItem();
         EditingFixture::settle();
-        QCOMPARE(f.database->requests().filter(QStringLiteral("set")), QStringList{QStringLiteral("set locations/H1")});
+        QCOMPARE(f.database->requests().filter(QStringLiteral("update")), QStringList{QStringLiteral("update locations/H1")});
         QCOMPARE(reports.count(), 3);
         QCOMPARE(reports.at(2).at(0).toBool(), false);
         channel.sendSaveItem(); // nothing to save now
         EditingFixture::settle();
-        QCOMPARE(f.database->requests().filter(QStringLiteral("set")).size(), 1);
+        QCOMPARE(f.database->requests().filter(QStringLiteral("update")).size(), 1);
 
         // Going away reports nothing, and a detached bar saves nothing.
         typeInto(editor.titleView()->titleFields()->titleField(), QStringLiteral("d"));
@@ -276,7 +276,7 @@ private Q_SLOTS:
         editor.detach();
         channel.sendSaveItem();
         EditingFixture::settle();
-        QCOMPARE(f.database->requests().filter(QStringLiteral("set")).size(), 1);
+        QCOMPARE(f.database->requests().filter(QStringLiteral("update")).size(), 1);
         editor.hide();
         QCOMPARE(reports.count(), 4);
     }
@@ -406,7 +406,7 @@ private Q_SLOTS:
         QVERIFY(!editor.session().isModified());
         editor.session().save();
         EditingFixture::settle();
-        QVERIFY(f.database->requests().filter(QStringLiteral("set")).isEmpty());
+        QVERIFY(f.database->requests().filter(QStringLiteral("update")).isEmpty());
     }
 
     // The frame's branches.
