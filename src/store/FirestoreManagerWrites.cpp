@@ -381,22 +381,28 @@ QString FirestoreManager::describeDocument(const DocumentKey &key) const
 
 // Look-ups and comparisons by kind
 
+// The parents are taken from their arrays rather than from the copies the records
+// share: an array assigned again with equal records (the same fields written again)
+// holds their new revisions.
 template<>
 std::optional<Resort> FirestoreManager::find<Resort>(const QString &id) const
 {
-    return findResort(id);
+    const qsizetype index = m_resortIndex.indexOf(id);
+    return index < 0 ? std::nullopt : std::optional(m_resorts.at(index));
 }
 
 template<>
 std::optional<Location> FirestoreManager::find<Location>(const QString &id) const
 {
-    return findLocation(id);
+    const qsizetype index = m_locationIndex.indexOf(id);
+    return index < 0 ? std::nullopt : std::optional(m_locations.at(index));
 }
 
 template<>
 std::optional<Area> FirestoreManager::find<Area>(const QString &id) const
 {
-    return findArea(id);
+    const qsizetype index = m_areaIndex.indexOf(id);
+    return index < 0 ? std::nullopt : std::optional(m_areas.at(index));
 }
 
 template<>
