@@ -19,13 +19,19 @@
 #include "model/Location.h"
 #include "model/RecordDocuments.h"
 #include "navigation/SelectionManager.h"
+#include "navigation/ContentListView.h"
+#include "platform/DocumentJson.h"
 #include "platform/SqliteDatabase.h"
+
+#include "../platform/RawDocumentText.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSplitter>
 
@@ -81,6 +87,22 @@ void typeTitle(ContentView &window, const QString &text)
     QLineEdit *title = locationEditor(window)->titleView()->titleFields()->titleField();
     title->setFocus();
     QTest::keyClicks(title, text);
+}
+
+// Clicks the row of the window's content columns that shows this title.
+void clickRow(ContentView &window, const QString &title)
+{
+    for (ContentListView *list : window.findChildren<ContentListView *>()) {
+        if (!list->isVisible())
+            continue;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            if (list->model()->index(row, 0).data().toString() != title)
+                continue;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no row shows ") + title));
 }
 
 } // namespace
@@ -151,6 +173,149 @@ private Q_SLOTS:
         QVERIFY(!window.saveChangesAction()->isEnabled());
         for (const QString &line : log.lines())
             QVERIFY2(!line.contains(QStringLiteral("Ambiguous shortcut")), qPrintable(line));
+    }
+
+    // Two main windows on one database file, and another program writing the file:
+    // each editor follows the store and keeps its own unsaved edit; a save merges
+    // what the other window saved, or asks when both changed the same field; the
+    // delete offer follows what refers to a location, and a delete confirmed while a
+    // reference arrives is refused with the referrer named.
+    void twoWindowsShareTheContent()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("content.sqlite"));
+        const Resort resort = makeResort(QStringLiteral("harbor"));
+        const Location park = makeLocation(QStringLiteral("park"), resort);
+        const Location inn = makeLocation(QStringLiteral("inn"), resort);
+        Area pier = Area::makeNew({resort}, {park});
+        pier.id = QStringLiteral("pier");
+        pier.title = QStringLiteral("Pier");
+        {
+            SqliteDatabase seed(path);
+            QVERIFY(!seed.writeDocuments(RecordDocuments::resortsCollection(),
+                                         {{resort.id, RecordDocuments::writeResortDocument(resort)}}));
+            QVERIFY(!seed.writeDocuments(RecordDocuments::locationsCollection(),
+                                         {{park.id, RecordDocuments::writeLocationDocument(park)},
+                                          {inn.id, RecordDocuments::writeLocationDocument(inn)}}));
+            QVERIFY(!seed.writeDocuments(RecordDocuments::areasCollection(),
+                                         {{pier.id, RecordDocuments::writeAreaDocument(pier)}}));
+        }
+        auto areaSQL = [](const char *id) -> QByteArray {
+            return QByteArray("INSERT INTO documents (collection, id, fields) VALUES ('areas', '") + id
+                + "', '[[\"title\",{\"string\":\"Lobby\"}],[\"location\",{\"string\":\"inn\"}]]')";
+        };
+        auto storedTitle = [&path](const QString &id) -> QString {
+            return *DocumentJson::decode(rawFields(path, RecordDocuments::locationsCollection(), id))
+                        ->find(QStringLiteral("title"))
+                        ->toString();
+        };
+
+        AppHarness harness;
+        auto *database = new SqliteDatabase(path);
+        database->setPollInterval(20);
+        FirestoreManager store(database);
+        ZEFAApp::Platform platform = harness.platform();
+        platform.store = [&store] { return &store; };
+        ZEFAApp app(InstallationConfig(), platform);
+        bool started = false;
+        app.start([&] { started = true; });
+        QTRY_VERIFY(started);
+        store.addListeners(false);
+        QTRY_VERIFY(store.findArea(pier.id));
+        QList<ContentView *> windows;
+        for (int i = 0; i < 2; ++i) {
+            auto *main = qobject_cast<MainWindow *>(app.openWindow(SceneIdentifier::mainWindow()));
+            QVERIFY(QTest::qWaitForWindowExposed(main));
+            windows.append(main->currentContentView());
+            windows.last()->selectionManager().select(SidebarItem::forResort(resort));
+            QTRY_VERIFY(windows.last()->findChild<ContentListView *>());
+            clickRow(*windows.last(), park.title);
+            QTRY_VERIFY(locationEditor(*windows.last()));
+        }
+        ContentView &a = *windows[0];
+        ContentView &b = *windows[1];
+        LocationInspector *editorA = locationEditor(a);
+        LocationInspector *editorB = locationEditor(b);
+        QVERIFY(!editorA->actions()->deleteButton()->isVisible()); // the pier is in the park
+
+        // A keeps typing while B saves another field: A keeps its edit, is told, and
+        // its save keeps B's change.
+        typeTitle(a, QStringLiteral(" West"));
+        auto typeButton = [](LocationInspector *editor, int index) {
+            return editor->findChild<QWidget *>(QStringLiteral("typePicker"))->findChildren<QRadioButton *>().at(index);
+        };
+        QTest::mouseClick(typeButton(editorB, 1), Qt::LeftButton); // District
+        QTest::mouseClick(editorB->actions()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(editorA->elsewhereLine()->isVisible());
+        QCOMPARE(editorA->elsewhereLine()->text(), QStringLiteral("This record was changed elsewhere."));
+        QVERIFY(editorA->elsewhereLine()->toolTip().contains(QStringLiteral("Type")));
+        QCOMPARE(editorA->titleView()->titleFields()->titleField()->text(), park.title + QStringLiteral(" West"));
+        QTest::mouseClick(editorA->actions()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!editorA->session().isModified());
+        QVERIFY(!editorA->elsewhereLine()->isVisible());
+        QCOMPARE(storedTitle(park.id), park.title + QStringLiteral(" West"));
+        QTRY_VERIFY(typeButton(editorA, 1)->isChecked());
+        // B had no edit: it shows the stored record at once.
+        QTRY_COMPARE(editorB->titleView()->titleFields()->titleField()->text(), park.title + QStringLiteral(" West"));
+
+        // Both change the title: A is asked, with both values, and keeps its own.
+        typeTitle(a, QStringLiteral(" North"));
+        typeTitle(b, QStringLiteral(" East"));
+        QTest::mouseClick(editorB->actions()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(editorA->elsewhereLine()->isVisible());
+        QTest::mouseClick(editorA->actions()->saveButton(), Qt::LeftButton);
+        QMessageBox *dialog = nullptr;
+        QTRY_VERIFY((dialog = editorA->findChild<QMessageBox *>(QStringLiteral("conflictDialog"))) && dialog->isVisible());
+        QVERIFY(dialog->text().contains(QStringLiteral("\u201C%1 West North\u201D (park)").arg(park.title)));
+        QVERIFY2(dialog->informativeText().contains(QStringLiteral("Title")) && dialog->informativeText().contains(QStringLiteral(" East\u201D")),
+                 qPrintable(dialog->informativeText()));
+        QCOMPARE(storedTitle(park.id), park.title + QStringLiteral(" West East"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("keepMineButton")), Qt::LeftButton);
+        QTRY_COMPARE(storedTitle(park.id), park.title + QStringLiteral(" West North"));
+        QTRY_VERIFY(!editorA->session().isModified());
+        QTRY_COMPARE(editorB->titleView()->titleFields()->titleField()->text(), park.title + QStringLiteral(" West North"));
+
+        // The inn: deletable until another program adds an area to it, and again once
+        // that area is gone.
+        clickRow(a, inn.title);
+        clickRow(b, inn.title);
+        QTRY_COMPARE(locationEditor(a)->locationSession().given().id, inn.id);
+        QTRY_COMPARE(locationEditor(b)->locationSession().given().id, inn.id);
+        QTRY_VERIFY(locationEditor(a)->actions()->deleteButton()->isVisible());
+        QCOMPARE(runSql(path, areaSQL("lobby")), SQLITE_OK);
+        QTRY_VERIFY(!locationEditor(a)->actions()->deleteButton()->isVisible());
+        QTRY_VERIFY(!locationEditor(b)->actions()->deleteButton()->isVisible());
+        QCOMPARE(runSql(path, "DELETE FROM documents WHERE id = 'lobby'"), SQLITE_OK);
+        QTRY_VERIFY(locationEditor(a)->actions()->deleteButton()->isVisible());
+
+        // A reference that arrives while the delete is confirmed: refused, and said.
+        QTest::mouseClick(locationEditor(a)->actions()->deleteButton(), Qt::LeftButton);
+        QMessageBox *confirmation = nullptr;
+        QTRY_VERIFY((confirmation = locationEditor(a)->actions()->deleteConfirmation()));
+        QCOMPARE(runSql(path, areaSQL("lobby2")), SQLITE_OK);
+        QTest::mouseClick(confirmation->findChild<QPushButton *>(QStringLiteral("confirmDeleteButton")), Qt::LeftButton);
+        QMessageBox *alert = nullptr;
+        QTRY_VERIFY((alert = a.window()->findChild<QMessageBox *>(QStringLiteral("writeFailureAlert"))));
+        QVERIFY(alert->text().contains(QStringLiteral("(inn) could not be deleted")));
+        QVERIFY2(alert->informativeText().contains(QStringLiteral("the area \u201C")) // named as the store knows it
+                     && alert->informativeText().contains(QStringLiteral("lobby2")),
+                 qPrintable(alert->informativeText()));
+        QVERIFY(!rawFields(path, RecordDocuments::locationsCollection(), inn.id).isEmpty());
+        alert->close();
+
+        // Deleted elsewhere: B's unsaved edit stays, Save held back, until discarded.
+        b.selectionManager().select(SidebarItem::forResort(resort));
+        clickRow(b, inn.title);
+        QTRY_VERIFY(locationEditor(b));
+        typeTitle(b, QStringLiteral(" Annex"));
+        QCOMPARE(runSql(path, "DELETE FROM documents WHERE collection = 'areas' AND id = 'lobby2';"
+                              "DELETE FROM documents WHERE collection = 'locations' AND id = 'inn'"),
+                 SQLITE_OK);
+        QTRY_COMPARE(locationEditor(b)->elsewhereLine()->text(), QStringLiteral("This record was deleted elsewhere."));
+        QVERIFY(!locationEditor(b)->actions()->saveButton()->isEnabled());
+        QCOMPARE(locationEditor(b)->titleView()->titleFields()->titleField()->text(), inn.title + QStringLiteral(" Annex"));
+        QTest::mouseClick(locationEditor(b)->actions()->discardButton(), Qt::LeftButton);
+        QTRY_COMPARE(b.inspector()->branch(), Inspector::Branch::notImplemented);
     }
 
     // One "Save Changes" reaches the editors of every main window: each one whose
