@@ -92,11 +92,14 @@ void Inspector::evaluate()
         showBranch(branch);
     if (!m_editor)
         return;
-    // Another record replaces the shown one; the record already shown follows the
-    // store by itself (and is looked at again when it is selected anew).
+    // Another record replaces the shown one; the record shown follows the store by
+    // itself (also the copy a save under a new identifier made, while the sidebar
+    // still selects the resort it was saved from).
     const QString id = selectedID();
-    m_givenID = id;
-    m_editor->showRecord(id);
+    if (id != m_givenID) {
+        m_givenID = id;
+        m_editor->showRecord(id);
+    }
 }
 
 QString Inspector::selectedID() const

@@ -24,8 +24,8 @@ class SelectionManager;
 //   "Not Implemented Yet" for a resort or an identifier the store does not hold.
 //
 // While the decision stays on one branch the editor stays, with its state. The
-// editor is handed the selected identifier at every evaluation and follows the
-// store's record of it by itself; an unsaved edit of a record deleted elsewhere
+// editor is handed the selected identifier when it changes and follows the store's
+// record of it by itself; an unsaved edit of a record deleted elsewhere
 // keeps its editor until the user discards it. The decision is made once the
 // selection's posted changes have all run, so a change posted in two steps
 // (sidebar, then content) never tears down the editor in between.

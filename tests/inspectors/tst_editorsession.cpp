@@ -14,21 +14,6 @@ QString sidebarID(const SelectionManager &selection)
     return selection.sidebar() ? selection.sidebar()->id : QString();
 }
 
-// The guide put into the database and followed by the store's listeners, so that its
-// records carry revisions and another client can change them meanwhile.
-void storeInDatabase(EditingFixture &f)
-{
-    for (const Resort &resort : {f.r1, f.r2, f.r3, f.r4})
-        f.database->putDocument(RecordDocuments::resortsCollection(), resort.id, RecordDocuments::writeResortDocument(resort));
-    for (const Location &location : {f.p1, f.h1, f.h2, f.p3})
-        f.database->putDocument(RecordDocuments::locationsCollection(), location.id,
-                                RecordDocuments::writeLocationDocument(location));
-    for (const Area &area : {f.g1, f.a1, f.a2, f.g3})
-        f.database->putDocument(RecordDocuments::areasCollection(), area.id, RecordDocuments::writeAreaDocument(area));
-    f.store.addListeners(false);
-    QTRY_VERIFY(f.store.areas().size() == 4 && !f.store.areas().first().revision.value.isNone());
-}
-
 // Another client writes the stored location `id` with one field changed (or the
 // same fields again), and the store delivers it.
 void writeElsewhere(EditingFixture &f, const QString &id, const QString &field, const DocumentValue &value)
@@ -246,7 +231,7 @@ private Q_SLOTS:
         QFETCH(qint64, opening);
         QFETCH(QStringList, changed);
         EditingFixture f;
-        storeInDatabase(f);
+        f.followDatabase();
         LocationSession session(f.store, f.selection, EditingContext::updating);
         session.showStored(QStringLiteral("P1"));
         if (edit) {
@@ -300,7 +285,7 @@ private Q_SLOTS:
         QFETCH(qint64, storedOpening);
         QFETCH(bool, modified);
         EditingFixture f;
-        storeInDatabase(f);
+        f.followDatabase();
         LocationSession session(f.store, f.selection, EditingContext::updating);
         QSignalSpy conflicts(&session, &EditorSession::conflictFound);
         QSignalSpy failed(&session, &EditorSession::writeFailed);
@@ -351,7 +336,7 @@ private Q_SLOTS:
     void saveUnderANewIdentifier()
     {
         EditingFixture f;
-        storeInDatabase(f);
+        f.followDatabase();
         LocationSession session(f.store, f.selection, EditingContext::updating);
         session.showStored(QStringLiteral("H1"));
         Location next = session.edited();
@@ -378,7 +363,7 @@ private Q_SLOTS:
     void showStored()
     {
         EditingFixture f;
-        storeInDatabase(f);
+        f.followDatabase();
         LocationSession session(f.store, f.selection, EditingContext::updating);
         session.showStored(QStringLiteral("P1"));
         QCOMPARE(session.given(), *f.store.findLocation(QStringLiteral("P1")));

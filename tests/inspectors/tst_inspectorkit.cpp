@@ -578,6 +578,36 @@ private Q_SLOTS:
         EditingFixture::settle();
         QCOMPARE(resortEditor->resortSession().edited().title, QStringLiteral("Renamed elsewhere"));
     }
+    // A resort saved under a new identifier: the editor shows the copy, unmodified,
+    // while the sidebar still selects the resort it came from, which stays; the
+    // identifier field says so before the save.
+    void saveUnderANewIdentifierInTheFrame()
+    {
+        EditingFixture f;
+        f.followDatabase();
+        Inspector inspector(f.store, f.selection, nullptr);
+        inspector.show();
+        f.selection.select(SidebarItem::forResort(f.r4));
+        QTRY_VERIFY(qobject_cast<ResortInspector *>(inspector.editor()));
+        auto *editor = qobject_cast<ResortInspector *>(inspector.editor());
+        IDTextField *id = editor->titleView()->idField();
+        QCOMPARE(id->toolTip(), QString());
+        id->setFocus();
+        QTest::keyClick(id, Qt::Key_End);
+        QTest::keyClicks(id, QStringLiteral("-copy"));
+        QCOMPARE(id->toolTip(), IDTextField::copyText(QStringLiteral("R4")));
+        QTest::mouseClick(editor->actions()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.store.hasResort(QStringLiteral("R4-copy")));
+        EditingFixture::settle();
+        QCOMPARE(inspector.editor(), editor);
+        QVERIFY(!editor->session().isModified());
+        QCOMPARE(editor->resortSession().given().id, QStringLiteral("R4-copy"));
+        QCOMPARE(id->text(), QStringLiteral("R4-copy"));
+        QCOMPARE(id->toolTip(), QString());
+        QVERIFY(f.store.hasResort(QStringLiteral("R4")));
+        QCOMPARE(f.selection.sidebar()->id, QStringLiteral("R4"));
+    }
+
     // A change elsewhere while an edit is kept is said above the action bar, with
     // the changed fields in its tooltip; a record deleted elsewhere keeps its editor,
     // Save held back, until the edit is discarded, and then the frame moves on.
