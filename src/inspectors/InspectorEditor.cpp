@@ -32,6 +32,12 @@ void InspectorEditor::finishSetup(EditorSession *session)
     m_elsewhereLine->setWordWrap(true);
     m_elsewhereLine->setAlignment(Qt::AlignCenter);
     m_elsewhereLine->setContentsMargins(8, 6, 8, 6);
+    // A note the eye finds: a pale amber band across the column.
+    QPalette note = m_elsewhereLine->palette();
+    note.setColor(QPalette::Window, QColor(0xFF, 0xF1, 0xC7));
+    note.setColor(QPalette::WindowText, QColor(0x5C, 0x40, 0x00));
+    m_elsewhereLine->setPalette(note);
+    m_elsewhereLine->setAutoFillBackground(true);
     m_elsewhereLine->hide();
     layout()->addWidget(m_elsewhereLine);
     m_actions = new InspectorActions(*session, m_environment.channel, m_environment.dismiss, this);
