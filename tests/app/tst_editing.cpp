@@ -89,6 +89,19 @@ void typeTitle(ContentView &window, const QString &text)
     QTest::keyClicks(title, text);
 }
 
+// An application whose windows use `store`, started, with the store's listeners.
+std::unique_ptr<ZEFAApp> startAppOn(AppHarness &harness, FirestoreManager &store)
+{
+    ZEFAApp::Platform platform = harness.platform();
+    platform.store = [&store] { return &store; };
+    auto app = std::make_unique<ZEFAApp>(InstallationConfig(), platform);
+    bool started = false;
+    app->start([&] { started = true; });
+    [&] { QTRY_VERIFY(started); }();
+    store.addListeners(false);
+    return app;
+}
+
 // Clicks the row of the window's content columns that shows this title.
 void clickRow(ContentView &window, const QString &title)
 {
@@ -134,14 +147,8 @@ private Q_SLOTS:
         WarningLog log;
         AppHarness harness;
         FirestoreManager store(new SqliteDatabase(path));
-        ZEFAApp::Platform platform = harness.platform();
-        platform.store = [&store] { return &store; };
-        ZEFAApp app(InstallationConfig(), platform);
-        bool started = false;
-        app.start([&] { started = true; });
-        QTRY_VERIFY(started);
-        store.addListeners(false);
-        auto *mainWindow = qobject_cast<MainWindow *>(app.openWindow(SceneIdentifier::mainWindow()));
+        const std::unique_ptr<ZEFAApp> app = startAppOn(harness, store);
+        auto *mainWindow = qobject_cast<MainWindow *>(app->openWindow(SceneIdentifier::mainWindow()));
         QVERIFY(mainWindow);
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
         ContentView &window = *mainWindow->currentContentView();
@@ -214,17 +221,11 @@ private Q_SLOTS:
         auto *database = new SqliteDatabase(path);
         database->setPollInterval(20);
         FirestoreManager store(database);
-        ZEFAApp::Platform platform = harness.platform();
-        platform.store = [&store] { return &store; };
-        ZEFAApp app(InstallationConfig(), platform);
-        bool started = false;
-        app.start([&] { started = true; });
-        QTRY_VERIFY(started);
-        store.addListeners(false);
+        const std::unique_ptr<ZEFAApp> app = startAppOn(harness, store);
         QTRY_VERIFY(store.findArea(pier.id));
         QList<ContentView *> windows;
         for (int i = 0; i < 2; ++i) {
-            auto *main = qobject_cast<MainWindow *>(app.openWindow(SceneIdentifier::mainWindow()));
+            auto *main = qobject_cast<MainWindow *>(app->openWindow(SceneIdentifier::mainWindow()));
             QVERIFY(QTest::qWaitForWindowExposed(main));
             windows.append(main->currentContentView());
             windows.last()->selectionManager().select(SidebarItem::forResort(resort));
