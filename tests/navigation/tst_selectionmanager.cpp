@@ -122,6 +122,40 @@ private Q_SLOTS:
         QCOMPARE(selection.primaryContent().has_value(), expectedSlots != QStringLiteral(",,"));
     }
 
+    // Views see a change posted in two steps as one: while the sidebar entry has
+    // been assigned and its records have not, the manager says it is between steps.
+    void twoStepsAreOneChange_data()
+    {
+        QTest::addColumn<QStringList>("records"); // a single "-" entry means no array
+        QTest::addColumn<QStringList>("published"); // between steps?, primary record, per signal
+        QTest::newRow("no array: one step") << QStringList{QStringLiteral("-")} << QStringList{"whole "};
+        QTest::newRow("records: two steps")
+            << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringList{"between ", "whole B"};
+        QTest::newRow("empty array: two steps") << QStringList{} << QStringList{"between ", "whole "};
+    }
+    void twoStepsAreOneChange()
+    {
+        QFETCH(QStringList, records);
+        QFETCH(QStringList, published);
+        SelectionManager selection;
+        QStringList seen;
+        connect(&selection, &SelectionManager::selectionChanged, this, [&] {
+            seen.append(QString::fromLatin1(selection.isBetweenSteps() ? "between " : "whole ")
+                        + (selection.primaryContent() ? selection.primaryContent()->id : QString()));
+        });
+        std::optional<QList<ItemRepresentable>> content;
+        if (records != QStringList{QStringLiteral("-")}) {
+            content.emplace();
+            for (const QString &id : records)
+                content->append(item(id));
+        }
+        selection.select(sidebarEntry(QStringLiteral("S")), content);
+        QVERIFY(!selection.isBetweenSteps());
+        runPosted();
+        QCOMPARE(seen, published);
+        QVERIFY(!selection.isBetweenSteps());
+    }
+
     void depthSelection_data()
     {
         QTest::addColumn<QString>("before");
