@@ -257,6 +257,8 @@ void ContentView::buildSaveChangesAction()
     // The window holds the action, so its shortcut works without a menu.
     addAction(m_saveChanges);
     if (CommandManager *channel = m_services.commandManager) {
+        // One state for the whole application: a window opened later starts from it.
+        m_saveChanges->setEnabled(channel->lastItemCanBeSaved());
         connect(channel, &CommandManager::itemCanBeSaved, m_saveChanges, &QAction::setEnabled);
         connect(m_saveChanges, &QAction::triggered, channel, &CommandManager::sendSaveItem);
     }
