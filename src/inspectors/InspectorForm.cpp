@@ -53,6 +53,9 @@ AdaptiveScrollArea::AdaptiveScrollArea(QWidget *form, QWidget *parent)
     : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("adaptiveScrollArea"));
+    // The keyboard goes to the form's fields, which scroll into view; the area
+    // itself, with no focus to show, is no stop.
+    setFocusPolicy(Qt::NoFocus);
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

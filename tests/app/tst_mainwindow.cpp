@@ -5,7 +5,13 @@
 
 #include "app/MainWindow.h"
 
+#include "icons/IconColorPicker.h"
 #include "icons/SearchField.h"
+#include "icons/VisualStyle.h"
+#include "inspectors/AreaInspector.h"
+#include "inspectors/Inspector.h"
+#include "inspectors/InspectorActions.h"
+#include "inspectors/InspectorEditor.h"
 #include "model/Area.h"
 #include "model/Location.h"
 #include "model/POI.h"
@@ -296,6 +302,83 @@ private Q_SLOTS:
         QTRY_COMPARE(selection.sidebar()->id, QStringLiteral("Themes"));
         QTest::keyClick(window.sidebar(), Qt::Key_Home);
         QTRY_COMPARE(selection.sidebar()->id, guide.resort.id);
+        QCOMPARE(QApplication::focusWidget(), window.sidebar());
+    }
+
+    // Tab walks every stop of the window once, in order, and comes back to the
+    // sidebar: the lists, the filter bars, the editor's fields, its action bar. Each
+    // stop shows that it has the focus; Shift+Tab walks the same stops backwards.
+    void tabCyclesEveryStop()
+    {
+        const Guide guide;
+        OpenWindow opened(guide);
+        QVERIFY(QTest::qWaitForWindowActive(opened.window));
+        ContentView &window = *opened.view;
+        drillDown(window, guide);
+        QTRY_VERIFY(qobject_cast<AreaInspector *>(window.inspector()->editor()));
+        InspectorEditor *editor = window.inspector()->editor();
+        // Something to save, so that the whole action bar takes part.
+        QLineEdit *title = editor->findChild<QLineEdit *>(QStringLiteral("titleField"));
+        title->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(title, QStringLiteral(" West"));
+        QTRY_VERIFY(editor->actions()->saveButton()->isEnabled());
+
+        window.sidebar()->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> forward;
+        QHash<QWidget *, QImage> focusedLook;
+        for (int step = 0; step < 100; ++step) {
+            QWidget *focus = QApplication::focusWidget();
+            forward.append(focus);
+            focusedLook.insert(focus, focus->grab().toImage());
+            QTest::keyClick(focus, Qt::Key_Tab);
+            if (QApplication::focusWidget() == window.sidebar())
+                break;
+        }
+        QCOMPARE(QApplication::focusWidget(), window.sidebar());
+        // Every stop looks different while it has the focus.
+        for (QWidget *stop : std::as_const(forward)) {
+            if (stop == QApplication::focusWidget())
+                QTest::keyClick(stop, Qt::Key_Tab);
+            QVERIFY2(stop->grab().toImage() != focusedLook.value(stop),
+                     qPrintable(QString::fromLatin1(stop->metaObject()->className()) + u' ' + stop->objectName()));
+        }
+        window.sidebar()->setFocus(Qt::TabFocusReason);
+
+        const auto groupOf = [&](QWidget *stop) {
+            if (stop == window.sidebar())
+                return QStringLiteral("sidebar");
+            if (qobject_cast<ContentListView *>(stop))
+                return QStringLiteral("lists");
+            if (window.contentArea()->isAncestorOf(stop))
+                return QStringLiteral("filter bars");
+            return editor->actions()->isAncestorOf(stop) ? QStringLiteral("action bar") : QStringLiteral("fields");
+        };
+        QStringList groups;
+        for (QWidget *stop : std::as_const(forward)) {
+            QVERIFY(stop->isVisible() && stop->isEnabled());
+            if (groups.isEmpty() || groups.last() != groupOf(stop))
+                groups.append(groupOf(stop));
+        }
+        QCOMPARE(groups, QStringList({"sidebar", "lists", "filter bars", "fields", "action bar"}));
+        QCOMPARE(forward.count(editor->findChild<IconColorPicker *>()), 1);
+        QCOMPARE(forward.at(1), window.keyboardLists().at(1));
+        QVERIFY(forward.contains(title));
+        QVERIFY(forward.contains(editor->actions()->saveButton()));
+        // Fields in reading order: the title before the identifier, the identifier
+        // before the colour.
+        QVERIFY(forward.indexOf(title) < forward.indexOf(editor->findChild<QLineEdit *>(QStringLiteral("idField"))));
+        QVERIFY(forward.indexOf(editor->findChild<QLineEdit *>(QStringLiteral("idField")))
+                < forward.indexOf(editor->findChild<IconColorPicker *>()));
+
+        QList<QWidget *> backward;
+        for (qsizetype step = 1; step < forward.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backward.append(QApplication::focusWidget());
+        }
+        QList<QWidget *> reversed = forward.mid(1);
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(backward, reversed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), window.sidebar());
     }
 

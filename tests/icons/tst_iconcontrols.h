@@ -15,6 +15,9 @@ private Q_SLOTS:
     void colorPickerSelection_data();
     void colorPickerSelection();
     void colorPickerClicks();
+    void colorPickerKeyboard_data();
+    void colorPickerKeyboard();
+    void colorPickerIsOneTabStop();
     void searchFieldReportsEdits();
     void badgeText_data();
     void badgeText();
