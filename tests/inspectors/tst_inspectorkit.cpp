@@ -2,6 +2,9 @@
 
 #include "inspectors/AreaInspector.h"
 #include "inspectors/CoordinatesInputField.h"
+#include "inspectors/CreationWindow.h"
+#include "inspectors/EditorFactory.h"
+#include "inspectors/POIInspector.h"
 #include "inspectors/IDTextField.h"
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorActions.h"
@@ -15,6 +18,8 @@
 #include "store/CommandManager.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -25,6 +30,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <limits>
 
@@ -44,6 +52,33 @@ void typeInto(QLineEdit *field, const QString &text)
 {
     field->setFocus();
     QTest::keyClicks(field, text);
+}
+
+// Turns the mouse wheel over the middle of a widget, as the window system delivers it.
+void turnWheel(QWidget *over, int notches)
+{
+    QWidget *window = over->window();
+    const QPoint at = over->rect().center();
+    QWheelEvent event(over->mapTo(window, at), over->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Spontaneous, as from the window system: the application passes it on to the
+    // parents of a widget that does not take it.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(window->windowHandle(), &event);
+}
+
+// The controls of a form that hold a value the wheel could change.
+QList<QWidget *> valueControls(const QWidget *form)
+{
+    QList<QWidget *> controls;
+    for (QWidget *widget : form->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || qobject_cast<QScrollBar *>(widget))
+            continue;
+        if (qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
+            || qobject_cast<QAbstractSlider *>(widget))
+            controls.append(widget);
+    }
+    return controls;
 }
 
 } // namespace
@@ -177,6 +212,75 @@ private Q_SLOTS:
         title->setCursorPosition(1);
         QTest::keyClicks(title, QStringLiteral("x"));
         QCOMPARE(title->cursorPosition(), 2);
+    }
+
+    // The mouse wheel over a choice of an editor scrolls the form and changes
+    // nothing, in the inspector column and in the creation windows.
+    void wheelScrollsTheForm_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("id"); // empty: a creation window
+        QTest::newRow("location") << int(ItemKind::location) << "P1";
+        QTest::newRow("area") << int(ItemKind::area) << "A1";
+        QTest::newRow("point of interest") << int(ItemKind::poi) << "X1";
+        QTest::newRow("new location") << int(ItemKind::location) << "";
+        QTest::newRow("new area") << int(ItemKind::area) << "";
+        QTest::newRow("new point of interest") << int(ItemKind::poi) << "";
+    }
+    void wheelScrollsTheForm()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, id);
+        EditingFixture f;
+        POI ride = POI::placeholder(1990);
+        ride.id = QStringLiteral("X1");
+        ride.resort = f.r1;
+        for (const Area &area : {f.a1, f.a2}) {
+            POILocation place;
+            place.location = f.p1;
+            place.area = area;
+            ride.locations.append(place);
+        }
+        f.store.setPOIs({ride});
+        f.selection.setSidebar(SidebarItem::forResort(f.r1));
+
+        std::unique_ptr<QWidget> window;
+        InspectorEditor *editor = nullptr;
+        if (id.isEmpty()) {
+            auto *creation = new CreationWindow(ItemKind(kind), QStringLiteral("New"), f.store, f.selection);
+            window.reset(creation);
+            editor = creation->editor();
+        } else {
+            window = std::make_unique<QWidget>();
+            auto *layout = new QVBoxLayout(window.get());
+            layout->setContentsMargins(0, 0, 0, 0);
+            editor = makeInspectorEditor(ItemKind(kind), environment(f), window.get());
+            layout->addWidget(editor);
+            editor->showRecord(id);
+        }
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->resize(CreationWindow::minimumSide, CreationWindow::minimumSide);
+        QTRY_VERIFY(editor->scrollArea()->isScrolling());
+        QScrollBar *scrollBar = editor->scrollArea()->verticalScrollBar();
+        const QList<QWidget *> controls = valueControls(editor->form());
+        QVERIFY(controls.size() >= 2);
+
+        QSignalSpy edits(&editor->session(), &EditorSession::editedChanged);
+        for (QWidget *control : controls) {
+            editor->scrollArea()->ensureWidgetVisible(control);
+            const auto *combo = qobject_cast<QComboBox *>(control);
+            const int index = combo ? combo->currentIndex() : -1;
+            // Towards the end of the form, unless it is there already.
+            const int notches = scrollBar->value() < scrollBar->maximum() ? 1 : -1;
+            const int before = scrollBar->value();
+            turnWheel(control, notches);
+            QVERIFY2(notches > 0 ? scrollBar->value() > before : scrollBar->value() < before,
+                     qPrintable(control->objectName()));
+            if (combo)
+                QCOMPARE(combo->currentIndex(), index);
+        }
+        QCOMPARE(edits.size(), 0);
     }
 
     // Prefix and suffix: absent shows empty; once edited they are present text.
