@@ -14,6 +14,7 @@
 #include "inspectors/ResortInspector.h"
 #include "inspectors/SortingTextField.h"
 #include "inspectors/TitleTextFieldGroup.h"
+#include "model/RecordDocuments.h"
 #include "model/SidebarItem.h"
 #include "store/CommandManager.h"
 
@@ -22,6 +23,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -281,6 +283,58 @@ private Q_SLOTS:
                 QCOMPARE(combo->currentIndex(), index);
         }
         QCOMPARE(edits.size(), 0);
+    }
+
+    // Quotation marks as the user enters them. Typed key by key, a mark at the end
+    // opens after white space, an opening bracket or at the start; a paste follows
+    // the fixer's rules. What the field shows is what is saved.
+    void quotationMarks_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("stored");
+        const QString cove = QStringLiteral(u"\u201CCove\u201D");
+        QTest::newRow("typed double") << false << "\"Cove\"" << cove;
+        QTest::newRow("typed single") << false << "'Cove'" << QStringLiteral(u"\u2018Cove\u2019");
+        QTest::newRow("typed after a word") << false << "Pirate's \"Cove\"" << QStringLiteral(u"Pirate\u2019s \u201CCove\u201D");
+        QTest::newRow("typed after a parenthesis") << false << "(\"Cove\")" << QStringLiteral(u"(\u201CCove\u201D)");
+        QTest::newRow("typed after a bracket") << false << "['Cove']" << QStringLiteral(u"[\u2018Cove\u2019]");
+        QTest::newRow("typed single after a space") << false << "Rock 'n' Roll" << QStringLiteral(u"Rock \u2018n\u2019 Roll");
+        QTest::newRow("typed after a space, last") << false << "The \"" << QStringLiteral(u"The \u201C");
+        QTest::newRow("typed after a letter, last") << false << "Cove\"" << QStringLiteral(u"Cove\u201D");
+        QTest::newRow("typed apostrophe") << false << "It's" << QStringLiteral(u"It\u2019s");
+        QTest::newRow("pasted title") << true << "Pirate's \"Cove\"" << QStringLiteral(u"Pirate\u2019s \u201CCove\u201D");
+        QTest::newRow("pasted, a mark last after a space") << true << "The \"" << QStringLiteral(u"The \u201D");
+        QTest::newRow("pasted single at the start") << true << "'Cove'" << QStringLiteral(u"\u2018Cove\u2019");
+    }
+    void quotationMarks()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(QString, entered);
+        QFETCH(QString, stored);
+        EditingFixture f;
+        LocationInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("P1"));
+        editor.show();
+        QLineEdit *title = editor.titleView()->titleFields()->titleField();
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClick(title, Qt::Key_Delete);
+        if (pasted) {
+            QApplication::clipboard()->setText(entered);
+            QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(title, entered);
+        }
+        QCOMPARE(title->text(), stored);
+        QCOMPARE(editor.locationSession().edited().title, stored);
+
+        QSignalSpy saved(&editor.session(), &EditorSession::writeSucceeded);
+        QTest::mouseClick(editor.actions()->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(saved.count(), 1);
+        const std::optional<DocumentFields> document = f.database->document(RecordDocuments::locationsCollection(), QStringLiteral("P1"));
+        QVERIFY(document);
+        QCOMPARE(*document->find(QStringLiteral("title"))->toString(), stored);
     }
 
     // Prefix and suffix: absent shows empty; once edited they are present text.
