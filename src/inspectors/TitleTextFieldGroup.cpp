@@ -67,8 +67,11 @@ void TitleTextFieldGroup::setParts(const std::optional<QString> &prefix, const Q
     for (const auto &[field, text] : {std::pair{m_prefix, prefix.value_or(QString())}, std::pair{m_title, title},
                                       std::pair{m_suffix, suffix.value_or(QString())}}) {
         m_shown.insert(field, text);
-        if (field->text() != text)
+        if (field->text() != text) {
             field->setText(text);
+            // A title longer than the field shows its start.
+            field->setCursorPosition(0);
+        }
     }
 }
 

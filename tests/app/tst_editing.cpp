@@ -80,6 +80,8 @@ void typeTitle(ContentView &window, const QString &text)
 {
     QLineEdit *title = locationEditor(window)->titleView()->titleFields()->titleField();
     title->setFocus();
+    // The caret starts before the title; the user appends at its end.
+    QTest::keyClick(title, Qt::Key_End);
     QTest::keyClicks(title, text);
 }
 

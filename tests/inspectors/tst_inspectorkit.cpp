@@ -337,6 +337,25 @@ private Q_SLOTS:
         QCOMPARE(*document->find(QStringLiteral("title"))->toString(), stored);
     }
 
+    // A title longer than its field shows its start, also after another record.
+    void longTitleShowsItsStart()
+    {
+        EditingFixture f;
+        Location longer = f.p1;
+        longer.title = QStringLiteral("The Grand Adventure of the Seven Seas and Everything Beyond Them, Part Two");
+        f.store.setLocations({longer, f.h1, f.h2, f.p3});
+        LocationInspector editor(environment(f));
+        editor.show();
+        for (const QString &id : {QStringLiteral("H1"), QStringLiteral("P1")}) {
+            editor.showRecord(id);
+            QLineEdit *title = editor.titleView()->titleFields()->titleField();
+            QCOMPARE(title->cursorPosition(), 0);
+            // The caret, before the first letter, stands at the field's start: the
+            // text is not scrolled.
+            QVERIFY(title->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < title->width() / 8);
+        }
+    }
+
     // Prefix and suffix: absent shows empty; once edited they are present text.
     void prefixBecomesPresent()
     {
