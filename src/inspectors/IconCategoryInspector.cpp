@@ -83,6 +83,8 @@ IconCategoryInspector::IconCategoryInspector(const EditorEnvironment &environmen
 
     // "Restricted", with its explanation below it.
     auto *restrictedBox = new QWidget(&form);
+    // As wide as the form's column, so that the explanation wraps within it.
+    restrictedBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *restrictedLayout = new QVBoxLayout(restrictedBox);
     restrictedLayout->setContentsMargins(0, 0, 0, 0);
     restrictedLayout->setSpacing(2);
