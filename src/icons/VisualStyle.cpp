@@ -92,4 +92,39 @@ QWidget *divider(QWidget *parent)
     return line;
 }
 
+QString toolTipText(const QString &text)
+{
+    QStringList lines;
+    bool cut = false;
+    for (QString rest : text.split(u'\n')) {
+        while (!cut) {
+            if (lines.size() == toolTipMaximumLines) {
+                cut = true;
+                break;
+            }
+            if (rest.size() <= toolTipLineLength) {
+                lines.append(rest);
+                break;
+            }
+            qsizetype end = rest.lastIndexOf(u' ', toolTipLineLength);
+            if (end <= 0)
+                end = toolTipLineLength;
+            // A character outside the basic plane stays whole.
+            if (rest.at(end - 1).isHighSurrogate())
+                --end;
+            lines.append(rest.left(end));
+            rest = rest.mid(rest.at(end) == u' ' ? end + 1 : end);
+        }
+        if (cut)
+            break;
+    }
+    if (cut) {
+        QString &last = lines.last();
+        if (last.size() >= toolTipLineLength)
+            last.truncate(last.at(toolTipLineLength - 2).isHighSurrogate() ? toolTipLineLength - 2 : toolTipLineLength - 1);
+        last.append(u'\u2026');
+    }
+    return lines.join(u'\n');
+}
+
 } // namespace VisualStyle

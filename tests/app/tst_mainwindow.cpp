@@ -483,6 +483,30 @@ private Q_SLOTS:
         QCOMPARE(toolTipAt(list, longRow), guide.pois[5].title);
         QCOMPARE(toolTipAt(list, shortRow), QString());
 
+        // A 5,000-character title: a tooltip of a few readable lines, ending in "…".
+        QList<POI> longTitled = guide.pois;
+        longTitled[6].title = QStringLiteral("Wonderful ").repeated(500).trimmed();
+        opened.harness.store.setPOIs(longTitled);
+        QCoreApplication::processEvents();
+        const QString tip = toolTipAt(list, shortRow);
+        const QStringList lines = tip.split(u'\n');
+        QVERIFY(lines.size() <= VisualStyle::toolTipMaximumLines);
+        QVERIFY(lines.first().startsWith(QStringLiteral("Wonderful Wonderful")));
+        QVERIFY(tip.endsWith(u'\u2026'));
+        for (const QString &line : lines)
+            QVERIFY(line.size() <= VisualStyle::toolTipLineLength);
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        const auto label = std::find_if(tops.begin(), tops.end(), [](const QWidget *widget) {
+            return widget->inherits("QTipLabel") && widget->isVisible();
+        });
+        QVERIFY(label != tops.end());
+        const QRect screen = list->screen()->availableGeometry();
+        QVERIFY((*label)->width() < screen.width());
+        QVERIFY((*label)->width() <= (*label)->fontMetrics().horizontalAdvance(QString(VisualStyle::toolTipLineLength + 8, u'W')));
+        QVERIFY((*label)->height() < screen.height() / 2);
+        opened.harness.store.setPOIs(guide.pois);
+        QCoreApplication::processEvents();
+
         // A category of the park: the sort menu offers "Category Type" and shows it whole.
         SelectionManager &selection = opened.view->selectionManager();
         selection.select(Category(Category::attraction), 1);

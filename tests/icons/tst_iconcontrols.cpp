@@ -306,6 +306,34 @@ void TestIconControls::colorPickerIsOneTabStop()
     QCOMPARE(QApplication::focusWidget(), before);
 }
 
+void TestIconControls::toolTipText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString word = QStringLiteral("Wonderful ");
+    const QString line = word.repeated(8).trimmed(); // 79 characters
+    QTest::newRow("short") << "Big Thunder" << "Big Thunder";
+    QTest::newRow("lines kept") << "Prefix\nTitle\nSuffix" << "Prefix\nTitle\nSuffix";
+    QTest::newRow("wrapped at a space") << (line + u' ' + word.trimmed()) << (line + u'\n' + word.trimmed());
+    QTest::newRow("one long word cut")
+        << QString(100, u'W') << (QString(80, u'W') + u'\n' + QString(20, u'W'));
+    QTest::newRow("cut after six lines")
+        << QString(6 * 80 + 1, u'W') << QString(QString(80, u'W') + u'\n').repeated(5) + QString(79, u'W') + u'\u2026';
+    QTest::newRow("a seventh line is left out")
+        << QStringLiteral("a\nb\nc\nd\ne\nf\ng") << QStringLiteral("a\nb\nc\nd\ne\nf\u2026");
+    // A character outside the basic plane is never split.
+    const QString emoji = QStringLiteral(u"\U0001F3A2");
+    QTest::newRow("astral character at the cut")
+        << (QString(79, u'W') + emoji + u'W') << (QString(79, u'W') + u'\n' + emoji + u'W');
+}
+
+void TestIconControls::toolTipText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(VisualStyle::toolTipText(text), shown);
+}
+
 void TestIconControls::searchFieldReportsEdits()
 {
     int clears = 0;

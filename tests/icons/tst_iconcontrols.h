@@ -19,6 +19,8 @@ private Q_SLOTS:
     void colorPickerKeyboard();
     void colorPickerIsOneTabStop();
     void searchFieldReportsEdits();
+    void toolTipText_data();
+    void toolTipText();
     void badgeText_data();
     void badgeText();
     void badgeSize();
