@@ -29,6 +29,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QHelpEvent>
 #include <QToolBar>
@@ -380,6 +383,26 @@ private Q_SLOTS:
         QCOMPARE(backward, reversed);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(QApplication::focusWidget(), window.sidebar());
+    }
+
+    // Many resorts: the sidebar scrolls up and down only, its rows as wide as it is.
+    void sidebarNeverScrollsSideways()
+    {
+        OpenWindow opened(Guide{});
+        QList<Resort> resorts;
+        for (int i = 0; i < 80; ++i) {
+            Resort resort = makeResort(QStringLiteral("resort-%1").arg(i, 2, 10, QLatin1Char('0')));
+            resort.title = QStringLiteral("Resort %1 of the Seven Seas and the Lands Beyond").arg(i);
+            resorts.append(resort);
+        }
+        opened.harness.store.setResorts(resorts);
+        QVERIFY(QTest::qWaitForWindowExposed(opened.window));
+        SidebarView *sidebar = opened.view->sidebar();
+        QTRY_VERIFY(sidebar->verticalScrollBar()->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(!sidebar->horizontalScrollBar()->isVisible());
+        const QRect row = sidebar->visualRect(sidebar->model()->index(1, 0));
+        QVERIFY(row.width() <= sidebar->viewport()->width());
     }
 
     // The list that holds the keyboard focus is framed in the accent colour.
