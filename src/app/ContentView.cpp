@@ -516,6 +516,7 @@ void ContentView::showAuthenticationAlert()
             quitApplication();
     });
     m_authenticationAlert = alert;
+    VisualStyle::fitTitle(alert);
     alert->open();
 }
 

@@ -244,5 +244,6 @@ void IconCategoryGrid::showSaveFailure(const IconCategory &record, const QString
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
+    VisualStyle::fitTitle(box);
     box->open();
 }

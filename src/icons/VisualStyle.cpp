@@ -2,8 +2,12 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QSpacerItem>
 #include <QPalette>
+#include <QScreen>
 #include <QWidget>
 
 namespace VisualStyle {
@@ -125,6 +129,23 @@ QString toolTipText(const QString &text)
         last.append(u'\u2026');
     }
     return lines.join(u'\n');
+}
+
+void fitTitle(QMessageBox *box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box->layout());
+    if (!grid)
+        return;
+    // The title bar's text, its buttons and the frame around it: the title's own
+    // width and room for the controls on either side.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    int needed = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle()) + 8 * box->fontMetrics().height();
+    // A very long title (a record's name) is left to the title bar to cut.
+    if (const QScreen *screen = box->screen())
+        needed = std::min(needed, screen->availableGeometry().width() * 3 / 4);
+    grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 } // namespace VisualStyle

@@ -7,6 +7,7 @@
 #include <QFont>
 
 class QLabel;
+class QMessageBox;
 class QWidget;
 
 // The colours and text styles shared by every view.
@@ -44,5 +45,8 @@ QLabel *plainTextLabel(const QString &text, QWidget *parent = nullptr);
 inline constexpr qsizetype toolTipLineLength = 80;
 inline constexpr qsizetype toolTipMaximumLines = 6;
 QString toolTipText(const QString &text);
+
+// Makes a message box wide enough for its window title to show whole.
+void fitTitle(QMessageBox *box);
 
 } // namespace VisualStyle

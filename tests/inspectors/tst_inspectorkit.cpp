@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QScrollBar>
@@ -484,6 +485,57 @@ private Q_SLOTS:
         QVERIFY(!editor.session().deletionPending());
         EditingFixture::settle();
         QCOMPARE(f.database->requests().filter(QStringLiteral("delete")).size(), confirm ? 1 : 0);
+    }
+
+    // A message box over an editor is wide enough for its window title, with room
+    // for the title bar's icon and buttons: the delete confirmation and a failed save.
+    void dialogsShowTheirTitleWhole_data()
+    {
+        QTest::addColumn<bool>("failedSave");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("delete confirmation") << false << "Delete Point of Interest?";
+        QTest::newRow("failed save") << true << "The point of interest \u201CRide X1 with a Long Name\u201D (X1) could not be saved.";
+    }
+    void dialogsShowTheirTitleWhole()
+    {
+        QFETCH(bool, failedSave);
+        QFETCH(QString, title);
+        EditingFixture f;
+        POI ride = POI::placeholder(1990);
+        ride.id = QStringLiteral("X1");
+        ride.title = QStringLiteral("Ride X1");
+        ride.resort = f.r1;
+        f.store.setPOIs({ride});
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        EditorEnvironment env = environment(f);
+        env.reportFailure = [&window](const WriteFailure &failure) { showWriteFailure(&window, failure); };
+        InspectorEditor *editor = makeInspectorEditor(ItemKind::poi, env, &window);
+        layout->addWidget(editor);
+        editor->showRecord(QStringLiteral("X1"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMessageBox *box = nullptr;
+        if (failedSave) {
+            f.failWrites();
+            auto *name = editor->findChild<QLineEdit *>(QStringLiteral("titleField"));
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_End);
+            QTest::keyClicks(name, QStringLiteral(" with a Long Name"));
+            QTest::mouseClick(editor->actions()->saveButton(), Qt::LeftButton);
+            QTRY_VERIFY((box = window.findChild<QMessageBox *>(QStringLiteral("writeFailureAlert"))));
+        } else {
+            QTest::mouseClick(editor->actions()->deleteButton(), Qt::LeftButton);
+            box = editor->actions()->deleteConfirmation();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QCOMPARE(box->windowTitle(), title);
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        // The title in the title bar's bold, an icon and three buttons about a line high.
+        const int needed = QFontMetrics(titleFont).horizontalAdvance(title) + 5 * box->fontMetrics().height();
+        QVERIFY2(box->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(needed)));
+        box->close();
     }
 
     // The form: every label in one right-aligned column ending in a colon, the
