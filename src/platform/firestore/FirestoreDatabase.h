@@ -53,6 +53,11 @@ public:
     void setDocument(const QString &collection, const QString &documentID, const DocumentFields &fields,
                      Completion completion) override;
     void deleteDocument(const QString &collection, const QString &documentID, Completion completion) override;
+    // Not atomic yet: see FirestoreStandInUpdates.cpp.
+    void updateDocument(const QString &collection, const QString &documentID, Decide decide,
+                        WriteCompletion completion) override;
+    void deleteUnreferencedDocument(const QString &collection, const QString &documentID,
+                                    const QList<ReferenceGuard> &guards, WriteCompletion completion) override;
 
     const FirestoreSettings &settings() const { return m_settings; }
 
