@@ -57,6 +57,34 @@ void typeInto(QLineEdit *field, const QString &text)
     QTest::keyClicks(field, text);
 }
 
+// The point of interest X1 ("Ride X1") of R1, placed in A1 and in A2.
+POI rideOf(const EditingFixture &f)
+{
+    POI ride = POI::placeholder(1990);
+    ride.id = QStringLiteral("X1");
+    ride.title = QStringLiteral("Ride X1");
+    ride.resort = f.r1;
+    for (const Area &area : {f.a1, f.a2}) {
+        POILocation place;
+        place.location = f.p1;
+        place.area = area;
+        ride.locations.append(place);
+    }
+    return ride;
+}
+
+// Shows the location P1 and empties its title field as a user does.
+QLineEdit *emptiedTitle(LocationInspector &editor)
+{
+    editor.showRecord(QStringLiteral("P1"));
+    editor.show();
+    QLineEdit *title = editor.titleView()->titleFields()->titleField();
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClick(title, Qt::Key_Delete);
+    return title;
+}
+
 // Turns the mouse wheel over the middle of a widget, as the window system delivers it.
 void turnWheel(QWidget *over, int notches)
 {
@@ -201,12 +229,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         EditingFixture f;
         LocationInspector editor(environment(f));
-        editor.showRecord(QStringLiteral("P1"));
-        editor.show();
-        QLineEdit *title = editor.titleView()->titleFields()->titleField();
-        title->setFocus();
-        title->selectAll();
-        QTest::keyClick(title, Qt::Key_Delete);
+        QLineEdit *title = emptiedTitle(editor);
         QTest::keyClicks(title, typed);
         QCOMPARE(title->text(), shown);
         QCOMPARE(editor.locationSession().edited().title, shown);
@@ -235,16 +258,7 @@ private Q_SLOTS:
         QFETCH(int, kind);
         QFETCH(QString, id);
         EditingFixture f;
-        POI ride = POI::placeholder(1990);
-        ride.id = QStringLiteral("X1");
-        ride.resort = f.r1;
-        for (const Area &area : {f.a1, f.a2}) {
-            POILocation place;
-            place.location = f.p1;
-            place.area = area;
-            ride.locations.append(place);
-        }
-        f.store.setPOIs({ride});
+        f.store.setPOIs({rideOf(f)});
         f.selection.setSidebar(SidebarItem::forResort(f.r1));
 
         std::unique_ptr<QWidget> window;
@@ -315,12 +329,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         EditingFixture f;
         LocationInspector editor(environment(f));
-        editor.showRecord(QStringLiteral("P1"));
-        editor.show();
-        QLineEdit *title = editor.titleView()->titleFields()->titleField();
-        title->setFocus();
-        title->selectAll();
-        QTest::keyClick(title, Qt::Key_Delete);
+        QLineEdit *title = emptiedTitle(editor);
         if (pasted) {
             QApplication::clipboard()->setText(entered);
             QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
@@ -501,11 +510,7 @@ private Q_SLOTS:
         QFETCH(bool, failedSave);
         QFETCH(QString, title);
         EditingFixture f;
-        POI ride = POI::placeholder(1990);
-        ride.id = QStringLiteral("X1");
-        ride.title = QStringLiteral("Ride X1");
-        ride.resort = f.r1;
-        f.store.setPOIs({ride});
+        f.store.setPOIs({rideOf(f)});
         QWidget window;
         auto *layout = new QVBoxLayout(&window);
         EditorEnvironment env = environment(f);

@@ -35,6 +35,17 @@ QString describe(const SelectionManager::Content &content)
     return parts.join(QLatin1Char(','));
 }
 
+// The records of a table row; a single "-" entry means no array at all.
+std::optional<QList<ItemRepresentable>> recordsOf(const QStringList &ids)
+{
+    if (ids == QStringList{QStringLiteral("-")})
+        return std::nullopt;
+    QList<ItemRepresentable> records;
+    for (const QString &id : ids)
+        records.append(item(id));
+    return records;
+}
+
 void runPosted()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
@@ -107,12 +118,7 @@ private Q_SLOTS:
         QFETCH(QString, expectedTitle);
 
         SelectionManager selection;
-        std::optional<QList<ItemRepresentable>> content;
-        if (records != QStringList{QStringLiteral("-")}) {
-            content.emplace();
-            for (const QString &id : records)
-                content->append(item(id));
-        }
+        const std::optional<QList<ItemRepresentable>> content = recordsOf(records);
         selection.select(sidebarEntry(QStringLiteral("S")), content);
         QVERIFY(!selection.sidebar());
         runPosted();
@@ -143,12 +149,7 @@ private Q_SLOTS:
             seen.append(QString::fromLatin1(selection.isBetweenSteps() ? "between " : "whole ")
                         + (selection.primaryContent() ? selection.primaryContent()->id : QString()));
         });
-        std::optional<QList<ItemRepresentable>> content;
-        if (records != QStringList{QStringLiteral("-")}) {
-            content.emplace();
-            for (const QString &id : records)
-                content->append(item(id));
-        }
+        const std::optional<QList<ItemRepresentable>> content = recordsOf(records);
         selection.select(sidebarEntry(QStringLiteral("S")), content);
         QVERIFY(!selection.isBetweenSteps());
         runPosted();
