@@ -77,8 +77,10 @@ IDTextField::IDTextField(const QString &title, EditingContext context, QWidget *
 
 void IDTextField::setID(const QString &id)
 {
-    if (text() != id)
+    if (text() != id) {
         setText(id);
+        setCursorPosition(0); // the start of a long identifier shows
+    }
 }
 
 void IDTextField::setStoredID(const QString &id)

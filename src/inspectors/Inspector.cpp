@@ -154,7 +154,7 @@ void Inspector::showBranch(Branch branch)
             connect(&m_editor->session(), &EditorSession::modifiedChanged, this, &Inspector::scheduleEvaluation);
             return m_editor;
         }
-        return new QWidget(this); // the editor of this kind is not built yet
+        return new QWidget(this); // a kind without an editor
     };
 
     switch (branch) {
