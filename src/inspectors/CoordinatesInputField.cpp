@@ -48,8 +48,7 @@ QString CoordinatesInputField::coordinatesText(std::optional<double> latitude, s
 
 QString CoordinatesInputField::invalidEntryText()
 {
-    return tr("The coordinates are not a pair of numbers such as \u201C48.858370, 2.294481\u201D; nothing of them is "
-              "saved until they are (an empty field means no coordinates).");
+    return tr("The coordinates are not a pair of numbers such as \u201C48.858370, 2.294481\u201D.");
 }
 
 void CoordinatesInputField::setEntryValid(bool valid)
