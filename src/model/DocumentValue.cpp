@@ -171,6 +171,11 @@ bool sameNumber(double a, double b)
 
 } // namespace
 
+bool DocumentGeoPoint::operator==(const DocumentGeoPoint &other) const
+{
+    return sameNumber(latitude, other.latitude) && sameNumber(longitude, other.longitude);
+}
+
 bool DocumentValue::operator==(const DocumentValue &other) const
 {
     if (m_value.index() != other.m_value.index())

@@ -61,7 +61,9 @@ struct DocumentGeoPoint
 {
     double latitude = 0;
     double longitude = 0;
-    bool operator==(const DocumentGeoPoint &) const = default;
+    // NaN equals NaN here: a point another program stored with NaN is the same value when
+    // read again, so it must not look changed (or make a record unequal to itself).
+    bool operator==(const DocumentGeoPoint &other) const;
 };
 
 struct DocumentReference

@@ -840,6 +840,11 @@ void TestDocuments::nonStringIconsAreKeptAndUsageDropsSingly()
     // The icons that are no names are written again after the names, as they were.
     QCOMPARE(*RecordDocuments::writeIconCategoryDocument(category).find("icons"),
              DocumentValue(Array{"Icon/Paw", "Icon/Star", 7, nullptr, Array{"Icon/Park"}}));
+
+    // A kept entry holding NaN still reads back as the same category: otherwise every
+    // delivery of it would look like a change.
+    const Document withNaN{"C", {{"icons", Array{DocumentGeoPoint{std::nan(""), 1}, std::nan("")}}}};
+    QCOMPARE(RecordDocuments::iconCategoryFromDocument(withNaN), RecordDocuments::iconCategoryFromDocument(withNaN));
 }
 
 // Numbers outside the 64-bit range saturate and NaN gives 0; coordinates that
