@@ -20,6 +20,17 @@ QString WriteFailure::text() const
     return {};
 }
 
+QString WriteFailure::explanation() const
+{
+    if (operation == Operation::remove)
+        return message;
+    QString said = message.trimmed();
+    if (!said.isEmpty() && !said.endsWith(u'.') && !said.endsWith(u'!') && !said.endsWith(u'?'))
+        said += u'.';
+    const QString kept = QObject::tr("Your changes were not saved; they are kept in the editor.");
+    return said.isEmpty() ? kept : said + u' ' + kept;
+}
+
 EditorSession::EditorSession(FirestoreManager &store, SelectionManager &selection, EditingContext context,
                              QObject *parent)
     : QObject(parent)
@@ -75,14 +86,14 @@ void EditorSession::publishFlags()
 }
 
 void EditorSession::startWrite(WriteFailure::Operation operation, const QString &title, const QString &id,
-                               const std::function<void(std::function<void(std::optional<QString>)>)> &run,
+                               const std::function<void(std::function<void(std::optional<DatabaseError>)>)> &run,
                                std::function<void(bool ok)> onOutcome)
 {
     ++m_pendingWrites;
-    WriteFailure failure{operation, itemTypeLabel(), title, id, QString()};
+    WriteFailure failure{operation, itemTypeLabel(), title, id, QString(), QString()};
     QPointer<EditorSession> self(this);
     FailureReporter reporter = m_reporter;
-    run([self, failure, reporter, onOutcome = std::move(onOutcome)](std::optional<QString> error) mutable {
+    run([self, failure, reporter, onOutcome = std::move(onOutcome)](std::optional<DatabaseError> error) mutable {
         if (self) {
             --self->m_pendingWrites;
             if (onOutcome)
@@ -93,7 +104,8 @@ void EditorSession::startWrite(WriteFailure::Operation operation, const QString 
                 Q_EMIT self->writeSucceeded(failure.operation);
             return;
         }
-        failure.message = *error;
+        failure.message = error->description;
+        failure.details = error->details;
         if (self)
             Q_EMIT self->writeFailed(failure);
         if (reporter)

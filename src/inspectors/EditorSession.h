@@ -2,6 +2,7 @@
 
 #include "model/EditingContext.h"
 #include "model/SidebarItem.h"
+#include "platform/DocumentDatabase.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,8 +15,8 @@
 class FirestoreManager;
 class SelectionManager;
 
-// What went wrong with a write: which operation, on which record, and the store's
-// own message.
+// What went wrong with a write: which operation, on which record, the store's own
+// message and what the database service said about it.
 struct WriteFailure
 {
     enum class Operation { save, remove, create };
@@ -25,9 +26,14 @@ struct WriteFailure
     QString recordTitle;
     QString recordID;
     QString message;
+    QString details;
 
     // "The resort “Harbor Bay” (harbor-bay) could not be saved."
     QString text() const;
+    // The message, and for a save or a creation where the edit went: "The database
+    // could not be reached within 60 seconds. Your changes were not saved; they are
+    // kept in the editor."
+    QString explanation() const;
 };
 
 // The widget-free half of every record editor: the lifecycle that the resort,
@@ -118,7 +124,7 @@ protected:
     // and `id` name the record in a failure. `onOutcome` runs on this session (when it
     // still exists) after the outcome, before the signals.
     void startWrite(WriteFailure::Operation operation, const QString &title, const QString &id,
-                    const std::function<void(std::function<void(std::optional<QString>)>)> &run,
+                    const std::function<void(std::function<void(std::optional<DatabaseError>)>)> &run,
                     std::function<void(bool ok)> onOutcome = {});
 
     // The sidebar entry of a resort.

@@ -2,6 +2,7 @@
 
 #include "model/DocumentValue.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -10,11 +11,39 @@
 #include <optional>
 #include <utility>
 
-// What went wrong in one database operation, in the client's own words.
+// What went wrong in one database operation: what happened, in the client's own words,
+// and what the service itself said about it, when it said anything.
 struct DatabaseError
 {
+    DatabaseError() = default;
+    DatabaseError(QString description, QString details = {})
+        : description(std::move(description)), details(std::move(details))
+    {
+    }
+
     QString description;
+    QString details;
+
+    // The description, followed by the details in parentheses when there are any.
+    QString fullText() const
+    {
+        return details.isEmpty() ? description : description + QStringLiteral(" (") + details + u')';
+    }
+
     bool operator==(const DatabaseError &) const = default;
+};
+
+// Whether the client can reach its database at the moment. A client without a network
+// is always reachable.
+struct DatabaseReachability
+{
+    bool reachable = true;
+    // The last time the database answered anything; none when it never has.
+    std::optional<QDateTime> lastContact;
+    // What the client last heard about the failure, in the network's own words.
+    QString details;
+
+    bool operator==(const DatabaseReachability &) const = default;
 };
 
 // A stored document that the client could not turn into fields: its identifier and
@@ -81,4 +110,11 @@ public:
                              Completion completion) = 0;
 
     virtual void deleteDocument(const QString &collection, const QString &documentID, Completion completion) = 0;
+
+    // Whether the database can be reached now; reachabilityChanged() follows every
+    // change of `reachable`.
+    virtual DatabaseReachability reachability() const { return {}; }
+
+Q_SIGNALS:
+    void reachabilityChanged();
 };

@@ -308,6 +308,8 @@ FirestoreManager::FirestoreManager(DocumentDatabase *database, bool startLoadCha
 {
     if (database && !database->parent())
         database->setParent(this);
+    if (database)
+        connect(database, &DocumentDatabase::reachabilityChanged, this, &FirestoreManager::logReachability);
     if (startLoadChain)
         QMetaObject::invokeMethod(this, [this] { fetchResorts(true); }, Qt::QueuedConnection);
 }
@@ -458,7 +460,7 @@ void FirestoreManager::enableNetwork(bool thenFetch, Done done)
         runInOrder([this, thenFetch, done, error] {
             if (error) {
                 qCCritical(WDLogger::main, "An error occured when trying to enable the network for Firestore: %s",
-                           qUtf8Printable(error->description));
+                           qUtf8Printable(error->fullText()));
             } else {
                 qCInfo(WDLogger::main, "Enabled network for Firestore");
                 if (thenFetch) {
@@ -470,6 +472,22 @@ void FirestoreManager::enableNetwork(bool thenFetch, Done done)
                 done();
         });
     });
+}
+
+void FirestoreManager::logReachability()
+{
+    if (!m_store)
+        return;
+    const DatabaseReachability reachability = m_store->reachability();
+    if (reachability.reachable) {
+        qCInfo(WDLogger::main, "The database can be reached again");
+        return;
+    }
+    const QString lastContact = reachability.lastContact
+                                    ? reachability.lastContact->toString(Qt::ISODate)
+                                    : QStringLiteral("never");
+    qCCritical(WDLogger::main, "The database cannot be reached (last contact: %s): %s; retrying",
+               qUtf8Printable(lastContact), qUtf8Printable(reachability.details));
 }
 
 void FirestoreManager::replaceListener(std::optional<ListenerRegistration> &field, const QString &collection,
@@ -563,7 +581,7 @@ void FirestoreManager::fetch(const QString &collection, const QString &word,
                 return;
             }
             ConsoleOutput::printLine(QStringLiteral("An error occured when trying to get the ") + word
-                                     + QStringLiteral(": ") + (error ? error->description : QString()));
+                                     + QStringLiteral(": ") + (error ? error->fullText() : QString()));
             if (done)
                 done();
         });
@@ -1075,9 +1093,9 @@ void FirestoreManager::write(const QString &collection, const QString &documentI
 {
     auto finish = [failureMessage, completion = std::move(completion)](std::optional<DatabaseError> error) {
         if (error)
-            ConsoleOutput::printLine(failureMessage + error->description);
+            ConsoleOutput::printLine(failureMessage + error->fullText());
         if (completion)
-            completion(error ? std::optional<QString>(error->description) : std::nullopt);
+            completion(error);
     };
     // Both backends keep the hosted service's limits; a document beyond them is refused
     // here, before the database sees it.

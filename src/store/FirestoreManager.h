@@ -40,8 +40,8 @@ class FirestoreManager : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FirestoreManager)
 public:
-    // The outcome of a save or delete: nullopt on success, else the error's text.
-    using Completion = std::function<void(std::optional<QString> error)>;
+    // The outcome of a save or delete: nullopt on success, else the error.
+    using Completion = std::function<void(std::optional<DatabaseError> error)>;
     using Done = std::function<void()>;
 
     // The shared store, created on first use on the embedded database (SqliteDatabase
@@ -197,6 +197,8 @@ private:
     void write(const QString &collection, const QString &documentID, const std::optional<DocumentFields> &fields,
                const QString &failureMessage, Completion completion);
     void noteUnreadable(const QString &collection, const QList<UnreadableDocument> &documents);
+    // Logs each change of the database's reachability, once.
+    void logReachability();
 
     QPointer<DocumentDatabase> m_store;
 

@@ -31,7 +31,7 @@ std::optional<QString> signInAndWait(IdentityToolkitSignIn &signIn)
 QString currentToken(IdentityToolkitSignIn &signIn)
 {
     using namespace std::chrono_literals;
-    return signIn.tokenProvider()->waitForToken(std::stop_token(), 0ms).value_or(QString());
+    return signIn.tokenProvider()->waitForToken(std::stop_token(), 0ms).token.value_or(QString());
 }
 
 bool isCI()
@@ -288,13 +288,23 @@ bool OwnFirestoreEmulator::start(int timeoutMs)
 
 void OwnFirestoreEmulator::stop()
 {
+    end(SIGTERM);
+}
+
+void OwnFirestoreEmulator::kill()
+{
+    end(SIGKILL);
+}
+
+void OwnFirestoreEmulator::end(int signal)
+{
     if (!m_process)
         return;
     if (m_process->state() != QProcess::NotRunning) {
         // The launcher script ends at once; the Java server behind it takes a moment
         // more. It is stopped when its port refuses connections.
         const pid_t group = pid_t(m_process->processId());
-        ::kill(-group, SIGTERM);
+        ::kill(-group, signal);
         m_process->waitForFinished(10000);
         QElapsedTimer timer;
         timer.start();

@@ -82,9 +82,14 @@ public:
     static QString launcher();
     bool start(int timeoutMs = 90000);
     void stop();
+    // Ends the emulator with SIGKILL, as a server that dies without a word, and waits
+    // until its port refuses connections.
+    void kill();
     QString host() const;
 
 private:
+    void end(int signal);
+
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
 };

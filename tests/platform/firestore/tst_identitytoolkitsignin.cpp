@@ -22,7 +22,7 @@ private Q_SLOTS:
         InMemoryCredentialStore credentials;
         IdentityToolkitSignIn signIn(freshSettings(), &credentials);
         QVERIFY(!signIn.isSignedIn());
-        QVERIFY(!signIn.tokenProvider()->waitForToken(std::stop_token(), 0ms).has_value());
+        QVERIFY(!signIn.tokenProvider()->waitForToken(std::stop_token(), 0ms).token.has_value());
 
         // Two sign-ins under way at once share one session.
         std::optional<QString> firstResult = QStringLiteral("pending");
