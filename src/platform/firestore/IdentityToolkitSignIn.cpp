@@ -49,6 +49,18 @@ QString serviceMessage(const QByteArray &body)
     return message;
 }
 
+// What the network said about a request that got no answer, without the address
+// (which carries the API key).
+QString networkError(QNetworkReply *reply)
+{
+    QString text = reply->errorString();
+    text.replace(reply->url().toString(), reply->url().host());
+    const QString key = QUrlQuery(reply->url()).queryItemValue(QStringLiteral("key"));
+    if (!key.isEmpty())
+        text.replace(key, QStringLiteral("…"));
+    return text;
+}
+
 // The service's own words for a failed request, without the address (which carries
 // the API key) or any token.
 QString describeFailure(QNetworkReply *reply, int status, const QString &message)
@@ -57,9 +69,7 @@ QString describeFailure(QNetworkReply *reply, int status, const QString &message
         return QStringLiteral("Sign-in request failed with HTTP status %1%2")
             .arg(status)
             .arg(message.isEmpty() ? QString() : QStringLiteral(": ") + message);
-    return QStringLiteral("Sign-in request failed (network error %1: %2)")
-        .arg(int(reply->error()))
-        .arg(reply->errorString());
+    return QStringLiteral("Sign-in request failed (network error %1: %2)").arg(int(reply->error())).arg(networkError(reply));
 }
 
 } // namespace
@@ -353,7 +363,7 @@ void IdentityToolkitSignIn::post(const QUrl &url, const QByteArray &contentType,
             const QString message = serviceMessage(answer);
             Failure failure;
             failure.message = describeFailure(reply, status, message);
-            failure.problem = status == 0 ? SignInProblem{tr(cannotReachSource), reply->errorString()}
+            failure.problem = status == 0 ? SignInProblem{tr(cannotReachSource), networkError(reply)}
                                           : SignInProblem{tr(refusedSource), failure.message};
             failure.transient = status == 0 || status == 408 || status == 429 || status >= 500;
             failure.rejectsSession = status == 400 && std::any_of(sessionRejections.begin(), sessionRejections.end(),

@@ -378,6 +378,11 @@ void TcpRelay::freezeOpenConnections()
         pair->frozen = true;
 }
 
+void TcpRelay::holdNewConnections(bool hold)
+{
+    m_hold = hold;
+}
+
 void TcpRelay::cutOpenConnections()
 {
     const auto pairs = std::exchange(m_pairs, {});
@@ -392,6 +397,7 @@ void TcpRelay::accept()
         auto pair = std::make_shared<Pair>();
         pair->client = client;
         pair->server = new QTcpSocket(client);
+        pair->frozen = m_hold;
         client->setParent(this);
         m_pairs.push_back(pair);
         std::weak_ptr<Pair> weak = pair;

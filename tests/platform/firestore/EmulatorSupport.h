@@ -121,6 +121,9 @@ public:
     // Stops passing bytes on the open connections, leaving them open; connections
     // made later are forwarded.
     void freezeOpenConnections();
+    // Connections made from now on are accepted and then left without an answer (a
+    // server that takes the connection and never replies), until told otherwise.
+    void holdNewConnections(bool hold);
     // Drops every open connection.
     void cutOpenConnections();
 
@@ -137,6 +140,7 @@ private:
     QTcpServer m_server;
     quint16 m_port = 0;
     int m_accepted = 0;
+    bool m_hold = false;
     std::vector<std::shared_ptr<Pair>> m_pairs;
 };
 
