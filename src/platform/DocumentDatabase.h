@@ -112,7 +112,7 @@ public:
     virtual void deleteDocument(const QString &collection, const QString &documentID, Completion completion) = 0;
 
     // Whether the database can be reached now; reachabilityChanged() follows every
-    // change of `reachable`.
+    // change of `reachable` and of the details.
     virtual DatabaseReachability reachability() const { return {}; }
 
 Q_SIGNALS:

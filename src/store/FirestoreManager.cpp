@@ -479,6 +479,9 @@ void FirestoreManager::logReachability()
     if (!m_store)
         return;
     const DatabaseReachability reachability = m_store->reachability();
+    if (reachability.reachable == m_reachable)
+        return; // only the details changed
+    m_reachable = reachability.reachable;
     if (reachability.reachable) {
         qCInfo(WDLogger::main, "The database can be reached again");
         return;

@@ -215,6 +215,8 @@ private:
     std::optional<ListenerRegistration> m_poiListener;
     std::optional<ListenerRegistration> m_iconCategoryListener;
     bool m_listenersActive = false;
+    // The database's reachability as last logged.
+    bool m_reachable = true;
     // Per collection, the documents its last snapshot could not read, and the
     // composed identifiers of all of them.
     QHash<QString, QList<UnreadableDocument>> m_unreadable;

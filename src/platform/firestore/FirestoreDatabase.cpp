@@ -555,6 +555,9 @@ private:
                 } else if (state == GRPC_CHANNEL_TRANSIENT_FAILURE) {
                     std::lock_guard lock(m_mutex);
                     m_connectFailed = true;
+                    // Calls waiting for the connection say nothing about it; a call
+                    // that does not wait brings back what the network said.
+                    m_describeFailure = true;
                 }
             }
             const Clock::time_point now = Clock::now();
@@ -575,14 +578,17 @@ private:
                     check = (quiet && waiting && now - *waiting >= quietBeforeCheck)
                             || (!m_streams.empty() && now - heard >= idleCheckInterval) || (quiet && m_checkWanted);
                     m_checkWanted = false;
-                    if (check) {
-                        m_check = std::make_shared<Check>();
-                        m_checkStarted = now;
-                    }
+                } else if (!m_check && state == GRPC_CHANNEL_TRANSIENT_FAILURE) {
+                    check = std::exchange(m_describeFailure, false);
+                }
+                if (check) {
+                    m_check = std::make_shared<Check>();
+                    m_checkStarted = now;
                 }
                 for (Stream *stream : m_streams)
                     stream->check(now, heard);
-                unreachable = m_connectFailed || m_checkFailed || (m_check && now - m_checkStarted >= checkPatience)
+                unreachable = m_connectFailed || m_checkFailed
+                              || (m_check && state == GRPC_CHANNEL_READY && now - m_checkStarted >= checkPatience)
                               || (state != GRPC_CHANNEL_READY && waiting && now - *waiting >= unreachableAfter);
             }
             if (check)
@@ -617,8 +623,13 @@ private:
         {
             std::lock_guard lock(m_mutex);
             m_check.reset();
-            if (status.error_code() == grpc::StatusCode::DEADLINE_EXCEEDED && checked == m_transport
-                && !m_shutdown.stop_requested()) {
+            if (status.error_code() == grpc::StatusCode::UNAVAILABLE) {
+                // The connection failed: what the network said about it.
+                m_failure = QString::fromStdString(status.error_message());
+                if (!m_reachable)
+                    notify = m_reachabilityChanged;
+            } else if (status.error_code() == grpc::StatusCode::DEADLINE_EXCEEDED && checked == m_transport
+                       && !m_shutdown.stop_requested()) {
                 m_checkFailed = true;
                 m_failure = QStringLiteral("The connection left a check unanswered for %1")
                                 .arg(durationText(checkTimeout));
@@ -675,6 +686,7 @@ private:
     bool m_checkWanted = false;
     bool m_checkFailed = false;
     bool m_connectFailed = false;
+    bool m_describeFailure = false;
     QString m_failure;
     std::function<void()> m_reachabilityChanged;
     std::stop_source m_shutdown;
@@ -1039,10 +1051,11 @@ FirestoreDatabase::FirestoreDatabase(const FirestoreSettings &settings, std::sha
             this,
             [this] {
                 const bool reachable = m_connection->isReachable();
-                if (reachable == m_reachability.reachable)
+                const QString details = reachable ? QString() : m_connection->failureDetails();
+                if (reachable == m_reachability.reachable && details == m_reachability.details)
                     return;
                 m_reachability.reachable = reachable;
-                m_reachability.details = reachable ? QString() : m_connection->failureDetails();
+                m_reachability.details = details;
                 Q_EMIT reachabilityChanged();
             },
             Qt::QueuedConnection);

@@ -334,7 +334,7 @@ private Q_SLOTS:
         QCOMPARE(relay.connectionsAccepted(), 2);
         // Unreachable while the connection was given up, reachable again on the new one.
         QTRY_VERIFY(client.reachability().reachable);
-        QCOMPARE(reachability.size(), 2);
+        QVERIFY(reachability.size() >= 2);
 
         // The listener carries on on the new connection.
         QCOMPARE(setAndWait(other, "areas", "a2", {{"title", "Two"}}), std::nullopt);
