@@ -10,6 +10,39 @@
 #include <QScopeGuard>
 #include <QTest>
 
+namespace {
+
+// Sets FIRESTORE_EMULATOR_HOST (unset for an empty host) and catches the console for
+// as long as it lives; then puts both back.
+class EmulatorVariable
+{
+public:
+    explicit EmulatorVariable(const QString &host, ConsoleOutput::Sink console = [](const QString &) {})
+        : m_previous(qgetenv("FIRESTORE_EMULATOR_HOST"))
+    {
+        if (host.isEmpty())
+            qunsetenv("FIRESTORE_EMULATOR_HOST");
+        else
+            qputenv("FIRESTORE_EMULATOR_HOST", host.toUtf8());
+        ConsoleOutput::setSink(std::move(console));
+    }
+    ~EmulatorVariable()
+    {
+        if (m_previous.isEmpty())
+            qunsetenv("FIRESTORE_EMULATOR_HOST");
+        else
+            qputenv("FIRESTORE_EMULATOR_HOST", m_previous);
+        ConsoleOutput::setSink({});
+    }
+    EmulatorVariable(const EmulatorVariable &) = delete;
+    EmulatorVariable &operator=(const EmulatorVariable &) = delete;
+
+private:
+    QByteArray m_previous;
+};
+
+} // namespace
+
 class TestDatabaseBackend : public QObject
 {
     Q_OBJECT
@@ -30,20 +63,8 @@ private Q_SLOTS:
         QFETCH(QString, projectID);
         QFETCH(QString, emulatorHost);
         QFETCH(bool, warned);
-        const QByteArray previous = qgetenv("FIRESTORE_EMULATOR_HOST");
-        auto restore = qScopeGuard([&] {
-            if (previous.isEmpty())
-                qunsetenv("FIRESTORE_EMULATOR_HOST");
-            else
-                qputenv("FIRESTORE_EMULATOR_HOST", previous);
-            ConsoleOutput::setSink({});
-        });
-        if (emulatorHost.isEmpty())
-            qunsetenv("FIRESTORE_EMULATOR_HOST");
-        else
-            qputenv("FIRESTORE_EMULATOR_HOST", emulatorHost.toUtf8());
         QStringList printed;
-        ConsoleOutput::setSink([&](const QString &line) { printed << line; });
+        const EmulatorVariable variable(emulatorHost, [&](const QString &line) { printed << line; });
 
         InstallationConfig config;
         config.database.backend = InstallationConfig::Backend::Firestore;
@@ -65,16 +86,7 @@ private Q_SLOTS:
     // installation's subsystem and the category "main".
     void emulatorWarningCarriesTheSubsystem()
     {
-        const QByteArray previous = qgetenv("FIRESTORE_EMULATOR_HOST");
-        auto restore = qScopeGuard([&] {
-            if (previous.isEmpty())
-                qunsetenv("FIRESTORE_EMULATOR_HOST");
-            else
-                qputenv("FIRESTORE_EMULATOR_HOST", previous);
-            ConsoleOutput::setSink({});
-        });
-        qputenv("FIRESTORE_EMULATOR_HOST", "127.0.0.1:8080");
-        ConsoleOutput::setSink([](const QString &) {});
+        const EmulatorVariable variable(QStringLiteral("127.0.0.1:8080"));
         static QStringList categories;
         categories.clear();
         const QtMessageHandler before = qInstallMessageHandler(

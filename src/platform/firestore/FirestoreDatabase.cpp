@@ -1268,6 +1268,20 @@ void FirestoreDatabase::setDocuments(const QString &collection, const QList<Docu
         *requests.back().add_writes() = std::move(write);
         bytes += size;
     }
+    commitInOrder(collection, std::move(requests), std::move(completion));
+}
+
+void FirestoreDatabase::deleteDocument(const QString &collection, const QString &documentID, Completion completion)
+{
+    v1::CommitRequest request;
+    request.set_database(m_connection->databaseName());
+    request.add_writes()->set_delete_(documentName(m_connection->documentsRoot(), collection, documentID));
+    commitInOrder(collection, {std::move(request)}, std::move(completion));
+}
+
+void FirestoreDatabase::commitInOrder(const QString &collection, std::vector<v1::CommitRequest> requests,
+                                      Completion completion)
+{
     // The retry window runs from now, so that writes queued behind a slow one are not
     // kept longer.
     const auto deadline = std::chrono::system_clock::now() + m_settings.callRetryWindow;
@@ -1279,27 +1293,6 @@ void FirestoreDatabase::setDocuments(const QString &collection, const QList<Docu
             if (error)
                 break;
         }
-        QMetaObject::invokeMethod(
-            this,
-            [completion, error = std::move(error)] {
-                if (completion)
-                    completion(error);
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void FirestoreDatabase::deleteDocument(const QString &collection, const QString &documentID, Completion completion)
-{
-    v1::CommitRequest request;
-    request.set_database(m_connection->databaseName());
-    request.add_writes()->set_delete_(documentName(m_connection->documentsRoot(), collection, documentID));
-    // The retry window runs from now, so that writes queued behind a slow one are not
-    // kept longer.
-    const auto deadline = std::chrono::system_clock::now() + m_settings.callRetryWindow;
-    m_writePool.start([this, connection = m_connection, collection, request = std::move(request), deadline,
-                       completion = std::move(completion)] {
-        std::optional<DatabaseError> error = commit(*connection, collection, request, deadline);
         QMetaObject::invokeMethod(
             this,
             [completion, error = std::move(error)] {

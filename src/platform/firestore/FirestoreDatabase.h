@@ -10,8 +10,13 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class IdentityToolkitSignIn;
+
+namespace google::firestore::v1 {
+class CommitRequest;
+}
 
 // DocumentDatabase on Cloud Firestore, spoken over its gRPC protocol.
 //
@@ -92,6 +97,9 @@ public:
 
 private:
     void dropListenIfUnused(const QString &collection);
+    // Runs the commits on the write thread, one after the other, until one fails.
+    void commitInOrder(const QString &collection, std::vector<google::firestore::v1::CommitRequest> requests,
+                       Completion completion);
 
     FirestoreSettings m_settings;
     std::shared_ptr<Connection> m_connection;

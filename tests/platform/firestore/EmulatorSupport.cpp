@@ -259,6 +259,20 @@ QString OwnFirestoreEmulator::host() const
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
+FirestoreSettings OwnFirestoreEmulator::projectSettings() const
+{
+    FirestoreSettings settings = freshSettings();
+    settings.emulatorHost = host();
+    settings.callRetryWindow = std::chrono::seconds(180);
+    return settings;
+}
+
+bool OwnFirestoreEmulator::answers() const
+{
+    FirestoreDatabase probe(projectSettings(), nullptr);
+    return !setAndWait(probe, QStringLiteral("probes"), QStringLiteral("p"), {{QStringLiteral("title"), 1}});
+}
+
 bool OwnFirestoreEmulator::start(int timeoutMs)
 {
     stop();

@@ -86,6 +86,12 @@ public:
     // until its port refuses connections.
     void kill();
     QString host() const;
+    // Settings for a fresh project on this emulator, whose calls keep trying long
+    // enough for the emulator to start again on a busy machine.
+    FirestoreSettings projectSettings() const;
+    // Whether a write of a client of its own goes through: the server is back once it
+    // answers a call, since a fresh Java process takes a while over its first ones.
+    bool answers() const;
 
 private:
     void end(int signal);

@@ -55,10 +55,7 @@ private Q_SLOTS:
             QSKIP("Firestore emulator program missing: set ZEFA_FIRESTORE_EMULATOR");
         OwnFirestoreEmulator emulator;
         QVERIFY2(emulator.start(), "own Firestore emulator did not start");
-        FirestoreSettings settings = freshSettings();
-        settings.emulatorHost = emulator.host();
-        settings.callRetryWindow = 180s;
-        FirestoreDatabase db(settings, nullptr);
+        FirestoreDatabase db(emulator.projectSettings(), nullptr);
         const QStringList collections{"resorts", "locations", "areas"};
         std::map<QString, ListenerLog> logs;
         for (const QString &collection : collections)
@@ -78,12 +75,7 @@ private Q_SLOTS:
             }
             QTest::qWait(20000);
             QVERIFY2(emulator.start(), "own Firestore emulator did not start again");
-            {
-                FirestoreSettings probeSettings = settings;
-                probeSettings.projectID = freshSettings().projectID;
-                FirestoreDatabase probe(probeSettings, nullptr);
-                QCOMPARE(setAndWait(probe, "probes", "p", {{"round", round}}), std::nullopt);
-            }
+            QVERIFY(emulator.answers());
             QElapsedTimer sinceReturn;
             sinceReturn.start();
             for (const QString &collection : collections)

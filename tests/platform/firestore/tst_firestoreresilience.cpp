@@ -147,11 +147,7 @@ private Q_SLOTS:
         requireEmulatorProgram();
         OwnFirestoreEmulator emulator;
         QVERIFY2(emulator.start(), "own Firestore emulator did not start");
-        FirestoreSettings settings = freshSettings();
-        settings.emulatorHost = emulator.host();
-        // Long enough for the emulator to start again on a busy machine.
-        settings.callRetryWindow = 180s;
-        FirestoreDatabase db(settings, nullptr);
+        FirestoreDatabase db(emulator.projectSettings(), nullptr);
         QCOMPARE(setAndWait(db, "resorts", "before", {{"title", "Before"}}), std::nullopt);
         ListenerLog log;
         db.addSnapshotListener("resorts", log.callback());
@@ -174,14 +170,7 @@ private Q_SLOTS:
         // The emulator keeps nothing: after the restart the collection holds only what
         // is written from now on. No enableNetwork: the client reconnects by itself.
         QVERIFY2(emulator.start(), "own Firestore emulator did not start again");
-        // The server is back once it answers a call: a fresh Java process takes a while
-        // over its first ones, which no client can shorten.
-        {
-            FirestoreSettings probeSettings = freshSettings();
-            probeSettings.emulatorHost = emulator.host();
-            FirestoreDatabase probe(probeSettings, nullptr);
-            QCOMPARE(setAndWait(probe, "probes", "p", {{"title", "Probe"}}), std::nullopt);
-        }
+        QVERIFY(emulator.answers());
         QElapsedTimer sinceReturn;
         sinceReturn.start();
         // The resumed stream hears that "before" is gone; then a write is made.
@@ -227,11 +216,7 @@ private Q_SLOTS:
         requireEmulatorProgram();
         OwnFirestoreEmulator emulator;
         QVERIFY2(emulator.start(), "own Firestore emulator did not start");
-        FirestoreSettings settings = freshSettings();
-        settings.emulatorHost = emulator.host();
-        // Long enough for the emulator to start again on a busy machine.
-        settings.callRetryWindow = 180s;
-        FirestoreDatabase db(settings, nullptr);
+        FirestoreDatabase db(emulator.projectSettings(), nullptr);
         const QStringList collections{"resorts", "locations"};
         std::map<QString, ListenerLog> logs;
         for (const QString &collection : collections) {
@@ -255,14 +240,7 @@ private Q_SLOTS:
         }
         QTest::qWait(gapSeconds * 1000);
         QVERIFY2(emulator.start(), "own Firestore emulator did not start again");
-        // The server is back once it answers a call: a fresh Java process takes a while
-        // over its first ones, which no client can shorten.
-        {
-            FirestoreSettings probeSettings = settings;
-            probeSettings.projectID = freshSettings().projectID;
-            FirestoreDatabase probe(probeSettings, nullptr);
-            QCOMPARE(setAndWait(probe, "probes", "p", {{"title", "Probe"}}), std::nullopt);
-        }
+        QVERIFY(emulator.answers());
         QElapsedTimer sinceReturn;
         sinceReturn.start();
         for (const QString &collection : collections)
