@@ -6,6 +6,7 @@
 
 #include "platform/firestore/FirestoreDatabase.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -128,5 +129,14 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFirestoreLong)
+int main(int argc, char *argv[])
+{
+    // Each round takes longer than Qt Test gives a test function by default.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(3 * 3600 * 1000));
+    QCoreApplication app(argc, argv);
+    TestFirestoreLong test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_firestorelong.moc"
