@@ -3,7 +3,10 @@
 #include "app/AppLock.h"
 #include "app/AuthenticationView.h"
 #include "app/SceneIdentifiers.h"
+#include "icons/VisualStyle.h"
 #include "inspectors/Inspector.h"
+#include "inspectors/InspectorActions.h"
+#include "inspectors/InspectorEditor.h"
 #include "model/SidebarItem.h"
 #include "navigation/ContentColumnView.h"
 #include "navigation/ContentListView.h"
@@ -338,6 +341,8 @@ void ContentView::buildSaveChangesAction()
     // The window holds the action, so its shortcut works without a menu.
     addAction(m_saveChanges);
     if (CommandManager *channel = m_services.commandManager) {
+        // One state for the whole application: a window opened later starts from it.
+        m_saveChanges->setEnabled(channel->lastItemCanBeSaved());
         connect(channel, &CommandManager::itemCanBeSaved, m_saveChanges, &QAction::setEnabled);
         connect(m_saveChanges, &QAction::triggered, channel, &CommandManager::sendSaveItem);
     }
@@ -417,7 +422,8 @@ void ContentView::setContentFocused(bool focused)
         Q_EMIT contentFocusedChanged(focused);
     }
     QWidget *focus = QApplication::focusWidget();
-    const bool inContent = focus && (focus == m_split || m_split->isAncestorOf(focus));
+    // The inspector stands beside the content: a field or button there keeps its focus.
+    const bool inContent = focus && (focus == m_split || m_split->isAncestorOf(focus)) && !m_inspector->isAncestorOf(focus);
     if (focused && !inContent) {
         // The first list of the content columns takes the keys, else the area itself.
         QWidget *target = m_contentArea;
@@ -455,16 +461,91 @@ QList<QAbstractItemView *> ContentView::keyboardLists() const
     return lists;
 }
 
+namespace {
+
+// Whether Tab stops at the widget (the rule Qt's own focus chain follows).
+bool isTabStop(const QWidget *widget, const QWidget *window)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy()
+           && widget->isVisibleTo(window) && widget->isEnabled();
+}
+
+// Reading order: line by line from the top, left to right on a line. A widget
+// whose middle lies within the height of the line's first widget is on that line.
+void sortInReadingOrder(QList<QWidget *> &widgets, const QWidget *frame)
+{
+    struct Placed
+    {
+        QWidget *widget;
+        QRect rect;
+        int line = 0;
+    };
+    QList<Placed> placed;
+    for (QWidget *widget : std::as_const(widgets))
+        placed.append({widget, QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size())});
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed &a, const Placed &b) { return a.rect.center().y() < b.rect.center().y(); });
+    QRect lineStart;
+    int line = -1;
+    for (Placed &entry : placed) {
+        if (line < 0 || entry.rect.center().y() > lineStart.bottom()) {
+            ++line;
+            lineStart = entry.rect;
+        }
+        entry.line = line;
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
+        return a.line != b.line ? a.line < b.line : a.rect.left() < b.rect.left();
+    });
+    widgets.clear();
+    for (const Placed &entry : std::as_const(placed))
+        widgets.append(entry.widget);
+}
+
+} // namespace
+
+QList<QWidget *> ContentView::focusStops() const
+{
+    QList<QWidget *> stops;
+    const QList<QAbstractItemView *> lists = keyboardLists();
+    for (QAbstractItemView *list : lists)
+        stops.append(list);
+    QList<QWidget *> bars;
+    QList<QWidget *> fields;
+    QList<QWidget *> actions;
+    const auto *editor = m_inspectorFrame->editor();
+    for (QWidget *widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+        // The columns and the inspector pass the focus on to what they hold.
+        if (!isTabStop(widget, this) || widget == m_contentArea || widget == m_inspector
+            || lists.contains(qobject_cast<QAbstractItemView *>(widget)))
+            continue;
+        if (m_contentArea->isAncestorOf(widget))
+            bars.append(widget);
+        else if (editor && editor->actions() && editor->actions()->isAncestorOf(widget))
+            actions.append(widget);
+        else if (m_inspector->isAncestorOf(widget))
+            fields.append(widget);
+    }
+    sortInReadingOrder(bars, m_contentArea);
+    sortInReadingOrder(fields, m_inspector);
+    return stops + bars + fields + actions;
+}
+
 bool ContentView::focusNextPrevChild(bool next)
 {
-    const QList<QAbstractItemView *> lists = keyboardLists();
-    const qsizetype at = lists.indexOf(qobject_cast<QAbstractItemView *>(QApplication::focusWidget()));
-    const qsizetype to = at + (next ? 1 : -1);
-    if (at >= 0 && to >= 0 && to < lists.size()) {
-        lists.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return true;
+    const QList<QWidget *> stops = focusStops();
+    QWidget *focus = QApplication::focusWidget();
+    qsizetype at = stops.indexOf(focus);
+    // A field's inner part (the text of an editable combo box) counts as the field.
+    for (qsizetype i = 0; at < 0 && focus && i < stops.size(); ++i) {
+        if (stops.at(i)->isAncestorOf(focus))
+            at = i;
     }
-    return QMainWindow::focusNextPrevChild(next);
+    if (at < 0 || stops.size() < 2)
+        return QMainWindow::focusNextPrevChild(next);
+    const qsizetype to = (at + (next ? 1 : stops.size() - 1)) % stops.size();
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void ContentView::setShowInspector(bool show)
@@ -516,6 +597,7 @@ void ContentView::showAuthenticationAlert()
             quitApplication();
     });
     m_authenticationAlert = alert;
+    VisualStyle::fitTitle(alert);
     alert->open();
 }
 

@@ -104,6 +104,10 @@ public:
     // The lists the keyboard moves between with Tab and Shift+Tab, in that order: the
     // sidebar, then the lists of the content columns from left to right.
     QList<QAbstractItemView *> keyboardLists() const;
+    // Every stop of Tab, in order: the lists, then the controls of the filter bars
+    // from left to right, then the inspector's fields top to bottom and its action
+    // bar. Shift+Tab walks it backwards; both wrap around.
+    QList<QWidget *> focusStops() const;
 
     // The window's one "Save Changes" command (Ctrl+S): it asks every shown editor
     // to save and is enabled by the editors' last report on the command channel.

@@ -1,5 +1,6 @@
 #include "app/UpdateAlert.h"
 
+#include "icons/VisualStyle.h"
 #include "platform/Updater.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,7 @@ QMessageBox *present(const UpdateCheckResult &result, const QVersionNumber &curr
         setInformativeText(box, result.error, Qt::PlainText);
         break;
     }
+    VisualStyle::fitTitle(box);
     box->open();
     return box;
 }

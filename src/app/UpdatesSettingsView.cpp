@@ -1,5 +1,6 @@
 #include "app/UpdatesSettingsView.h"
 
+#include "app/AppUpdatesViewModel.h"
 #include "app/SettingsSpacer.h"
 #include "app/UpdateCheckInterval.h"
 #include "platform/Updater.h"
@@ -85,6 +86,13 @@ UpdatesSettingsView::UpdatesSettingsView(Updater &updater, QWidget *parent)
         m_updater.setUpdateCheckInterval(seconds);
     });
     connect(m_checkButton, &QPushButton::clicked, this, [this] { m_updater.checkForUpdates(); });
+    // The button follows the rule of the menu's "Check for Updates…": enabled while a
+    // check can start (there is a feed and no check is running).
+    auto *canCheck = new AppUpdatesViewModel(m_updater, this);
+    m_checkButton->setEnabled(canCheck->canCheckForUpdates());
+    connect(canCheck, &AppUpdatesViewModel::canCheckForUpdatesChanged, m_checkButton, &QPushButton::setEnabled);
+    // A check made while the tab is open shows its date at once.
+    connect(&m_updater, &Updater::checkFinished, this, &UpdatesSettingsView::showLastCheckDate);
 }
 
 QString UpdatesSettingsView::lastCheckedText(const QDateTime &date)

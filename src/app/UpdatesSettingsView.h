@@ -9,9 +9,10 @@ class QPushButton;
 class Updater;
 
 // The "Updates" tab of the settings: automatic checks and downloads, the interval
-// between checks, a button to check now and the date of the last check. It reads
-// the updater's preferences when it is made and writes one only when the user
-// changes it.
+// between checks, a button to check now (enabled while a check can start, as the
+// menu's item is) and the date of the last check, shown again after every check.
+// It reads the updater's preferences when it is made and writes one only when the
+// user changes it.
 class UpdatesSettingsView : public QWidget
 {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include "icons/VisualStyle.h"
 #include "model/ImageAsset.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -112,9 +113,12 @@ IconCategoryGrid::IconCategoryGrid(FirestoreManager &store, QWidget *parent)
     QWidget *header = makeBar(m_bottomPane);
     m_availableSearchField = new SearchField(tr("Search Available Icons"), {}, header);
     m_addAllButton = makeButton(tr("Add All"), header);
-    m_availableSearchField->setMinimumWidth(2 * searchFieldMinimumWidth);
+    // The field gives way to "Add All" in a narrow column: never under it.
+    m_availableSearchField->setMinimumWidth(searchFieldMinimumWidth);
+    m_availableSearchField->setMaximumWidth(2 * searchFieldMinimumWidth);
     auto *headerLayout = static_cast<QHBoxLayout *>(header->layout());
-    headerLayout->addWidget(m_availableSearchField);
+    // It takes the room first, up to its full width; the rest stays empty at the end.
+    headerLayout->addWidget(m_availableSearchField, 10);
     headerLayout->addWidget(m_addAllButton);
     headerLayout->addStretch(1);
     bottomLayout->addWidget(header);
@@ -152,6 +156,18 @@ IconCategoryGrid::IconCategoryGrid(FirestoreManager &store, QWidget *parent)
     connect(m_model, &IconCategoryGridModel::iconListsChanged, this, &IconCategoryGrid::updateBottomPane);
     connect(m_model, &IconCategoryGridModel::canSaveChanged, m_saveButton, &QPushButton::setEnabled);
     connect(m_model, &IconCategoryGridModel::saveFailed, this, &IconCategoryGrid::showSaveFailure);
+
+    // As wide as the bars need in edit mode, "Add All" shown: nothing in them overlaps.
+    const auto barWidth = [](const QWidget *bar, std::initializer_list<const QWidget *> parts) {
+        const QLayout *layout = bar->layout();
+        int width = layout->contentsMargins().left() + layout->contentsMargins().right()
+                    + layout->spacing() * int(parts.size() - 1);
+        for (const QWidget *part : parts)
+            width += std::max(part->minimumWidth(), part->minimumSizeHint().width());
+        return width;
+    };
+    setMinimumWidth(std::max(barWidth(m_toolbar, {m_searchField, m_cancelButton, m_saveButton}),
+                             barWidth(header, {m_availableSearchField, m_addAllButton})));
 
     m_saveButton->setEnabled(m_model->canSave());
     updatePresence();
@@ -194,6 +210,11 @@ void IconCategoryGrid::updatePresence()
 void IconCategoryGrid::updateMode()
 {
     const bool editing = m_model->isEditing();
+    // A button that started or ended editing hides itself: the keyboard focus goes on
+    // to the pane the user now works in, not to the next field of the window.
+    const QWidget *focus = QApplication::focusWidget();
+    const bool buttonHadFocus = focus && (focus == m_editButton || focus == m_addIconsButton
+                                          || focus == m_cancelButton || focus == m_saveButton);
     m_editButton->setVisible(!editing);
     m_cancelButton->setVisible(editing);
     m_saveButton->setVisible(editing);
@@ -205,6 +226,8 @@ void IconCategoryGrid::updateMode()
         const int total = m_splitter->height();
         m_splitter->setSizes({total - total / 2, total / 2});
     }
+    if (buttonHadFocus)
+        (editing ? static_cast<QWidget *>(m_availableSearchField) : m_editButton)->setFocus(Qt::OtherFocusReason);
 }
 
 void IconCategoryGrid::updateTopPane()
@@ -245,5 +268,6 @@ void IconCategoryGrid::showSaveFailure(const IconCategory &record, const Databas
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
+    VisualStyle::fitTitle(box);
     box->open();
 }

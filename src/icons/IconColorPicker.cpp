@@ -4,6 +4,7 @@
 #include "icons/VisualStyle.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,7 +29,8 @@ ItemColorSelectionButton::ItemColorSelectionButton(std::optional<Theme::ItemColo
 {
     setFixedSize(extent, extent);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
+    // The picker takes the focus for all of its swatches.
+    setFocusPolicy(Qt::NoFocus);
     setToolTip(swatchName());
     setAccessibleName(swatchName());
     setCheckable(true);
@@ -47,6 +49,14 @@ void ItemColorSelectionButton::setSelected(bool selected)
         return;
     m_selected = selected;
     setChecked(selected);
+    update();
+}
+
+void ItemColorSelectionButton::setFocusMarked(bool marked)
+{
+    if (m_focusMarked == marked)
+        return;
+    m_focusMarked = marked;
     update();
 }
 
@@ -91,8 +101,9 @@ void ItemColorSelectionButton::paintEvent(QPaintEvent *)
         painter.drawLine(c + QPointF(-arm, arm), c + QPointF(arm, -arm));
     }
 
-    if (m_selected) {
-        QPen ring(VisualStyle::secondaryColor(), m_selectionLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    if (m_selected || m_focusMarked) {
+        const QColor color = m_focusMarked ? palette().color(QPalette::Highlight) : VisualStyle::secondaryColor();
+        QPen ring(color, m_selectionLineWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         ring.setMiterLimit(10);
         painter.setPen(ring);
         painter.setBrush(Qt::NoBrush);
@@ -107,6 +118,7 @@ IconColorPicker::IconColorPicker(bool inheritsColor, QWidget *parent)
     : QWidget(parent)
 {
     setAccessibleName(tr("Color"));
+    setFocusPolicy(Qt::StrongFocus);
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setAlignment(Qt::AlignLeading | Qt::AlignTop);
@@ -147,5 +159,71 @@ void IconColorPicker::setIconColor(std::optional<Theme::ItemColor> color)
 void IconColorPicker::choose(std::optional<Theme::ItemColor> color)
 {
     setIconColor(color);
+    if (hasFocus())
+        markFocus(selectedSwatch());
     Q_EMIT iconColorChanged(color);
+}
+
+int IconColorPicker::selectedSwatch() const
+{
+    for (qsizetype i = 0; i < m_swatches.size(); ++i) {
+        if (m_swatches.at(i)->isSelected())
+            return int(i);
+    }
+    return 0;
+}
+
+void IconColorPicker::markFocus(int index)
+{
+    m_focused = std::clamp(index, 0, int(m_swatches.size()) - 1);
+    for (qsizetype i = 0; i < m_swatches.size(); ++i)
+        m_swatches.at(i)->setFocusMarked(hasFocus() && i == m_focused);
+}
+
+void IconColorPicker::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    markFocus(selectedSwatch());
+}
+
+void IconColorPicker::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    markFocus(m_focused);
+}
+
+void IconColorPicker::keyPressEvent(QKeyEvent *event)
+{
+    const int last = int(m_swatches.size()) - 1;
+    int target = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        target = m_focused - 1;
+        break;
+    case Qt::Key_Right:
+        target = m_focused + 1;
+        break;
+    case Qt::Key_Up:
+        target = m_focused - columnCount;
+        break;
+    case Qt::Key_Down:
+        target = m_focused + columnCount;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = last;
+        break;
+    case Qt::Key_Space:
+        event->accept();
+        choose(m_swatches.at(m_focused)->color());
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (target >= 0 && target <= last)
+        markFocus(target);
 }

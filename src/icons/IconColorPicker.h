@@ -24,6 +24,10 @@ public:
     std::optional<Theme::ItemColor> color() const { return m_color; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
+    // The swatch the keyboard is on while its picker has the focus: drawn with a
+    // focus ring in the highlight colour.
+    bool isFocusMarked() const { return m_focusMarked; }
+    void setFocusMarked(bool marked);
     // The swatch's name: the colour's title, or "Inherit" / "Default".
     QString swatchName() const;
 
@@ -43,6 +47,7 @@ protected:
 private:
     const std::optional<Theme::ItemColor> m_color;
     bool m_selected;
+    bool m_focusMarked = false;
     const bool m_inheritsColor;
     const Action m_action;
     const qreal m_selectionPadding;
@@ -51,6 +56,10 @@ private:
 
 // The record colour picker: the no-colour swatch, then the twelve colours in
 // their case order, seven to a row; the current choice is ringed.
+//
+// The keyboard reaches it as one stop: on entering it the chosen swatch carries the
+// focus ring, the arrow keys (and Home, End) move the ring, and Space chooses the
+// swatch under it. Moving the ring alone changes nothing.
 class IconColorPicker : public QWidget
 {
     Q_OBJECT
@@ -69,13 +78,24 @@ public:
 
     static constexpr int columnCount = 7;
 
+    // The swatch with the focus ring (the chosen one until the arrows move it).
+    int focusedSwatch() const { return m_focused; }
+
 Q_SIGNALS:
     // A swatch was clicked (also when it already was the choice).
     void iconColorChanged(std::optional<Theme::ItemColor> color);
 
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void choose(std::optional<Theme::ItemColor> color);
+    int selectedSwatch() const;
+    void markFocus(int index);
 
     std::optional<Theme::ItemColor> m_iconColor;
+    int m_focused = 0;
     QList<ItemColorSelectionButton *> m_swatches;
 };

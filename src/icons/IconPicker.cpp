@@ -45,11 +45,11 @@ IconPickerSection::IconPickerSection(const QStringList &icons, const std::option
         m_headerLabel->setPalette(palette);
         layout->addWidget(m_headerLabel);
     }
-    auto *gridBox = new QHBoxLayout;
-    gridBox->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
-    gridBox->addWidget(m_grid, 0, Qt::AlignLeading | Qt::AlignTop);
-    gridBox->addStretch(1);
-    layout->addLayout(gridBox);
+    m_gridBox = new QHBoxLayout;
+    m_gridBox->setContentsMargins(standardPadding, standardPadding, standardPadding, standardPadding);
+    m_gridBox->addWidget(m_grid, 0, Qt::AlignLeading | Qt::AlignTop);
+    m_gridBox->addStretch(1);
+    layout->addLayout(m_gridBox);
     if (bottomDivider) {
         m_divider = VisualStyle::divider(this);
         layout->addWidget(m_divider);
@@ -66,6 +66,9 @@ void IconPickerSection::setSearchText(const QString &searchText)
 {
     const QStringList filtered = Utilities::filterIcons(m_icons, searchText);
     m_grid->setIcons(filtered);
+    // The grid's new height counts in the section's size, and in the picker's, at once.
+    m_gridBox->invalidate();
+    updateGeometry();
     setVisible(!filtered.isEmpty());
 }
 
@@ -138,21 +141,47 @@ IconPicker *IconPicker::popUp(QWidget *anchor, FirestoreManager *manager, const 
                               const QColor &iconBackgroundColor)
 {
     auto *picker = new IconPicker(manager, icon, defaultIcon, searchSuggestions, usage, showAllIcons, anchor);
-    picker->setWindowFlags(Qt::Popup);
+    // A popover, no window: no frame around it.
+    picker->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     picker->setIconBackgroundColor(iconBackgroundColor);
-    picker->adjustSize();
-    QPoint position = anchor->mapToGlobal(QPoint(0, anchor->height()));
+    picker->m_anchor = anchor;
+    // The side with more room, decided once: searching never moves the search field.
     if (const QScreen *screen = anchor->screen()) {
         const QRect available = screen->availableGeometry();
-        position.setX(std::clamp(position.x(), available.left(), std::max(available.left(), available.right() - picker->width())));
-        if (position.y() + picker->height() > available.bottom())
-            position.setY(std::max(available.top(), anchor->mapToGlobal(QPoint(0, 0)).y() - picker->height()));
+        const QRect at(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+        picker->adjustSize();
+        picker->m_above = at.bottom() + picker->height() > available.bottom()
+                          && at.top() - available.top() > available.bottom() - at.bottom();
     }
-    picker->move(position);
+    picker->placePopover();
     picker->show();
     picker->m_searchField->setFocus();
     return picker;
+}
+
+void IconPicker::placePopover()
+{
+    if (!m_anchor)
+        return;
+    const QRect at(m_anchor->mapToGlobal(QPoint(0, 0)), m_anchor->size());
+    const QScreen *screen = m_anchor->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    // The sections scroll within the room the screen leaves on the popover's side.
+    const int room = screen ? (m_above ? at.top() - available.top() : available.bottom() - at.bottom()) : 0;
+    layout()->activate();
+    int scrollHeight = m_scrollArea->height();
+    if (screen)
+        scrollHeight = std::max(0, std::min(scrollHeight, room - (sizeHint().height() - m_scrollArea->height())));
+    m_scrollArea->setFixedHeight(scrollHeight);
+    layout()->activate();
+    const QSize size(std::max(minimumSizeHint().width(), sizeHint().width()), sizeHint().height());
+    QPoint position(at.center().x() - size.width() / 2, m_above ? at.top() - size.height() : at.bottom() + 1);
+    if (screen) {
+        position.setX(std::clamp(position.x(), available.left(), std::max(available.left(), available.right() + 1 - size.width())));
+        position.setY(std::clamp(position.y(), available.top(), std::max(available.top(), available.bottom() + 1 - size.height())));
+    }
+    setGeometry(QRect(position, size));
 }
 
 void IconPicker::setIcon(const QString &icon)
@@ -332,6 +361,7 @@ void IconPicker::updateScrollHeight()
     if (width == 0)
         width = IconGridView::gridWidthFor(columnCount, tileIconSize);
     m_scrollArea->setMinimumWidth(width + 2 * standardPadding + m_scrollArea->verticalScrollBar()->sizeHint().width());
+    placePopover();
 }
 
 void IconPicker::showIconMenu(const QString &icon, const QPoint &globalPos)

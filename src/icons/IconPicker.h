@@ -13,6 +13,7 @@
 
 class FirestoreManager;
 class IconGridView;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -47,6 +48,7 @@ private:
     bool m_bottomDivider;
     QLabel *m_headerLabel = nullptr;
     IconGridView *m_grid;
+    QHBoxLayout *m_gridBox;
     QWidget *m_divider = nullptr;
 };
 
@@ -73,8 +75,11 @@ public:
                const QStringList &searchSuggestions, const QList<IconCategoryUsage> &usage, bool showAllIcons,
                QWidget *parent = nullptr);
 
-    // Opens a picker as a popover below `anchor`; it closes (and is deleted) when it
-    // dismisses or loses focus. The tiles take `iconBackgroundColor`.
+    // Opens a picker as a popover hanging from the middle of `anchor`'s bottom edge
+    // (or of its top edge when there is more room above), within the screen; it
+    // closes (and is deleted) when it dismisses or loses focus. The tiles take
+    // `iconBackgroundColor`. While the user searches, the popover takes the height
+    // of what it shows, its edge at the anchor staying where it is.
     static IconPicker *popUp(QWidget *anchor, FirestoreManager *manager, const QString &icon,
                              const QString &defaultIcon, const QStringList &searchSuggestions,
                              const QList<IconCategoryUsage> &usage, bool showAllIcons,
@@ -123,8 +128,12 @@ private:
     void dismiss();
     void rebuildSections();
     void updateScrollHeight();
+    // Sizes the popover to its content and places it at its anchor, on the screen.
+    void placePopover();
 
     QPointer<FirestoreManager> m_manager;
+    QPointer<QWidget> m_anchor; // the popover's anchor; null when not a popover
+    bool m_above = false;       // the popover hangs above its anchor
     QString m_icon;
     const QString m_defaultIcon;
     const QStringList m_searchSuggestions;

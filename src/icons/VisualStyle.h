@@ -7,6 +7,7 @@
 #include <QFont>
 
 class QLabel;
+class QMessageBox;
 class QWidget;
 
 // The colours and text styles shared by every view.
@@ -37,5 +38,15 @@ QWidget *divider(QWidget *parent = nullptr);
 
 // A label for stored or typed text: never interpreted as rich text.
 QLabel *plainTextLabel(const QString &text, QWidget *parent = nullptr);
+
+// The text of a tooltip that shows stored text, however long it is: lines of at
+// most toolTipLineLength characters (wrapped at a space where there is one), at
+// most toolTipMaximumLines of them, the last ending in "…" when text was left out.
+inline constexpr qsizetype toolTipLineLength = 80;
+inline constexpr qsizetype toolTipMaximumLines = 6;
+QString toolTipText(const QString &text);
+
+// Makes a message box wide enough for its window title to show whole.
+void fitTitle(QMessageBox *box);
 
 } // namespace VisualStyle

@@ -14,7 +14,8 @@ class SelectionManager;
 // creating mode over the creation windows' shared selection, prepares a fresh
 // template each time it is shown, and closes after "Cancel" or once the record was
 // stored; a failed create leaves it open with what was typed and shows the error.
-// Return creates while "Create …" is enabled.
+// Return creates while "Create …" is enabled. It opens at the size its form needs
+// (within the screen) with the caret in the title.
 class CreationWindow : public QWidget
 {
     Q_OBJECT
@@ -28,7 +29,7 @@ public:
     ~CreationWindow() override;
 
     ItemKind kind() const { return m_kind; }
-    // Null while the editor of this kind is not built yet.
+    // The kind's editor; null for a kind that has none.
     InspectorEditor *editor() const { return m_editor; }
 
 protected:
@@ -36,6 +37,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void fitToForm();
+
     const ItemKind m_kind;
     InspectorEditor *m_editor = nullptr;
+    bool m_sized = false;
 };

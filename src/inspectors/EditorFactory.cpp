@@ -1,5 +1,7 @@
 #include "inspectors/EditorFactory.h"
 
+#include "icons/VisualStyle.h"
+
 #include "inspectors/AreaInspector.h"
 #include "inspectors/IconCategoryInspector.h"
 #include "inspectors/LocationInspector.h"
@@ -39,5 +41,6 @@ void showWriteFailure(QWidget *parent, const WriteFailure &failure)
     alert->setAttribute(Qt::WA_DeleteOnClose);
     if (window)
         alert->setWindowModality(Qt::WindowModal);
+    VisualStyle::fitTitle(alert);
     alert->open();
 }

@@ -8,8 +8,8 @@ class QWidget;
 struct EditorEnvironment;
 
 // One factory for the editors of every record kind, used by the inspector column
-// (updating mode) and the creation windows (creating mode). A kind whose editor is
-// not built yet gives null, and the caller shows an empty editor area.
+// (updating mode) and the creation windows (creating mode). A kind without records
+// of its own (none, a point-of-interest category) has no editor and gives null.
 //
 // To add the editor of a kind, return it from the kind's case in EditorFactory.cpp.
 InspectorEditor *makeInspectorEditor(ItemKind kind, const EditorEnvironment &environment, QWidget *parent = nullptr);

@@ -75,8 +75,10 @@ IDTextField::IDTextField(const QString &title, EditingContext context, QWidget *
 
 void IDTextField::setID(const QString &id)
 {
-    if (text() != id)
+    if (text() != id) {
         setText(id);
+        setCursorPosition(0); // the start of a long identifier shows
+    }
 }
 
 void IDTextField::setValid(bool valid)

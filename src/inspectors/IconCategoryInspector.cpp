@@ -83,6 +83,8 @@ IconCategoryInspector::IconCategoryInspector(const EditorEnvironment &environmen
 
     // "Restricted", with its explanation below it.
     auto *restrictedBox = new QWidget(&form);
+    // As wide as the form's column, so that the explanation wraps within it.
+    restrictedBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *restrictedLayout = new QVBoxLayout(restrictedBox);
     restrictedLayout->setContentsMargins(0, 0, 0, 0);
     restrictedLayout->setSpacing(2);
@@ -124,8 +126,10 @@ IconCategoryInspector::IconCategoryInspector(const EditorEnvironment &environmen
     addRefresher([this](EditorSession::ChangeOrigin) {
         const IconCategory &category = m_session->edited();
         // A field being typed in already holds the text: its caret stays.
-        if (m_title->text() != category.title)
+        if (m_title->text() != category.title) {
             m_title->setText(category.title);
+            m_title->setCursorPosition(0); // the start of a long title shows
+        }
         m_idField->setID(category.id);
         m_idField->setValid(m_session->isIDValid());
         m_iconView->setIcon(category.icon);

@@ -139,7 +139,7 @@ void Inspector::showBranch(Branch branch)
         m_editor = makeInspectorEditor(kind, environment, this);
         if (m_editor)
             return m_editor;
-        return new QWidget(this); // the editor of this kind is not built yet
+        return new QWidget(this); // a kind without an editor
     };
 
     switch (branch) {

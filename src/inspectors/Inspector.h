@@ -56,7 +56,7 @@ public:
     // What the selection and the store decide now.
     Branch decide() const;
     Branch branch() const { return m_branch; }
-    // The editor shown now (null for the labels, nothing, or an editor not built yet).
+    // The editor shown now (null for the labels and for nothing).
     InspectorEditor *editor() const { return m_editor; }
     QLabel *label() const { return m_label; }
 

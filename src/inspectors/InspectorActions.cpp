@@ -1,5 +1,6 @@
 #include "inspectors/InspectorActions.h"
 
+#include "icons/VisualStyle.h"
 #include "inspectors/EditorSession.h"
 #include "store/CommandManager.h"
 
@@ -214,5 +215,6 @@ void InspectorActions::showDeleteConfirmation()
         m_session.setDeletionPending(false);
     });
     m_confirmation = box;
+    VisualStyle::fitTitle(box);
     box->open();
 }

@@ -39,6 +39,10 @@ private:
 
 // Shows the form unscrolled while it fits the height it is given, and scrolls it
 // vertically (with a scroll bar) when it does not. Never scrolls horizontally.
+//
+// The mouse wheel scrolls the form, also over its choice and number controls
+// (combo boxes, spin boxes, sliders): turning it over one of them never changes
+// the record. The keyboard and clicks still change their values.
 class AdaptiveScrollArea : public QScrollArea
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QWidget>
 
 #include <optional>
@@ -10,6 +11,11 @@ class QLineEdit;
 // suffix. Every edit passes the typography fixer (English marks, no HTML) while the
 // user types, and the caret stays where it was. An absent prefix or suffix shows as
 // empty text; once edited it is present text, possibly empty.
+//
+// A quotation mark typed at the end of the text is decided by what stands before
+// it: after white space, an opening bracket or at the start it opens. (The fixer
+// alone, seeing nothing after it, would close it.) Pasted text and every other edit
+// follow the fixer's rules unchanged.
 class TitleTextFieldGroup : public QWidget
 {
     Q_OBJECT
@@ -26,8 +32,10 @@ public:
     // keeps its caret and selection.
     void setParts(const std::optional<QString> &prefix, const QString &title, const std::optional<QString> &suffix);
 
-    // The typography pass of one edit.
+    // The typography pass of a text as a whole (a paste, a stored title).
     static QString typographyPass(const QString &text);
+    // The typography pass of one edit that turned `before` into `after`.
+    static QString typingPass(const QString &before, const QString &after);
 
 Q_SIGNALS:
     void prefixEdited(const QString &prefix);
@@ -37,7 +45,11 @@ Q_SIGNALS:
 private:
     QLineEdit *makeField(const QString &name, const char *objectName, void (TitleTextFieldGroup::*edited)(const QString &));
 
+    void showText(QLineEdit *field, const QString &text);
+
     QLineEdit *m_prefix;
     QLineEdit *m_title;
     QLineEdit *m_suffix;
+    // The text each field showed before the edit being handled.
+    QHash<const QLineEdit *, QString> m_shown;
 };

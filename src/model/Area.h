@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DocumentRevision.h"
 #include "model/AreaType.h"
 #include "model/AssetColor.h"
 #include "model/Location.h"
@@ -30,6 +31,8 @@ struct Area
     AreaType type;
     std::optional<double> latitude;
     std::optional<double> longitude;
+    // The revision of the document it was read from (see ReadRevision).
+    ReadRevision revision{};
 
     bool operator==(const Area &) const = default;
 

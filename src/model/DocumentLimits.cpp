@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -79,6 +80,42 @@ int valueDepth(const DocumentValue &value)
     return 0;
 }
 
+std::optional<QString> nonFiniteIn(const DocumentValue &value, const QString &path)
+{
+    if (const std::optional<double> number = value.toDouble()) {
+        if (!std::isfinite(*number))
+            return path;
+        return std::nullopt;
+    }
+    if (const DocumentValue::Array *array = value.toArray()) {
+        for (qsizetype i = 0; i < array->size(); ++i) {
+            if (auto found = nonFiniteIn(array->at(i), path + QStringLiteral("[%1]").arg(i)))
+                return found;
+        }
+        return std::nullopt;
+    }
+    if (const DocumentFields *map = value.toMap()) {
+        for (const auto &[key, element] : *map) {
+            if (auto found = nonFiniteIn(element, path + u'.' + key))
+                return found;
+        }
+        return std::nullopt;
+    }
+    if (const DocumentGeoPoint *point = value.toGeoPoint()) {
+        if (!std::isfinite(point->latitude) || !std::isfinite(point->longitude))
+            return path;
+    }
+    return std::nullopt;
+}
+
+QString sizeProblem(const QString &collection, const QString &id, qint64 size)
+{
+    return QStringLiteral("The document \u201C%1/%2\u201D is %3 bytes; at most %4 bytes (1 MiB) are allowed")
+        .arg(collection, id)
+        .arg(size)
+        .arg(DocumentLimits::maxDocumentBytes);
+}
+
 } // namespace
 
 namespace DocumentLimits {
@@ -120,12 +157,29 @@ std::optional<QString> check(const QString &collection, const QString &id, const
             .arg(depth)
             .arg(maxNestingDepth);
     }
-    if (const qint64 size = documentSize(collection, id, fields); size > maxDocumentBytes) {
-        return QStringLiteral("The document \u201C%1/%2\u201D is %3 bytes; at most %4 bytes (1 MiB) are allowed")
-            .arg(collection, id)
-            .arg(size)
-            .arg(maxDocumentBytes);
+    if (const qint64 size = documentSize(collection, id, fields); size > maxDocumentBytes)
+        return sizeProblem(collection, id, size);
+    if (const std::optional<QString> path = nonFiniteNumber(fields)) {
+        return QStringLiteral("The document \u201C%1/%2\u201D holds a number that is not finite (NaN or an "
+                              "infinity) in \u201C%3\u201D; only finite numbers can be stored")
+            .arg(collection, id, *path);
     }
+    return std::nullopt;
+}
+
+std::optional<QString> nonFiniteNumber(const DocumentFields &fields)
+{
+    for (const auto &[key, value] : fields) {
+        if (auto found = nonFiniteIn(value, key))
+            return found;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> checkStored(const QString &collection, const QString &id, const DocumentFields &fields)
+{
+    if (const qint64 size = documentSize(collection, id, fields); size > maxDocumentBytes)
+        return sizeProblem(collection, id, size);
     return std::nullopt;
 }
 

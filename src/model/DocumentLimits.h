@@ -32,7 +32,20 @@ int nestingDepth(const DocumentFields &fields);
 // numbers, timestamps and geo points their fixed widths.
 qint64 documentSize(const QString &collection, const QString &id, const DocumentFields &fields);
 
+// The first number that is NaN or infinite anywhere in the fields (in a map or an
+// array too), as the path to it ("places[2].latitude"); nullopt when every number is
+// finite. Neither database can keep such a number as a number everywhere, and a
+// record's coordinates or year never hold one.
+std::optional<QString> nonFiniteNumber(const DocumentFields &fields);
+
 // Why the document cannot be stored, in a sentence that names it; nullopt when it can.
+// Beside the limits above, a NaN or an infinity anywhere is refused.
 std::optional<QString> check(const QString &collection, const QString &id, const DocumentFields &fields);
+
+// Why a document read from storage is beyond what a writer would have stored (its
+// size; the readers of stored text refuse deeper nesting themselves), in a sentence
+// that names it; nullopt when it is within. A reader leaves such a document out, as
+// one it could not read, and nothing overwrites it.
+std::optional<QString> checkStored(const QString &collection, const QString &id, const DocumentFields &fields);
 
 } // namespace DocumentLimits

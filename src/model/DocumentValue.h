@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/DocumentRevision.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -135,10 +137,12 @@ private:
         m_value;
 };
 
-// One document of a collection: its identifier and its fields.
+// One document of a collection: its identifier, its fields and the revision it was
+// read at (none for a document that was not read from a database).
 struct Document
 {
     QString id;
     DocumentFields fields;
+    DocumentRevision revision{};
     bool operator==(const Document &) const = default;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DocumentRevision.h"
 #include "model/AssetColor.h"
 #include "model/IconCategoryUsage.h"
 
@@ -16,6 +17,8 @@ struct IconCategory
     QSet<QString> icons;
     QSet<IconCategoryUsage> usage;
     bool restricted = false;
+    // The revision of the document it was read from (see ReadRevision).
+    ReadRevision revision{};
 
     bool operator==(const IconCategory &) const = default;
 

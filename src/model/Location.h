@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DocumentRevision.h"
 #include "model/AssetColor.h"
 #include "model/LocationType.h"
 #include "model/RecordDefaults.h"
@@ -27,6 +28,8 @@ struct Location
     SharedValue<Resort> resort;
     std::optional<double> latitude;
     std::optional<double> longitude;
+    // The revision of the document it was read from (see ReadRevision).
+    ReadRevision revision{};
 
     bool operator==(const Location &) const = default;
 

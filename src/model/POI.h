@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DocumentRevision.h"
 #include "model/Area.h"
 #include "model/AssetColor.h"
 #include "model/Category.h"
@@ -37,6 +38,8 @@ struct POI
     // but the writer stores them again after the shown places so that saving
     // never drops a place whose location or area is merely missing.
     QList<DocumentValue> unresolvedLocations;
+    // The revision of the document it was read from (see ReadRevision).
+    ReadRevision revision{};
 
     bool operator==(const POI &) const = default;
 

@@ -205,6 +205,7 @@ Resort resortFromDocument(const Document &document)
     const DocumentFields &fields = document.fields;
     Resort resort;
     resort.id = document.id;
+    resort.revision = {document.revision};
     readColoredHead(fields, resort, QStringLiteral("Untitled Resort"));
     resort.type = readEnum<ResortType>(fields, kType).value_or(ResortType::themeParkResort);
     resort.opening = readInteger(fields, kOpening);
@@ -228,6 +229,7 @@ Location locationFromDocument(const Document &document, const RecordLookup &look
     const DocumentFields &fields = document.fields;
     Location location;
     location.id = document.id;
+    location.revision = {document.revision};
     readColoredHead(fields, location, QStringLiteral("Untitled Location"));
     location.type = readEnum<LocationType>(fields, kType).value_or(LocationType::park);
     location.opening = readInteger(fields, kOpening);
@@ -253,6 +255,7 @@ Area areaFromDocument(const Document &document, const RecordLookup &lookup)
     const DocumentFields &fields = document.fields;
     Area area;
     area.id = document.id;
+    area.revision = {document.revision};
     readColoredHead(fields, area, QStringLiteral("Untitled Area"));
     area.order = readInteger(fields, kOrder);
     area.resort = resolveResort(fields, lookup);
@@ -324,6 +327,7 @@ POI poiFromDocument(const Document &document, const RecordLookup &lookup)
     const DocumentFields &fields = document.fields;
     POI poi;
     poi.id = document.id;
+    poi.revision = {document.revision};
     // The default icon follows the category and type, so those come first.
     poi.category = readEnum<Category>(fields, QStringLiteral("category")).value_or(Category::attraction);
     poi.type = readEnum<CategoryType>(fields, QStringLiteral("categoryType")).value_or(CategoryType::gentleRide);
@@ -403,12 +407,14 @@ References poiReferences(const Document &document)
 
 Location rebindLocation(Location previous, const Document &document, const RecordLookup &lookup)
 {
+    previous.revision = {document.revision};
     previous.resort = resolveResort(document.fields, lookup);
     return previous;
 }
 
 Area rebindArea(Area previous, const Document &document, const RecordLookup &lookup)
 {
+    previous.revision = {document.revision};
     previous.resort = resolveResort(document.fields, lookup);
     previous.location = resolveLocation(document.fields, lookup);
     return previous;
@@ -416,6 +422,7 @@ Area rebindArea(Area previous, const Document &document, const RecordLookup &loo
 
 POI rebindPOI(POI previous, const Document &document, const RecordLookup &lookup)
 {
+    previous.revision = {document.revision};
     resolvePOIReferences(document.fields, lookup, previous);
     return previous;
 }
@@ -427,6 +434,7 @@ IconCategory iconCategoryFromDocument(const Document &document)
     const DocumentFields &fields = document.fields;
     IconCategory category;
     category.id = document.id;
+    category.revision = {document.revision};
     category.title = readString(fields, kTitle, QStringLiteral("Untitled Icon Category"));
     category.order = readInteger(fields, kOrder);
     category.icon = readString(fields, kIcon, IconCategory::defaultIcon());

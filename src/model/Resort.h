@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/DocumentRevision.h"
 #include "model/AssetColor.h"
 #include "model/RecordDefaults.h"
 #include "model/ResortType.h"
@@ -22,6 +23,8 @@ struct Resort
     qint64 opening = 0;
     std::optional<double> latitude;
     std::optional<double> longitude;
+    // The revision of the document it was read from (see ReadRevision).
+    ReadRevision revision{};
 
     bool operator==(const Resort &) const = default;
 

@@ -51,6 +51,9 @@ void CategoriesContentList::setContentFocused(bool focused)
 
 void CategoriesContentList::selectionChanged()
 {
+    // Only a whole change counts: not a sidebar entry whose records are still to come.
+    if (m_selection.isBetweenSteps())
+        return;
     // The filter bar follows the kind of the deepest selection once it changes.
     const QString id = m_selection.primaryContent() ? m_selection.primaryContent()->id : QString();
     if (id != m_primaryID) {

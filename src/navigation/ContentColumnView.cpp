@@ -175,7 +175,8 @@ void ContentColumnView::focusInEvent(QFocusEvent *event)
 void ContentColumnView::addColumn(QWidget *column)
 {
     const bool searches = column->findChild<POIFilterBar *>() != nullptr;
-    column->setMinimumWidth(searches ? m_poiColumnMinimumWidth : m_minColumnWidth);
+    // A column that needs more (the icon grid's bars) keeps its own minimum.
+    column->setMinimumWidth(std::max(searches ? m_poiColumnMinimumWidth : m_minColumnWidth, column->minimumWidth()));
     m_splitter->addWidget(column);
     m_splitter->setStretchFactor(m_splitter->count() - 1, 1);
     m_columns.append(column);

@@ -310,7 +310,7 @@ bool ContentRowDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, c
         event->ignore();
         return false;
     }
-    QToolTip::showText(event->globalPos(), text, view->viewport(), option.rect);
+    QToolTip::showText(event->globalPos(), VisualStyle::toolTipText(text), view->viewport(), option.rect);
     return true;
 }
 

@@ -96,6 +96,9 @@ void ResortContentList::setContentFocused(bool focused)
 
 void ResortContentList::selectionChanged()
 {
+    // Only a whole change counts: not a sidebar entry whose records are still to come.
+    if (m_selection.isBetweenSteps())
+        return;
     // The change hook runs when the identifier of the deepest selection changes.
     const QString id = primaryID(m_selection);
     const ResortColumnState before = m_state;

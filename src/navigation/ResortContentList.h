@@ -17,7 +17,7 @@ class SelectionManager;
 // selected location (depth 1), or the points of interest of the selected area or
 // category (depth 2). It keeps its own filter, search and sort state while the
 // sidebar stays on a resort, and prepares the filter bars whenever the window's
-// deepest selection changes.
+// deepest selection changes; a change made in two steps counts once it is whole.
 class ResortContentList : public QWidget
 {
     Q_OBJECT

@@ -121,13 +121,21 @@ void SelectionManager::select(const SidebarItem &sidebarItem)
 
 void SelectionManager::select(const SidebarItem &sidebarItem, const std::optional<QList<ItemRepresentable>> &content)
 {
-    post([this, sidebarItem] { setSidebar(sidebarItem); });
-    if (!content)
+    if (!content) {
+        post([this, sidebarItem] { setSidebar(sidebarItem); });
         return;
+    }
     Content slots;
     for (int i = 0; i < depthCount && i < content->size(); ++i)
         slots[i] = content->at(i);
-    post([this, slots] { setContent(slots); });
+    post([this, sidebarItem] {
+        ++m_stepsPending;
+        setSidebar(sidebarItem);
+    });
+    post([this, slots] {
+        --m_stepsPending;
+        setContent(slots);
+    });
 }
 
 void SelectionManager::resetSelection()

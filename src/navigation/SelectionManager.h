@@ -82,6 +82,11 @@ public:
     bool isPrimary(const ItemRepresentable &item) const;
     // Whether a sidebar row with this id is the selected entry.
     bool isSidebarSelected(const QString &id) const { return m_sidebar && m_sidebar->id == id; }
+    // Whether a change posted in two steps (a sidebar entry, then the records under
+    // it) has run its first step and not yet its second. The state in between, a
+    // sidebar entry with nothing under it, is no selection a view acts on: an editor
+    // that puts its saved record back this way leaves the columns as they were.
+    bool isBetweenSteps() const { return m_stepsPending > 0; }
 
 Q_SIGNALS:
     // Emitted once after every assignment, equal or not: views redraw.
@@ -101,6 +106,7 @@ private:
     void assignContent(const Content &content);
 
     int m_publicationDepth = 0;
+    int m_stepsPending = 0;
     std::optional<SidebarItem> m_sidebar;
     Content m_content;
     Slot m_primaryContent;

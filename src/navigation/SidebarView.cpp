@@ -64,6 +64,10 @@ SidebarView::SidebarView(const FirestoreManager &store, SelectionManager &select
     setUniformItemSizes(false);
     setMinimumWidth(minimumColumnWidth);
     setFrameShape(QFrame::NoFrame);
+    // Rows take the column's width and cut their texts: never a horizontal scroll bar,
+    // also once a long list brings its vertical one.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setResizeMode(QListView::Adjust);
     setMouseTracking(false);
     setFocusPolicy(Qt::StrongFocus);
 

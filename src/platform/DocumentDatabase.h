@@ -69,12 +69,67 @@ struct CollectionSnapshot
     QList<UnreadableDocument> unreadable;
 };
 
+// A document named by its collection and identifier.
+struct DocumentKey
+{
+    QString collection;
+    QString id;
+    bool operator==(const DocumentKey &) const = default;
+};
+
+// What an update does once it has seen the stored document (see updateDocument):
+// write a whole new document, leave the stored one as it is, or refuse.
+struct UpdateDecision
+{
+    enum class Action { write, keep, refuse };
+
+    static UpdateDecision write(DocumentFields fields) { return {Action::write, std::move(fields), {}}; }
+    static UpdateDecision keep() { return {Action::keep, {}, {}}; }
+    static UpdateDecision refuse(DatabaseError reason) { return {Action::refuse, {}, std::move(reason)}; }
+
+    Action action = Action::keep;
+    DocumentFields fields; // write: the whole document
+    DatabaseError reason;  // refuse: why
+};
+
+// A document of `collection` refers to another document when its `field` holds that
+// document's identifier as a string, or, with an `elementField`, when `field` is an
+// array of maps one of which holds the identifier under `elementField`. A guarded
+// delete is refused while any document refers to the deleted one.
+struct ReferenceGuard
+{
+    QString collection;
+    QString field;
+    QString elementField;
+    bool operator==(const ReferenceGuard &) const = default;
+
+    // Whether a document with these fields refers to the document `id`.
+    bool refersTo(const DocumentFields &fields, const QString &id) const;
+};
+
+// The outcome of an update or a guarded delete. On success `error` is nullopt and
+// `revision` is the document's revision now (none once deleted or when there is no
+// document). Otherwise nothing was written: `refused` tells a refusal (by the
+// decision, or by a reference guard, then with the referring documents in
+// `referrers`) from a failure of the database.
+struct WriteOutcome
+{
+    std::optional<DatabaseError> error;
+    bool refused = false;
+    DocumentRevision revision;
+    QList<DocumentKey> referrers;
+};
+
 // Handle of one live snapshot listener; 0 is never a valid registration.
 using ListenerRegistration = quint64;
 
 // The document database as the store sees it: one-shot reads of a whole collection,
 // live listeners that deliver the whole collection on every change, and whole-document
 // writes and deletes.
+//
+// Beside those plain writes, updateDocument and deleteUnreferencedDocument check
+// what is stored and write in one atomic step, so that a change another client made
+// meanwhile is never overwritten unseen and no delete leaves a reference dangling.
 //
 // Guarantees every implementation keeps:
 // - every completion and every listener callback runs on the GUI thread, and never
@@ -90,6 +145,9 @@ public:
     using Completion = std::function<void(std::optional<DatabaseError>)>;
     using SnapshotCompletion = std::function<void(std::optional<CollectionSnapshot>, std::optional<DatabaseError>)>;
     using SnapshotListener = std::function<void(std::optional<CollectionSnapshot>, std::optional<DatabaseError>)>;
+    // Sees the stored document (nullopt when there is none), revision included.
+    using Decide = std::function<UpdateDecision(const std::optional<Document> &stored)>;
+    using WriteCompletion = std::function<void(const WriteOutcome &outcome)>;
 
     explicit DocumentDatabase(QObject *parent = nullptr) : QObject(parent) {}
     ~DocumentDatabase() override = default;
@@ -110,6 +168,21 @@ public:
                              Completion completion) = 0;
 
     virtual void deleteDocument(const QString &collection, const QString &documentID, Completion completion) = 0;
+
+    // Reads the stored document, lets `decide` choose what becomes of it, and carries
+    // that out, as one atomic step: nothing another client writes can come between
+    // the read and the write. `decide` runs on the GUI thread, later than this call,
+    // and must not use this database. A stored document that cannot be read (or is
+    // beyond the limits of DocumentLimits) is never handed to `decide`: the update
+    // fails and leaves it as it is. A document that is written keeps DocumentLimits.
+    virtual void updateDocument(const QString &collection, const QString &documentID, Decide decide,
+                                WriteCompletion completion) = 0;
+
+    // Deletes a document unless another document refers to it by one of `guards`,
+    // checked in the same atomic step as the delete; a document never refers to
+    // itself. A refusal lists the referring documents.
+    virtual void deleteUnreferencedDocument(const QString &collection, const QString &documentID,
+                                            const QList<ReferenceGuard> &guards, WriteCompletion completion) = 0;
 
     // Whether the database can be reached now; reachabilityChanged() follows every
     // change of `reachable` and of the details.

@@ -80,6 +80,66 @@ void InMemoryDatabase::deleteDocument(const QString &collection, const QString &
     });
 }
 
+void InMemoryDatabase::updateDocument(const QString &collection, const QString &documentID, Decide decide,
+                                      WriteCompletion completion)
+{
+    m_requests.append(QStringLiteral("update ") + collection + u'/' + documentID);
+    post([this, collection, documentID, decide = std::move(decide), completion = std::move(completion)] {
+        WriteOutcome outcome;
+        if (auto error = failureFor(Operation::UpdateDocument, collection)) {
+            outcome.error = error;
+        } else {
+            std::optional<Document> stored;
+            if (auto fields = document(collection, documentID))
+                stored = Document{documentID, *fields, revision(collection, documentID)};
+            const UpdateDecision decision = decide ? decide(stored) : UpdateDecision::keep();
+            switch (decision.action) {
+            case UpdateDecision::Action::refuse:
+                outcome.error = decision.reason;
+                outcome.refused = true;
+                break;
+            case UpdateDecision::Action::keep:
+                outcome.revision = revision(collection, documentID);
+                break;
+            case UpdateDecision::Action::write:
+                putDocument(collection, documentID, decision.fields);
+                outcome.revision = revision(collection, documentID);
+                break;
+            }
+        }
+        if (completion)
+            completion(outcome);
+    });
+}
+
+void InMemoryDatabase::deleteUnreferencedDocument(const QString &collection, const QString &documentID,
+                                                  const QList<ReferenceGuard> &guards, WriteCompletion completion)
+{
+    m_requests.append(QStringLiteral("delete unreferenced ") + collection + u'/' + documentID);
+    post([this, collection, documentID, guards, completion = std::move(completion)] {
+        WriteOutcome outcome;
+        if (auto error = failureFor(Operation::UpdateDocument, collection)) {
+            outcome.error = error;
+        } else {
+            for (const ReferenceGuard &guard : guards) {
+                for (const auto &[id, stored] : m_collections.value(guard.collection)) {
+                    if ((guard.collection != collection || id != documentID)
+                        && guard.refersTo(stored.fields, documentID))
+                        outcome.referrers.append({guard.collection, id});
+                }
+            }
+            if (outcome.referrers.isEmpty()) {
+                removeDocument(collection, documentID);
+            } else {
+                outcome.refused = true;
+                outcome.error = DatabaseError{QStringLiteral("%1/%2 is still referred to").arg(collection, documentID)};
+            }
+        }
+        if (completion)
+            completion(outcome);
+    });
+}
+
 void InMemoryDatabase::setFailure(Operation operation, std::optional<DatabaseError> error, const QString &collection)
 {
     if (error)
@@ -104,7 +164,7 @@ void InMemoryDatabase::sendListenerError(const QString &collection, const Databa
 void InMemoryDatabase::putDocument(const QString &collection, const QString &documentID,
                                    const DocumentFields &fields)
 {
-    m_collections[collection][documentID] = fields;
+    m_collections[collection][documentID] = Stored{fields, ++m_revisions};
     notifyListeners(collection);
 }
 
@@ -134,7 +194,18 @@ std::optional<DocumentFields> InMemoryDatabase::document(const QString &collecti
     auto document = found->find(documentID);
     if (document == found->end())
         return std::nullopt;
-    return document->second;
+    return document->second.fields;
+}
+
+DocumentRevision InMemoryDatabase::revision(const QString &collection, const QString &documentID) const
+{
+    auto found = m_collections.find(collection);
+    if (found == m_collections.end())
+        return {};
+    auto document = found->find(documentID);
+    if (document == found->end())
+        return {};
+    return DocumentRevision::counter(document->second.revision);
 }
 
 int InMemoryDatabase::liveListenerCount(const QString &collection) const
@@ -164,8 +235,8 @@ CollectionSnapshot InMemoryDatabase::snapshotOf(const QString &collection) const
     if (found == m_collections.end())
         return snapshot;
     snapshot.documents.reserve(qsizetype(found->size()));
-    for (const auto &[id, fields] : *found)
-        snapshot.documents.append(Document{id, fields});
+    for (const auto &[id, stored] : *found)
+        snapshot.documents.append(Document{id, stored.fields, DocumentRevision::counter(stored.revision)});
     return snapshot;
 }
 

@@ -16,7 +16,7 @@ class InMemoryDatabase : public DocumentDatabase
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(InMemoryDatabase)
 public:
-    enum class Operation { EnableNetwork, GetDocuments, Listen, SetDocument, DeleteDocument };
+    enum class Operation { EnableNetwork, GetDocuments, Listen, SetDocument, DeleteDocument, UpdateDocument };
     Q_ENUM(Operation)
 
     explicit InMemoryDatabase(QObject *parent = nullptr);
@@ -29,6 +29,12 @@ public:
     void setDocument(const QString &collection, const QString &documentID, const DocumentFields &fields,
                      Completion completion) override;
     void deleteDocument(const QString &collection, const QString &documentID, Completion completion) override;
+    // Atomic by nature: each runs as one queued call. A failure set for UpdateDocument
+    // fails both, before anything is read.
+    void updateDocument(const QString &collection, const QString &documentID, Decide decide,
+                        WriteCompletion completion) override;
+    void deleteUnreferencedDocument(const QString &collection, const QString &documentID,
+                                    const QList<ReferenceGuard> &guards, WriteCompletion completion) override;
 
     // Makes every later call of the operation fail with this error, on every collection
     // or only on the one named; std::nullopt lets it succeed again. A failing Listen
@@ -39,7 +45,8 @@ public:
     // Delivers an error (and no snapshot) to every live listener of the collection.
     void sendListenerError(const QString &collection, const DatabaseError &error);
 
-    // Changes the content directly, as another client would; live listeners see the change.
+    // Changes the content directly, as another client would; live listeners see the
+    // change. Every write of a document gives it the next revision of one counter.
     void putDocument(const QString &collection, const QString &documentID, const DocumentFields &fields);
     void removeDocument(const QString &collection, const QString &documentID);
     // Re-delivers the unchanged collection to its live listeners.
@@ -48,8 +55,12 @@ public:
     QList<Document> documents(const QString &collection) const;
     std::optional<DocumentFields> document(const QString &collection, const QString &documentID) const;
 
+    // The revision of a stored document (none when there is no such document).
+    DocumentRevision revision(const QString &collection, const QString &documentID) const;
+
     // One line per request, in call order: "enableNetwork", "get resorts", "listen pois",
-    // "remove <registration>", "set pois/<id>", "delete areas/<id>".
+    // "remove <registration>", "set pois/<id>", "delete areas/<id>", "update pois/<id>",
+    // "delete unreferenced areas/<id>".
     QStringList requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
 
@@ -73,7 +84,13 @@ private:
     template<typename Function>
     void post(Function function);
 
-    QHash<QString, std::map<QString, DocumentFields>> m_collections;
+    struct Stored
+    {
+        DocumentFields fields;
+        qint64 revision = 0;
+    };
+    QHash<QString, std::map<QString, Stored>> m_collections;
+    qint64 m_revisions = 0;
     std::map<ListenerRegistration, Listener> m_listeners;
     std::map<std::pair<Operation, QString>, DatabaseError> m_failures;
     QStringList m_requests;

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,7 +30,7 @@ namespace {
 
 // Marks a file as ours ("ZEFA"), so that another program's SQLite file is never touched.
 constexpr int kApplicationID = 0x5A454641;
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 constexpr int kBusyTimeoutMilliseconds = 5000;
 
 // While another connection holds the write lock: try again after a short, random
@@ -79,12 +80,32 @@ QByteArray columnBytes(sqlite3_stmt *statement, int column)
     return QByteArray(data, sqlite3_column_bytes(statement, column));
 }
 
+// The fields of a stored text, or nullopt with the reason in *reason when the text
+// cannot be read or the document is beyond what a writer would have stored: such a
+// document is left out of its collection like an unreadable one, and never replaced.
+std::optional<DocumentFields> decodeStored(const QString &collection, const QString &id, const QByteArray &stored,
+                                          QString *reason)
+{
+    std::optional<DocumentFields> fields = DocumentJson::decode(stored, reason);
+    // A text of up to half the limit holds a document well within it: every value
+    // and key takes more room as text than it counts for. Only longer ones are counted.
+    if (fields && stored.size() > DocumentLimits::maxDocumentBytes / 2) {
+        if (std::optional<QString> problem = DocumentLimits::checkStored(collection, id, *fields)) {
+            if (reason)
+                *reason = *problem;
+            return std::nullopt;
+        }
+    }
+    return fields;
+}
+
 // One stored row as a reading thread leaves it: its identifier, a fingerprint of its
 // stored text, and either the position of the same document in the last read of the
 // collection or what the text decodes to.
 struct ReadRow
 {
     QString id;
+    qint64 revision = 0;
     qsizetype size = 0;
     size_t first = 0;
     size_t second = 0;
@@ -100,18 +121,19 @@ class RowBatch
 public:
     bool isFull() const { return m_ends.size() >= 256 || m_text.size() >= 256 * 1024; }
 
-    void add(QByteArrayView id, QByteArrayView stored)
+    void add(QByteArrayView id, QByteArrayView stored, qint64 revision)
     {
         m_text.append(id);
         const qsizetype idEnd = m_text.size();
         m_text.append(stored);
         m_ends.push_back({idEnd, m_text.size()});
+        m_revisions.push_back(revision);
     }
 
     // `earlier(row)` gives the position of the same unchanged document in the last
-    // read, or -1; only the others are decoded.
+    // read, or -1; only the others are decoded, as documents of `collection`.
     template<typename Earlier>
-    void read(const Earlier &earlier)
+    void read(const Earlier &earlier, const QString &collection)
     {
         rows.resize(m_ends.size());
         qsizetype start = 0;
@@ -119,13 +141,14 @@ public:
             const auto [idEnd, end] = m_ends[i];
             ReadRow &row = rows[i];
             row.id = QString::fromUtf8(QByteArrayView(m_text.constData() + start, idEnd - start));
+            row.revision = m_revisions[i];
             const QByteArray stored = QByteArray::fromRawData(m_text.constData() + idEnd, end - idEnd);
             row.size = stored.size();
             row.first = qHash(stored, 0x5A45);
             row.second = qHash(stored, 0x4641);
             row.earlier = earlier(row);
             if (row.earlier < 0)
-                row.fields = DocumentJson::decode(stored, &row.reason);
+                row.fields = decodeStored(collection, row.id, stored, &row.reason);
             start = end;
         }
         m_text = QByteArray();
@@ -136,6 +159,7 @@ public:
 private:
     QByteArray m_text;
     std::vector<std::pair<qsizetype, qsizetype>> m_ends; // of each row's id and text in m_text
+    std::vector<qint64> m_revisions;
 };
 
 // The threads that read batches of rows, kept between reads (and to the end of the
@@ -274,6 +298,11 @@ void SqliteDatabase::open()
     } else {
         m_openError = initialise();
     }
+    // The file as it was opened: writes go only into this one.
+    if (struct stat opened; !m_openError && ::stat(QFile::encodeName(m_path).constData(), &opened) == 0) {
+        m_device = opened.st_dev;
+        m_inode = opened.st_ino;
+    }
     if (m_openError && m_db) {
         for (sqlite3_stmt *statement : std::as_const(m_statements))
             sqlite3_finalize(statement);
@@ -329,29 +358,119 @@ std::optional<DatabaseError> SqliteDatabase::initialise()
     execute("PRAGMA journal_mode=WAL");
     execute("PRAGMA synchronous=FULL");
 
-    if (objects == 0) {
-        if (auto error = execute("BEGIN IMMEDIATE"))
-            return unusable(error->description);
-        const char *setup[] = {
+    if (objects == 0 || schemaVersion < kSchemaVersion) {
+        if (auto error = setUpSchema(objects == 0)) {
+            // A file of the first version that cannot be written (read-only) is still
+            // read as it is; writes then fail on their own.
+            if (objects == 0 || sqlite3_db_readonly(m_db, "main") != 1)
+                return unusable(error->description);
+            m_schemaVersion = int(schemaVersion);
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// Every document row carries the revision of its last write, taken from one counter
+// for the whole file that every write moves on; a deleted document leaves a
+// tombstone with the revision of its deletion, dropped when the identifier is
+// written again. Each collection's version is the revision of its last change. All
+// of it is kept by triggers inside the file, so that any writer (another process,
+// the sqlite3 shell, an older code path) keeps it too; ZEFA's own writes only write
+// the rows. The indexes let a reader find what changed in a collection since a
+// revision without reading the rest.
+const char *const kRevisionSchema[] = {
+    "CREATE TABLE IF NOT EXISTS revisions (id INTEGER PRIMARY KEY CHECK (id = 1), counter INTEGER NOT NULL)",
+    "INSERT OR IGNORE INTO revisions (id, counter) VALUES (1, 0)",
+    "CREATE TABLE IF NOT EXISTS tombstones (collection TEXT NOT NULL, id TEXT NOT NULL, revision INTEGER NOT NULL,"
+    " PRIMARY KEY (collection, id)) WITHOUT ROWID",
+    "CREATE INDEX IF NOT EXISTS documents_by_revision ON documents (collection, revision)",
+    "CREATE INDEX IF NOT EXISTS tombstones_by_revision ON tombstones (collection, revision)",
+    "CREATE TRIGGER IF NOT EXISTS document_inserted AFTER INSERT ON documents BEGIN"
+    " UPDATE revisions SET counter = counter + 1;"
+    " UPDATE documents SET revision = (SELECT counter FROM revisions)"
+    "  WHERE collection = NEW.collection AND id = NEW.id;"
+    " DELETE FROM tombstones WHERE collection = NEW.collection AND id = NEW.id;"
+    " INSERT INTO collections (name, version) VALUES (NEW.collection, (SELECT counter FROM revisions))"
+    "  ON CONFLICT (name) DO UPDATE SET version = excluded.version;"
+    " END",
+    // Only a change of what a row holds counts: setting the revision does not.
+    "CREATE TRIGGER IF NOT EXISTS document_updated AFTER UPDATE OF collection, id, fields ON documents BEGIN"
+    " UPDATE revisions SET counter = counter + 1;"
+    " UPDATE documents SET revision = (SELECT counter FROM revisions)"
+    "  WHERE collection = NEW.collection AND id = NEW.id;"
+    " INSERT INTO tombstones (collection, id, revision)"
+    "  SELECT OLD.collection, OLD.id, counter FROM revisions"
+    "  WHERE OLD.collection IS NOT NEW.collection OR OLD.id IS NOT NEW.id"
+    "  ON CONFLICT (collection, id) DO UPDATE SET revision = excluded.revision;"
+    " DELETE FROM tombstones WHERE collection = NEW.collection AND id = NEW.id;"
+    " INSERT INTO collections (name, version)"
+    "  SELECT name, counter FROM (SELECT NEW.collection AS name UNION SELECT OLD.collection), revisions WHERE true"
+    "  ON CONFLICT (name) DO UPDATE SET version = excluded.version;"
+    " END",
+    "CREATE TRIGGER IF NOT EXISTS document_deleted AFTER DELETE ON documents BEGIN"
+    " UPDATE revisions SET counter = counter + 1;"
+    " INSERT INTO tombstones (collection, id, revision)"
+    "  SELECT OLD.collection, OLD.id, counter FROM revisions WHERE true"
+    "  ON CONFLICT (collection, id) DO UPDATE SET revision = excluded.revision;"
+    " INSERT INTO collections (name, version) VALUES (OLD.collection, (SELECT counter FROM revisions))"
+    "  ON CONFLICT (name) DO UPDATE SET version = excluded.version;"
+    " END",
+};
+
+} // namespace
+
+std::optional<DatabaseError> SqliteDatabase::setUpSchema(bool blank)
+{
+    if (auto error = execute("BEGIN IMMEDIATE"))
+        return error;
+    auto fail = [this](std::optional<DatabaseError> error) {
+        execute("ROLLBACK");
+        return error;
+    };
+    // Another process may have set the file up or upgraded it since it was looked at.
+    qint64 version = 0;
+    if (sqlite3_stmt *query = statement("PRAGMA user_version")) {
+        StatementUse use(query);
+        if (sqlite3_step(query) == SQLITE_ROW)
+            version = sqlite3_column_int64(query, 0);
+    }
+    if (version >= kSchemaVersion)
+        return fail(std::nullopt);
+
+    QList<const char *> steps;
+    if (blank) {
+        steps = {
             "CREATE TABLE IF NOT EXISTS documents (collection TEXT NOT NULL, id TEXT NOT NULL, fields TEXT NOT NULL,"
-            " PRIMARY KEY (collection, id)) WITHOUT ROWID",
+            " revision INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (collection, id)) WITHOUT ROWID",
             "CREATE TABLE IF NOT EXISTS collections (name TEXT PRIMARY KEY NOT NULL, version INTEGER NOT NULL)"
             " WITHOUT ROWID",
             "PRAGMA application_id=1514489409", // kApplicationID
-            "PRAGMA user_version=1",            // kSchemaVersion
         };
-        static_assert(kApplicationID == 1514489409 && kSchemaVersion == 1);
-        for (const char *sql : setup) {
-            if (auto error = execute(sql)) {
-                execute("ROLLBACK");
-                return unusable(error->description);
-            }
-        }
-        if (auto error = execute("COMMIT")) {
-            execute("ROLLBACK");
-            return unusable(error->description);
-        }
+        static_assert(kApplicationID == 1514489409);
+    } else {
+        // The first version: documents without revisions. Every document gets the
+        // revision of the upgrade, above every collection version so far, so that a
+        // reader that knew the file before sees every collection as changed.
+        steps = {
+            "ALTER TABLE documents ADD COLUMN revision INTEGER NOT NULL DEFAULT 0",
+            "CREATE TABLE IF NOT EXISTS revisions (id INTEGER PRIMARY KEY CHECK (id = 1), counter INTEGER NOT NULL)",
+            "INSERT OR IGNORE INTO revisions (id, counter) SELECT 1, coalesce(max(version), 0) + 1 FROM collections",
+            "UPDATE documents SET revision = (SELECT counter FROM revisions)",
+            "UPDATE collections SET version = (SELECT counter FROM revisions)",
+        };
     }
+    for (const char *sql : kRevisionSchema)
+        steps.append(sql);
+    steps.append("PRAGMA user_version=2"); // kSchemaVersion
+    static_assert(kSchemaVersion == 2);
+    for (const char *sql : std::as_const(steps)) {
+        if (auto error = execute(sql))
+            return fail(error);
+    }
+    if (auto error = execute("COMMIT"))
+        return fail(error);
     return std::nullopt;
 }
 
@@ -409,7 +528,9 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
     if (auto cached = m_snapshots.find(collection); cached != m_snapshots.end() && cached->version == version)
         return cached->snapshot;
 
-    sqlite3_stmt *query = statement("SELECT id, fields FROM documents WHERE collection = ?1 ORDER BY id");
+    sqlite3_stmt *query = statement(m_schemaVersion >= 2
+                                        ? "SELECT id, fields, revision FROM documents WHERE collection = ?1 ORDER BY id"
+                                        : "SELECT id, fields, 0 FROM documents WHERE collection = ?1 ORDER BY id");
     if (!query) {
         *error = errorFor(sqlite3_extended_errcode(m_db));
         return std::nullopt;
@@ -435,12 +556,14 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
     // cost far less each, so it takes other threads only for many more rows.
     const int threadsFrom = previous.snapshot.documents.isEmpty() ? 2 : 16;
     ParallelReader reader(
-        [&previous](RowBatch &batch) {
-            batch.read([&previous](const ReadRow &row) {
-                const qsizetype earlier = previous.positionOfID.value(row.id, -1);
-                const Fingerprint fingerprint{row.size, row.first, row.second};
-                return earlier >= 0 && previous.fingerprints.at(earlier) == fingerprint ? earlier : -1;
-            });
+        [&previous, &collection](RowBatch &batch) {
+            batch.read(
+                [&previous](const ReadRow &row) {
+                    const qsizetype earlier = previous.positionOfID.value(row.id, -1);
+                    const Fingerprint fingerprint{row.size, row.first, row.second};
+                    return earlier >= 0 && previous.fingerprints.at(earlier) == fingerprint ? earlier : -1;
+                },
+                collection);
         },
         threadsFrom);
     int code;
@@ -453,7 +576,7 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
         const auto *id = static_cast<const char *>(sqlite3_column_blob(query, 0));
         const auto *text = static_cast<const char *>(sqlite3_column_blob(query, 1));
         batches.back()->add(QByteArrayView(id, sqlite3_column_bytes(query, 0)),
-                            QByteArrayView(text, sqlite3_column_bytes(query, 1)));
+                            QByteArrayView(text, sqlite3_column_bytes(query, 1)), sqlite3_column_int64(query, 2));
     }
     if (!batches.empty())
         reader.submit(batches.back().get());
@@ -473,8 +596,14 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
     for (const auto &batch : batches) {
         for (ReadRow &row : batch->rows) {
             const Fingerprint fingerprint{row.size, row.first, row.second};
+            const DocumentRevision revision =
+                m_schemaVersion >= 2 ? DocumentRevision::counter(row.revision) : DocumentRevision();
             if (row.earlier >= 0) {
+                // The same text, possibly written again since: the document is taken
+                // again with the revision it has now.
                 next.snapshot.documents.append(previous.snapshot.documents.at(row.earlier));
+                if (next.snapshot.documents.last().revision != revision)
+                    next.snapshot.documents.last().revision = revision;
                 next.fingerprints.append(fingerprint);
                 continue;
             }
@@ -484,7 +613,7 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
                 next.snapshot.unreadable.append({std::move(row.id), std::move(row.reason)});
                 continue;
             }
-            next.snapshot.documents.append(Document{std::move(row.id), std::move(*row.fields)});
+            next.snapshot.documents.append(Document{std::move(row.id), std::move(*row.fields), revision});
             next.fingerprints.append(fingerprint);
         }
     }
@@ -492,13 +621,83 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
     return next.snapshot;
 }
 
-std::optional<DatabaseError> SqliteDatabase::write(const QString &collection, const QList<Document> &documents,
-                                                   const QString &deletedID, bool replaceUnreadable)
+std::optional<DatabaseError> SqliteDatabase::beforeWrite()
 {
     if (m_openError)
         return m_openError;
     if (auto damage = checkBeforeFirstWrite())
         return damage;
+    // A file deleted, moved away or replaced while it is open would take the writes
+    // into a file nobody reads any more (or the replaced one): nothing is written then.
+    struct stat now;
+    if (::stat(QFile::encodeName(m_path).constData(), &now) != 0 || now.st_dev != m_device
+        || now.st_ino != m_inode) {
+        return DatabaseError{QStringLiteral("The database file \u201C%1\u201D is no longer the file ZEFA opened (it "
+                                            "was deleted, moved or replaced), so nothing was written to it")
+                                 .arg(m_path)};
+    }
+    return std::nullopt;
+}
+
+DatabaseError SqliteDatabase::unreadableStoredError(const QString &collection, const QString &id) const
+{
+    return DatabaseError{QStringLiteral("The stored document \u201C%1/%2\u201D cannot be read, so it was left "
+                                        "unchanged rather than replaced (database file \u201C%3\u201D)")
+                             .arg(collection, id, m_path)};
+}
+
+int SqliteDatabase::readStored(const QString &collection, const QString &id, StoredRow *row)
+{
+    sqlite3_stmt *stored = statement("SELECT fields, revision FROM documents WHERE collection = ?1 AND id = ?2");
+    if (!stored)
+        return sqlite3_extended_errcode(m_db);
+    StatementUse use(stored);
+    bindText(stored, 1, collection.toUtf8());
+    bindText(stored, 2, id.toUtf8());
+    const int code = sqlite3_step(stored);
+    row->found = code == SQLITE_ROW;
+    if (row->found) {
+        QString reason;
+        row->fields = decodeStored(collection, id, columnBytes(stored, 0), &reason);
+        row->revision = DocumentRevision::counter(sqlite3_column_int64(stored, 1));
+        return SQLITE_OK;
+    }
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+int SqliteDatabase::writeRow(const QByteArray &collection, const QString &id, const QByteArray &encoded)
+{
+    sqlite3_stmt *upsert = statement("INSERT INTO documents (collection, id, fields) VALUES (?1, ?2, ?3)"
+                                     " ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields");
+    if (!upsert)
+        return sqlite3_extended_errcode(m_db);
+    StatementUse use(upsert);
+    bindText(upsert, 1, collection);
+    bindText(upsert, 2, id.toUtf8());
+    bindText(upsert, 3, encoded);
+    const int code = sqlite3_step(upsert);
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+int SqliteDatabase::removeRow(const QByteArray &collection, const QString &id, int *changes)
+{
+    sqlite3_stmt *remove = statement("DELETE FROM documents WHERE collection = ?1 AND id = ?2");
+    if (!remove)
+        return sqlite3_extended_errcode(m_db);
+    StatementUse use(remove);
+    bindText(remove, 1, collection);
+    bindText(remove, 2, id.toUtf8());
+    if (const int code = sqlite3_step(remove); code != SQLITE_DONE)
+        return code;
+    *changes += sqlite3_changes(m_db);
+    return SQLITE_OK;
+}
+
+std::optional<DatabaseError> SqliteDatabase::write(const QString &collection, const QList<Document> &documents,
+                                                   const QString &deletedID, bool replaceUnreadable)
+{
+    if (auto refused = beforeWrite())
+        return refused;
     // The hosted service's limits, checked before anything is stored.
     QList<QByteArray> encoded;
     encoded.reserve(documents.size());
@@ -522,63 +721,25 @@ std::optional<DatabaseError> SqliteDatabase::write(const QString &collection, co
     if (!replaceUnreadable) {
         // A stored document that cannot be read is kept as it is: a save made without
         // its content would replace it with whatever the editor had instead.
-        sqlite3_stmt *stored = statement("SELECT fields FROM documents WHERE collection = ?1 AND id = ?2");
-        if (!stored)
-            return fail(sqlite3_extended_errcode(m_db));
         for (const Document &document : documents) {
-            StatementUse use(stored);
-            bindText(stored, 1, collectionUtf8);
-            bindText(stored, 2, document.id.toUtf8());
-            const int code = sqlite3_step(stored);
-            if (code == SQLITE_ROW && !DocumentJson::decode(columnBytes(stored, 0))) {
-                execute("ROLLBACK");
-                return DatabaseError{QStringLiteral("The stored document \u201C%1/%2\u201D cannot be read, so it "
-                                                    "was left unchanged rather than replaced (database file "
-                                                    "\u201C%3\u201D)")
-                                         .arg(collection, document.id, m_path)};
-            }
-            if (code != SQLITE_ROW && code != SQLITE_DONE)
+            StoredRow row;
+            if (const int code = readStored(collection, document.id, &row); code != SQLITE_OK)
                 return fail(code);
+            if (row.found && !row.fields) {
+                execute("ROLLBACK");
+                return unreadableStoredError(collection, document.id);
+            }
         }
     }
 
     int changes = 0;
-    if (sqlite3_stmt *upsert = statement("INSERT INTO documents (collection, id, fields) VALUES (?1, ?2, ?3)"
-                                         " ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields")) {
-        for (qsizetype i = 0; i < documents.size(); ++i) {
-            const Document &document = documents.at(i);
-            StatementUse use(upsert);
-            bindText(upsert, 1, collectionUtf8);
-            bindText(upsert, 2, document.id.toUtf8());
-            bindText(upsert, 3, encoded.at(i));
-            if (int code = sqlite3_step(upsert); code != SQLITE_DONE)
-                return fail(code);
-            ++changes;
-        }
-    } else {
-        return fail(sqlite3_extended_errcode(m_db));
-    }
-
-    if (!deletedID.isNull()) {
-        sqlite3_stmt *remove = statement("DELETE FROM documents WHERE collection = ?1 AND id = ?2");
-        if (!remove)
-            return fail(sqlite3_extended_errcode(m_db));
-        StatementUse use(remove);
-        bindText(remove, 1, collectionUtf8);
-        bindText(remove, 2, deletedID.toUtf8());
-        if (int code = sqlite3_step(remove); code != SQLITE_DONE)
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        if (const int code = writeRow(collectionUtf8, documents.at(i).id, encoded.at(i)); code != SQLITE_OK)
             return fail(code);
-        changes += sqlite3_changes(m_db);
+        ++changes;
     }
-
-    if (changes > 0) {
-        sqlite3_stmt *bump = statement("INSERT INTO collections (name, version) VALUES (?1, 1)"
-                                       " ON CONFLICT (name) DO UPDATE SET version = version + 1");
-        if (!bump)
-            return fail(sqlite3_extended_errcode(m_db));
-        StatementUse use(bump);
-        bindText(bump, 1, collectionUtf8);
-        if (int code = sqlite3_step(bump); code != SQLITE_DONE)
+    if (!deletedID.isNull()) {
+        if (const int code = removeRow(collectionUtf8, deletedID, &changes); code != SQLITE_OK)
             return fail(code);
     }
 
@@ -587,6 +748,144 @@ std::optional<DatabaseError> SqliteDatabase::write(const QString &collection, co
     if (changes > 0)
         collectionChanged(collection);
     return std::nullopt;
+}
+
+WriteOutcome SqliteDatabase::update(const QString &collection, const QString &documentID, const Decide &decide)
+{
+    WriteOutcome outcome;
+    if (auto refused = beforeWrite()) {
+        outcome.error = refused;
+        return outcome;
+    }
+    if (!DocumentLimits::isValidDocumentID(documentID)) {
+        outcome.error = DatabaseError{*DocumentLimits::check(collection, documentID, {})};
+        return outcome;
+    }
+    // The write lock is taken before the read: no other writer can come in between.
+    if (auto error = execute("BEGIN IMMEDIATE")) {
+        outcome.error = error;
+        return outcome;
+    }
+    auto finish = [&](std::optional<DatabaseError> error, bool refused = false) {
+        execute("ROLLBACK");
+        outcome.error = std::move(error);
+        outcome.refused = refused;
+        return outcome;
+    };
+
+    StoredRow row;
+    if (const int code = readStored(collection, documentID, &row); code != SQLITE_OK)
+        return finish(errorFor(code));
+    if (row.found && !row.fields)
+        return finish(unreadableStoredError(collection, documentID));
+    std::optional<Document> stored;
+    if (row.found)
+        stored = Document{documentID, std::move(*row.fields), row.revision};
+
+    const UpdateDecision decision = decide ? decide(stored) : UpdateDecision::keep();
+    switch (decision.action) {
+    case UpdateDecision::Action::refuse:
+        return finish(decision.reason, true);
+    case UpdateDecision::Action::keep:
+        finish(std::nullopt);
+        outcome.revision = row.revision;
+        return outcome;
+    case UpdateDecision::Action::write:
+        break;
+    }
+    if (auto problem = DocumentLimits::check(collection, documentID, decision.fields))
+        return finish(DatabaseError{*problem});
+    const QByteArray collectionUtf8 = collection.toUtf8();
+    if (const int code = writeRow(collectionUtf8, documentID, DocumentJson::encode(decision.fields));
+        code != SQLITE_OK)
+        return finish(errorFor(code));
+    StoredRow written;
+    if (const int code = readStored(collection, documentID, &written); code != SQLITE_OK)
+        return finish(errorFor(code));
+    if (int code = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK)
+        return finish(errorFor(code));
+    outcome.revision = written.revision;
+    collectionChanged(collection);
+    return outcome;
+}
+
+WriteOutcome SqliteDatabase::removeUnreferenced(const QString &collection, const QString &documentID,
+                                                const QList<ReferenceGuard> &guards)
+{
+    WriteOutcome outcome;
+    if (auto refused = beforeWrite()) {
+        outcome.error = refused;
+        return outcome;
+    }
+    if (!DocumentLimits::isValidDocumentID(documentID)) {
+        outcome.error = DatabaseError{*DocumentLimits::check(collection, documentID, {})};
+        return outcome;
+    }
+    if (auto error = execute("BEGIN IMMEDIATE")) {
+        outcome.error = error;
+        return outcome;
+    }
+    auto fail = [&](int code) {
+        outcome.error = errorFor(code);
+        execute("ROLLBACK");
+        return outcome;
+    };
+
+    for (const ReferenceGuard &guard : guards) {
+        if (const int code = findReferrers(guard, collection, documentID, &outcome.referrers); code != SQLITE_OK)
+            return fail(code);
+    }
+    if (!outcome.referrers.isEmpty()) {
+        execute("ROLLBACK");
+        outcome.refused = true;
+        outcome.error = DatabaseError{QStringLiteral("The document \u201C%1/%2\u201D is still referred to by %3 "
+                                                     "other documents, so it was not deleted")
+                                          .arg(collection, documentID)
+                                          .arg(outcome.referrers.size())};
+        return outcome;
+    }
+    int changes = 0;
+    if (const int code = removeRow(collection.toUtf8(), documentID, &changes); code != SQLITE_OK)
+        return fail(code);
+    if (int code = sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr); code != SQLITE_OK)
+        return fail(code);
+    if (changes > 0)
+        collectionChanged(collection);
+    return outcome;
+}
+
+int SqliteDatabase::findReferrers(const ReferenceGuard &guard, const QString &collection, const QString &id,
+                                  QList<DocumentKey> *referrers)
+{
+    // A string of plain printable ASCII is stored as it is in the text of a document,
+    // unless its writer escaped some of its characters as \\u sequences. So for such
+    // an identifier only the documents whose text holds it in quotes, or holds any
+    // \\u escape, are read. Any other identifier may be written in several ways (or
+    // in another normal form): then every document of the collection is read.
+    const bool plain = std::all_of(id.begin(), id.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() < 0x7f && c != u'"' && c != u'\\';
+    });
+    sqlite3_stmt *query =
+        plain ? statement("SELECT id, fields FROM documents WHERE collection = ?1"
+                          " AND (instr(fields, ?2) > 0 OR instr(fields, '\\u') > 0)")
+              : statement("SELECT id, fields FROM documents WHERE collection = ?1");
+    if (!query)
+        return sqlite3_extended_errcode(m_db);
+    StatementUse use(query);
+    bindText(query, 1, guard.collection.toUtf8());
+    if (plain)
+        bindText(query, 2, '"' + id.toUtf8() + '"');
+    const QString composed = id.normalized(QString::NormalizationForm_C);
+    int code;
+    while ((code = sqlite3_step(query)) == SQLITE_ROW) {
+        const QString referrer = QString::fromUtf8(columnBytes(query, 0));
+        if (guard.collection == collection && referrer == id)
+            continue; // a document never refers to itself
+        const std::optional<DocumentFields> fields = DocumentJson::decode(columnBytes(query, 1));
+        if (fields && (guard.refersTo(*fields, id) || (composed != id && guard.refersTo(*fields, composed))))
+            referrers->append({guard.collection, referrer});
+    }
+    return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
 std::optional<DatabaseError> SqliteDatabase::checkBeforeFirstWrite()
@@ -684,6 +983,27 @@ void SqliteDatabase::deleteDocument(const QString &collection, const QString &do
     post([completion = std::move(completion), error] {
         if (completion)
             completion(error);
+    });
+}
+
+void SqliteDatabase::updateDocument(const QString &collection, const QString &documentID, Decide decide,
+                                    WriteCompletion completion)
+{
+    // The whole step runs later on this thread: `decide` never runs inside the caller.
+    post([this, collection, documentID, decide = std::move(decide), completion = std::move(completion)] {
+        const WriteOutcome outcome = update(collection, documentID, decide);
+        if (completion)
+            completion(outcome);
+    });
+}
+
+void SqliteDatabase::deleteUnreferencedDocument(const QString &collection, const QString &documentID,
+                                                const QList<ReferenceGuard> &guards, WriteCompletion completion)
+{
+    post([this, collection, documentID, guards, completion = std::move(completion)] {
+        const WriteOutcome outcome = removeUnreferenced(collection, documentID, guards);
+        if (completion)
+            completion(outcome);
     });
 }
 

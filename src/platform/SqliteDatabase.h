@@ -29,7 +29,21 @@ class QTimer;
 // loads as usual. setDocument() never replaces such a document.
 //
 // Writes keep the hosted service's limits (DocumentLimits): a document beyond them,
-// or under an identifier the service refuses, fails before anything is stored.
+// or under an identifier the service refuses, fails before anything is stored. A
+// stored document beyond them (written by another program) is read as an unreadable
+// one, so it is never replaced either.
+//
+// Every document carries a revision: the value of one counter of the file that every
+// written row moves on, kept by triggers inside the file, so that every writer (the
+// sqlite3 shell too) keeps it. A deleted document leaves a tombstone with the revision
+// of its deletion until its identifier is written again; documents and tombstones are
+// indexed by collection and revision. A file of the first schema is upgraded to this
+// one, in one transaction, when it is opened.
+//
+// updateDocument and deleteUnreferencedDocument read, decide and write inside one
+// IMMEDIATE transaction. Before any write transaction the file at the path must still
+// be the file that was opened (same device and inode): writes into a file deleted or
+// replaced meanwhile fail.
 class SqliteDatabase : public DocumentDatabase
 {
     Q_OBJECT
@@ -53,6 +67,10 @@ public:
     void setDocument(const QString &collection, const QString &documentID, const DocumentFields &fields,
                      Completion completion) override;
     void deleteDocument(const QString &collection, const QString &documentID, Completion completion) override;
+    void updateDocument(const QString &collection, const QString &documentID, Decide decide,
+                        WriteCompletion completion) override;
+    void deleteUnreferencedDocument(const QString &collection, const QString &documentID,
+                                    const QList<ReferenceGuard> &guards, WriteCompletion completion) override;
 
     // Synchronous helpers for tools that fill the file: writes all documents in one
     // transaction (replacing documents of the same identifier, unreadable ones too)
@@ -77,14 +95,36 @@ private:
 
     void open();
     std::optional<DatabaseError> initialise();
+    // Sets up a blank file, or upgrades one of an earlier schema, in one transaction.
+    std::optional<DatabaseError> setUpSchema(bool blank);
     // The verdict of the integrity check made before the first write of the session.
     std::optional<DatabaseError> checkBeforeFirstWrite();
     sqlite3_stmt *statement(const char *sql);
     DatabaseError errorFor(int code) const;
     std::optional<DatabaseError> execute(const char *sql);
     std::optional<CollectionSnapshot> readCollection(const QString &collection, DatabaseError *error);
+    // What stands in the way of any write now: an unusable or damaged file, or a file
+    // at the path that is no longer the one opened.
+    std::optional<DatabaseError> beforeWrite();
     std::optional<DatabaseError> write(const QString &collection, const QList<Document> &documents,
                                        const QString &deletedID, bool replaceUnreadable);
+    WriteOutcome update(const QString &collection, const QString &documentID, const Decide &decide);
+    WriteOutcome removeUnreferenced(const QString &collection, const QString &documentID,
+                                    const QList<ReferenceGuard> &guards);
+    // One stored row inside a transaction: found or not, its fields (nullopt when they
+    // cannot be read) and its revision. The functions return an SQLite result code.
+    struct StoredRow
+    {
+        bool found = false;
+        std::optional<DocumentFields> fields;
+        DocumentRevision revision;
+    };
+    int readStored(const QString &collection, const QString &id, StoredRow *row);
+    int writeRow(const QByteArray &collection, const QString &id, const QByteArray &encoded);
+    int removeRow(const QByteArray &collection, const QString &id, int *changes);
+    int findReferrers(const ReferenceGuard &guard, const QString &collection, const QString &id,
+                      QList<DocumentKey> *referrers);
+    DatabaseError unreadableStoredError(const QString &collection, const QString &id) const;
     QHash<QString, qint64> collectionVersions();
     void collectionChanged(const QString &collection);
     void deliverChanges();
@@ -95,7 +135,13 @@ private:
 
     QString m_path;
     sqlite3 *m_db = nullptr;
+    // Device and inode of the file opened at m_path.
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
     std::optional<DatabaseError> m_openError;
+    // The schema of the open file: below the current one only for a read-only file
+    // of an earlier version, which is read without revisions.
+    int m_schemaVersion = 2;
     // Set once the file has been checked: nullopt inside when it is whole.
     std::optional<std::optional<DatabaseError>> m_writeCheck;
     QHash<QByteArray, sqlite3_stmt *> m_statements;

@@ -221,7 +221,9 @@ public:
                     return;
                 const Document &before = m_documents.at(position);
                 const qsizetype index = m_recordIndex[size_t(position)];
-                if (!m_reusable[size_t(index)] || before.id != document.id
+                // A document written again with the same fields is read again, so that
+                // its record carries the revision it has now.
+                if (!m_reusable[size_t(index)] || before.id != document.id || before.revision != document.revision
                     || !(before.fields.isSharedWith(document.fields) || before.fields == document.fields))
                     return;
                 fates[size_t(i)] = referencesUnchanged(document) ? TakeRecord : LookUpParents;

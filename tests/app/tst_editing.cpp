@@ -16,6 +16,7 @@
 #include "inspectors/InspectorTitleView.h"
 #include "inspectors/LocationInspector.h"
 #include "inspectors/TitleTextFieldGroup.h"
+#include "model/Area.h"
 #include "model/Location.h"
 #include "model/RecordDocuments.h"
 #include "navigation/SelectionManager.h"
@@ -23,6 +24,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -80,6 +83,8 @@ void typeTitle(ContentView &window, const QString &text)
 {
     QLineEdit *title = locationEditor(window)->titleView()->titleFields()->titleField();
     title->setFocus();
+    // The caret starts before the title; the user appends at its end.
+    QTest::keyClick(title, Qt::Key_End);
     QTest::keyClicks(title, text);
 }
 
@@ -341,8 +346,8 @@ private Q_SLOTS:
         QVERIFY(grid->saveButton()->isEnabled());
     }
 
-    // Every creation window hosts its editor (or, for kinds still to come, an
-    // empty editor area) at the default size.
+    // Every creation window opens at the size its form needs, within the screen: the
+    // whole form shows without scrolling, wrapped texts in full, the caret in the title.
     void creationWindows_data()
     {
         QTest::addColumn<QString>("identifier");
@@ -351,6 +356,7 @@ private Q_SLOTS:
         QTest::newRow("resort") << SceneIdentifier::createResortWindow() << "New Resort" << true;
         QTest::newRow("location") << SceneIdentifier::createLocationWindow() << "New Location" << true;
         QTest::newRow("area") << SceneIdentifier::createAreaWindow() << "New Area" << true;
+        QTest::newRow("point of interest") << SceneIdentifier::createPOIWindow() << "New Point of Interest" << true;
         QTest::newRow("icon category") << SceneIdentifier::createIconCategoryWindow() << "New Icon Category" << true;
     }
     void creationWindows()
@@ -359,7 +365,15 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(bool, hasEditor);
         AppHarness harness;
-        harness.store.setResorts({makeResort(QStringLiteral("r"))});
+        const Resort resort = makeResort(QStringLiteral("r"));
+        const Location park = makeLocation(QStringLiteral("p"), resort);
+        Area area = Area::makeNew({resort}, {park});
+        area.id = QStringLiteral("a");
+        harness.store.setResorts({resort});
+        harness.store.setLocations({park});
+        harness.store.setAreas({area});
+        // Opened from a window that shows the resort: a new point of interest has a place.
+        SelectionManager::shared().setSidebar(SidebarItem::forResort(resort));
         auto app = harness.startApp(InstallationConfig());
         QPointer<QWidget> window = app->openWindow(identifier);
         auto *creation = qobject_cast<CreationWindow *>(window.data());
@@ -367,14 +381,25 @@ private Q_SLOTS:
         QCOMPARE(creation->windowTitle(), title);
         QCOMPARE(creation->editor() != nullptr, hasEditor);
         QVERIFY(creation->minimumWidth() >= 400 && creation->minimumHeight() >= 400);
-        QVERIFY(QTest::qWaitForWindowExposed(creation));
+        QVERIFY(QTest::qWaitForWindowActive(creation));
         QVERIFY(!creation->editor()->actions()->createButton()->isEnabled());
-        // The whole form shows without scrolling at the default size.
+        QVERIFY(creation->screen()->availableGeometry().contains(creation->geometry()));
+        // The whole form shows without scrolling at the size the window opens at.
         QVERIFY(!creation->editor()->scrollArea()->isScrolling());
+        const QWidget *form = creation->editor()->form();
+        QVERIFY(creation->editor()->scrollArea()->viewport()->height() >= form->minimumSizeHint().height());
+        for (const QLabel *label : form->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->wordWrap())
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+        }
         // The action bar sits at the bottom of the window, in full.
         const QRect bar(creation->editor()->actions()->mapTo(creation, QPoint(0, 0)),
                         creation->editor()->actions()->size());
         QVERIFY(creation->rect().contains(bar));
+        // The caret is in the title: typing names the record.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("titleField"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Harbor"));
+        QVERIFY(creation->editor()->actions()->createButton()->isEnabled());
         QTest::mouseClick(creation->editor()->actions()->cancelButton(), Qt::LeftButton);
         QTRY_VERIFY(!window);
     }

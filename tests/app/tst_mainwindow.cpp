@@ -5,7 +5,13 @@
 
 #include "app/MainWindow.h"
 
+#include "icons/IconColorPicker.h"
 #include "icons/SearchField.h"
+#include "icons/VisualStyle.h"
+#include "inspectors/AreaInspector.h"
+#include "inspectors/Inspector.h"
+#include "inspectors/InspectorActions.h"
+#include "inspectors/InspectorEditor.h"
 #include "model/Area.h"
 #include "model/Location.h"
 #include "model/POI.h"
@@ -23,6 +29,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QHelpEvent>
 #include <QToolBar>
@@ -299,6 +308,103 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), window.sidebar());
     }
 
+    // Tab walks every stop of the window once, in order, and comes back to the
+    // sidebar: the lists, the filter bars, the editor's fields, its action bar. Each
+    // stop shows that it has the focus; Shift+Tab walks the same stops backwards.
+    void tabCyclesEveryStop()
+    {
+        const Guide guide;
+        OpenWindow opened(guide);
+        QVERIFY(QTest::qWaitForWindowActive(opened.window));
+        ContentView &window = *opened.view;
+        drillDown(window, guide);
+        QTRY_VERIFY(qobject_cast<AreaInspector *>(window.inspector()->editor()));
+        InspectorEditor *editor = window.inspector()->editor();
+        // Something to save, so that the whole action bar takes part.
+        QLineEdit *title = editor->findChild<QLineEdit *>(QStringLiteral("titleField"));
+        title->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(title, QStringLiteral(" West"));
+        QTRY_VERIFY(editor->actions()->saveButton()->isEnabled());
+
+        window.sidebar()->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> forward;
+        QHash<QWidget *, QImage> focusedLook;
+        for (int step = 0; step < 100; ++step) {
+            QWidget *focus = QApplication::focusWidget();
+            forward.append(focus);
+            focusedLook.insert(focus, focus->grab().toImage());
+            QTest::keyClick(focus, Qt::Key_Tab);
+            if (QApplication::focusWidget() == window.sidebar())
+                break;
+        }
+        QCOMPARE(QApplication::focusWidget(), window.sidebar());
+        // Every stop looks different while it has the focus.
+        for (QWidget *stop : std::as_const(forward)) {
+            if (stop == QApplication::focusWidget())
+                QTest::keyClick(stop, Qt::Key_Tab);
+            QVERIFY2(stop->grab().toImage() != focusedLook.value(stop),
+                     qPrintable(QString::fromLatin1(stop->metaObject()->className()) + u' ' + stop->objectName()));
+        }
+        window.sidebar()->setFocus(Qt::TabFocusReason);
+
+        const auto groupOf = [&](QWidget *stop) {
+            if (stop == window.sidebar())
+                return QStringLiteral("sidebar");
+            if (qobject_cast<ContentListView *>(stop))
+                return QStringLiteral("lists");
+            if (window.contentArea()->isAncestorOf(stop))
+                return QStringLiteral("filter bars");
+            return editor->actions()->isAncestorOf(stop) ? QStringLiteral("action bar") : QStringLiteral("fields");
+        };
+        QStringList groups;
+        for (QWidget *stop : std::as_const(forward)) {
+            QVERIFY(stop->isVisible() && stop->isEnabled());
+            if (groups.isEmpty() || groups.last() != groupOf(stop))
+                groups.append(groupOf(stop));
+        }
+        QCOMPARE(groups, QStringList({"sidebar", "lists", "filter bars", "fields", "action bar"}));
+        QCOMPARE(forward.count(editor->findChild<IconColorPicker *>()), 1);
+        QCOMPARE(forward.at(1), window.keyboardLists().at(1));
+        QVERIFY(forward.contains(title));
+        QVERIFY(forward.contains(editor->actions()->saveButton()));
+        // Fields in reading order: the title before the identifier, the identifier
+        // before the colour.
+        QVERIFY(forward.indexOf(title) < forward.indexOf(editor->findChild<QLineEdit *>(QStringLiteral("idField"))));
+        QVERIFY(forward.indexOf(editor->findChild<QLineEdit *>(QStringLiteral("idField")))
+                < forward.indexOf(editor->findChild<IconColorPicker *>()));
+
+        QList<QWidget *> backward;
+        for (qsizetype step = 1; step < forward.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backward.append(QApplication::focusWidget());
+        }
+        QList<QWidget *> reversed = forward.mid(1);
+        std::reverse(reversed.begin(), reversed.end());
+        QCOMPARE(backward, reversed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), window.sidebar());
+    }
+
+    // Many resorts: the sidebar scrolls up and down only, its rows as wide as it is.
+    void sidebarNeverScrollsSideways()
+    {
+        OpenWindow opened(Guide{});
+        QList<Resort> resorts;
+        for (int i = 0; i < 80; ++i) {
+            Resort resort = makeResort(QStringLiteral("resort-%1").arg(i, 2, 10, QLatin1Char('0')));
+            resort.title = QStringLiteral("Resort %1 of the Seven Seas and the Lands Beyond").arg(i);
+            resorts.append(resort);
+        }
+        opened.harness.store.setResorts(resorts);
+        QVERIFY(QTest::qWaitForWindowExposed(opened.window));
+        SidebarView *sidebar = opened.view->sidebar();
+        QTRY_VERIFY(sidebar->verticalScrollBar()->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY(!sidebar->horizontalScrollBar()->isVisible());
+        const QRect row = sidebar->visualRect(sidebar->model()->index(1, 0));
+        QVERIFY(row.width() <= sidebar->viewport()->width());
+    }
+
     // The list that holds the keyboard focus is framed in the accent colour.
     void focusedListShowsIt()
     {
@@ -399,6 +505,30 @@ private Q_SLOTS:
         QVERIFY(longRow >= 0 && shortRow >= 0);
         QCOMPARE(toolTipAt(list, longRow), guide.pois[5].title);
         QCOMPARE(toolTipAt(list, shortRow), QString());
+
+        // A 5,000-character title: a tooltip of a few readable lines, ending in "…".
+        QList<POI> longTitled = guide.pois;
+        longTitled[6].title = QStringLiteral("Wonderful ").repeated(500).trimmed();
+        opened.harness.store.setPOIs(longTitled);
+        QCoreApplication::processEvents();
+        const QString tip = toolTipAt(list, shortRow);
+        const QStringList lines = tip.split(u'\n');
+        QVERIFY(lines.size() <= VisualStyle::toolTipMaximumLines);
+        QVERIFY(lines.first().startsWith(QStringLiteral("Wonderful Wonderful")));
+        QVERIFY(tip.endsWith(u'\u2026'));
+        for (const QString &line : lines)
+            QVERIFY(line.size() <= VisualStyle::toolTipLineLength);
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        const auto label = std::find_if(tops.begin(), tops.end(), [](const QWidget *widget) {
+            return widget->inherits("QTipLabel") && widget->isVisible();
+        });
+        QVERIFY(label != tops.end());
+        const QRect screen = list->screen()->availableGeometry();
+        QVERIFY((*label)->width() < screen.width());
+        QVERIFY((*label)->width() <= (*label)->fontMetrics().horizontalAdvance(QString(VisualStyle::toolTipLineLength + 8, u'W')));
+        QVERIFY((*label)->height() < screen.height() / 2);
+        opened.harness.store.setPOIs(guide.pois);
+        QCoreApplication::processEvents();
 
         // A category of the park: the sort menu offers "Category Type" and shows it whole.
         SelectionManager &selection = opened.view->selectionManager();

@@ -346,6 +346,42 @@ private Q_SLOTS:
         QVERIFY2(log.messages().filter(QStringLiteral("Ambiguous")).isEmpty(), qPrintable(log.messages().join('\n')));
     }
 
+    // "Save Changes" is one state for the whole application: a window or tab opened
+    // after an editor reported starts from that report, and its Ctrl+S saves.
+    void laterWindowsStartFromTheLastReport()
+    {
+        AppHarness harness;
+        const Resort resort = makeResort(QStringLiteral("r"));
+        const Location a = makeLocation(QStringLiteral("a"), resort);
+        const auto app = harness.startApp(InstallationConfig());
+        MainWindow *first = openMainWindow(*app);
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        QTRY_VERIFY(harness.store.listenersActive());
+        QTest::qWait(50);
+        harness.store.setResorts({resort});
+        harness.store.setLocations({a});
+        editLocation(*first->currentContentView(), resort, a, QStringLiteral(" one"));
+        QVERIFY(first->commands().saveChangesAction()->isEnabled());
+
+        MainWindow *second = openMainWindow(*app);
+        QVERIFY(QTest::qWaitForWindowActive(second));
+        ContentView *tab = first->openNewTab();
+        QVERIFY(second->commands().saveChangesAction()->isEnabled());
+        QVERIFY(tab->saveChangesAction()->isEnabled());
+        QCoreApplication::processEvents();
+        harness.database->clearRequests();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : second, Qt::Key_S,
+                        Qt::ControlModifier);
+        QTRY_COMPARE(harness.database->requests().filter(QStringLiteral("set")),
+                     QStringList{QStringLiteral("set locations/a")});
+
+        // Once the store has the save back, nothing is left to save: a window opened now
+        // starts with "Save Changes" disabled.
+        QTRY_VERIFY(!second->commands().saveChangesAction()->isEnabled());
+        MainWindow *third = openMainWindow(*app);
+        QVERIFY(!third->commands().saveChangesAction()->isEnabled());
+    }
+
     // "Check for Updates…" is disabled in every window while a check runs, and the
     // check the user started shows what it found.
     void checkForUpdatesShowsItsResult_data()

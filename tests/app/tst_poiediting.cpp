@@ -4,8 +4,11 @@
 #include "../inspectors/ComboBoxes.h"
 #include "AppHarness.h"
 
+#include "icons/SearchField.h"
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorActions.h"
+#include "inspectors/InspectorTitleView.h"
+#include "inspectors/TitleTextFieldGroup.h"
 #include "inspectors/POIInspector.h"
 #include "inspectors/POILocationPickerView.h"
 #include "inspectors/POIPlacesEditor.h"
@@ -13,6 +16,11 @@
 #include "model/Location.h"
 #include "model/POI.h"
 #include "model/RecordDocuments.h"
+#include "navigation/AreaFilterBar.h"
+#include "navigation/ContentColumnView.h"
+#include "navigation/ContentListView.h"
+#include "navigation/POIFilterBar.h"
+#include "navigation/ResortContentList.h"
 #include "navigation/SelectionManager.h"
 #include "platform/SqliteDatabase.h"
 
@@ -95,6 +103,29 @@ POIInspector *poiEditor(ContentView &window)
     return qobject_cast<POIInspector *>(window.inspector()->editor());
 }
 
+ResortContentList *resortColumn(ContentView &window, int depth)
+{
+    return qobject_cast<ResortContentList *>(qobject_cast<ContentColumnView *>(window.contentArea())->columns().value(depth));
+}
+
+QStringList rowTitles(const QAbstractItemView *list)
+{
+    QStringList titles;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        titles.append(list->model()->index(row, 0).data().toString());
+    return titles;
+}
+
+// Clicks the row of a list that shows this title, as a user does.
+bool clickRow(QAbstractItemView *list, const QString &title)
+{
+    const int row = int(rowTitles(list).indexOf(title));
+    if (row < 0)
+        return false;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    return true;
+}
+
 // The content written to a file and a main window on it, its store listening.
 struct EditingWindow
 {
@@ -144,6 +175,7 @@ class TestPOIEditing : public QObject
 
 private Q_SLOTS:
     void editAndSaveWithCtrlS();
+    void saveKeepsTheFilterBars();
     void deleteFromTheResortView();
 };
 
@@ -184,6 +216,44 @@ void TestPOIEditing::editAndSaveWithCtrlS()
     QTRY_VERIFY(!poiEditor(window)->session().isModified());
     QTest::qWait(50);
     QCOMPARE(saved.count(), 1);
+}
+
+// Browsed by clicks and searched: saving the point of interest keeps both filter bars
+// of the columns and the search text, before and after the store delivers the save.
+void TestPOIEditing::saveKeepsTheFilterBars()
+{
+    EditingWindow fixture;
+    fixture.store.addListeners(false);
+    ContentView &window = fixture.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_VERIFY(resortColumn(window, 2));
+    ResortContentList *areas = resortColumn(window, 1);
+    ResortContentList *pois = resortColumn(window, 2);
+    QTRY_VERIFY(clickRow(resortColumn(window, 0)->listView(), fixture.content.park.title));
+    QTRY_VERIFY(clickRow(areas->listView(), fixture.content.pier.title));
+    QTRY_VERIFY(pois->poiFilterBar()->isVisible());
+    QTest::mouseClick(pois->poiFilterBar()->searchField(), Qt::LeftButton);
+    QTest::keyClicks(pois->poiFilterBar()->searchField(), QStringLiteral("tid"));
+    QTRY_VERIFY(clickRow(pois->listView(), fixture.content.ride.title));
+    QTRY_VERIFY(poiEditor(window));
+
+    QLineEdit *title = poiEditor(window)->titleView()->titleFields()->titleField();
+    QTest::mouseClick(title, Qt::LeftButton);
+    QTest::keyClick(title, Qt::Key_End);
+    QTest::keyClicks(title, QStringLiteral(" II"));
+    QSignalSpy saved(&poiEditor(window)->session(), &EditorSession::writeSucceeded);
+    QTest::keyClick(title, Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(saved.count(), 1);
+    QTRY_COMPARE(fixture.store.findPOI(fixture.content.ride.id)->title, QStringLiteral("Tidal Wave II"));
+    QTest::qWait(50);
+
+    QVERIFY(areas->areaFilterBar()->isVisible());
+    QVERIFY(pois->poiFilterBar()->isVisible());
+    QCOMPARE(pois->poiFilterBar()->searchField()->text(), QStringLiteral("tid"));
+    QCOMPARE(rowTitles(pois->listView()).filter(QStringLiteral("Tidal")), QStringList{QStringLiteral("Tidal Wave II")});
+    QCOMPARE(window.selectionManager().primaryContent()->id, fixture.content.ride.id);
+    QVERIFY(!poiEditor(window)->session().isModified());
 }
 
 void TestPOIEditing::deleteFromTheResortView()

@@ -1,5 +1,7 @@
 #include "AppHarness.h"
 
+#include "../platform/FeedServer.h"
+#include "app/AppUpdatesViewModel.h"
 #include "app/SceneIdentifiers.h"
 #include "app/SettingsView.h"
 #include "app/UpdateCheckInterval.h"
@@ -197,6 +199,46 @@ private Q_SLOTS:
         QVERIFY(downloads->isChecked());
         QCOMPARE(fixture.stored(Updater::automaticChecksKey).toBool(), false);
         QCOMPARE(fixture.stored(Updater::automaticDownloadsKey).toBool(), true);
+    }
+
+    // The button follows the rule of the menu's item: enabled while a check can
+    // start. The line under it shows each check as soon as it is done.
+    void checkButtonAndLastCheckedFollowTheUpdater()
+    {
+        FeedServer server;
+        server.routes.insert("/appcast.xml", {200, "<rss version=\"2.0\"><channel></channel></rss>",
+                                              FeedServer::Mode::Normal, {}});
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        settings.setValue(Updater::automaticChecksKey, false);
+        Updater::Options options;
+        options.currentVersion = QVersionNumber(1);
+        options.settings = &settings;
+        options.downloadDirectory = dir.filePath(QStringLiteral("downloads"));
+        {
+            // No feed: nothing to check, in the menu and here alike.
+            Updater noFeed(options);
+            AppUpdatesViewModel menuItem(noFeed);
+            UpdatesSettingsView view(noFeed);
+            QVERIFY(!menuItem.canCheckForUpdates());
+            QVERIFY(!view.checkButton()->isEnabled());
+        }
+        options.feed = server.url("/appcast.xml");
+        Updater updater(options);
+        UpdatesSettingsView view(updater);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.checkButton()->isEnabled());
+        QVERIFY(!showsText(view, QStringLiteral("Last checked")));
+
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        QTest::mouseClick(view.checkButton(), Qt::LeftButton);
+        QVERIFY(!view.checkButton()->isEnabled());
+        QTRY_VERIFY(view.checkButton()->isEnabled());
+        QTRY_VERIFY(showsText(view, QStringLiteral("Last checked: ")));
+        QVERIFY(*updater.lastUpdateCheckDate() >= before);
+        QCOMPARE(view.lastCheckedLabel()->text(), UpdatesSettingsView::lastCheckedText(*updater.lastUpdateCheckDate()));
+        QCOMPARE(server.requests.size(), 1);
     }
 
     void lastCheckedLineAppearsAfterTheFirstCheck()

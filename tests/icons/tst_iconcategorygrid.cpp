@@ -403,6 +403,41 @@ void TestIconCategoryGrid::clickingTiles()
     QCOMPARE(top->icons(), names({"Park", "Star"}));
 }
 
+// At the narrowest the grid gets, in edit mode with "Add All" shown, no control of
+// either bar lies over another (the search fields' clear buttons stay free), and
+// entering and leaving edit mode keeps the keyboard in the grid.
+void TestIconCategoryGrid::barsNeverOverlap()
+{
+    GridFixture fixture;
+    fixture.show(QStringLiteral("rides"));
+    IconCategoryGrid &grid = fixture.grid;
+    QVERIFY(QTest::qWaitForWindowActive(&grid));
+    grid.resize(grid.minimumSizeHint().expandedTo(grid.minimumSize()).width(), 700);
+    grid.editButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid.editButton(), Qt::Key_Space);
+    QTRY_VERIFY(grid.bottomPane()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), grid.availableSearchField());
+    QTest::keyClicks(grid.availableSearchField(), QStringLiteral("ca"));
+    QTRY_VERIFY(grid.addAllButton()->isVisible());
+    QTest::qWait(20);
+
+    const auto rect = [&grid](const QWidget *widget) { return QRect(widget->mapTo(&grid, QPoint(0, 0)), widget->size()); };
+    const QList<QList<QWidget *>> bars{{grid.searchField(), grid.cancelButton(), grid.saveButton()},
+                                       {grid.availableSearchField(), grid.addAllButton()}};
+    for (const QList<QWidget *> &bar : bars) {
+        for (qsizetype i = 0; i < bar.size(); ++i) {
+            QVERIFY(grid.rect().contains(rect(bar.at(i))));
+            if (i > 0)
+                QVERIFY2(rect(bar.at(i - 1)).right() < rect(bar.at(i)).left(), qPrintable(bar.at(i)->objectName()));
+        }
+    }
+
+    grid.cancelButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(grid.cancelButton(), Qt::Key_Space);
+    QTRY_VERIFY(!grid.bottomPane()->isVisible());
+    QCOMPARE(QApplication::focusWidget(), grid.editButton());
+}
+
 void TestIconCategoryGrid::layoutAtTheWindowSize()
 {
     GridFixture fixture;

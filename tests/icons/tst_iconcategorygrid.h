@@ -20,6 +20,7 @@ private Q_SLOTS:
     void cancelRestoresTheStoredIcons();
     void clickingTiles();
     void layoutAtTheWindowSize();
+    void barsNeverOverlap();
     void copyName();
 
     // Saving against the stored record.

@@ -16,6 +16,9 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QVBoxLayout>
+
+#include <map>
 
 namespace {
 
@@ -219,6 +222,116 @@ void TestIconControls::colorPickerClicks()
     // Outside the circle (a corner of the cell) is not the swatch.
     QTest::mouseClick(picker.swatches().at(5), Qt::LeftButton, {}, QPoint(1, 1));
     QCOMPARE(spy.size(), 3);
+}
+
+void TestIconControls::colorPickerKeyboard_data()
+{
+    // Keys: arrows (<, >, ^, v), Home (H), End (E), Space (S). The picker starts on blue.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("marked");
+    QTest::addColumn<int>("chosen"); // -2: nothing chosen, -1: no colour
+    QTest::newRow("right moves the ring only") << ">" << 9 << -2;
+    QTest::newRow("up a row") << "^" << 1 << -2;
+    QTest::newRow("down past the last row stays") << "v" << 8 << -2;
+    QTest::newRow("left of the first stays") << "H<" << 0 << -2;
+    QTest::newRow("space chooses") << ">>S" << 10 << int(Theme::ItemColor::purple);
+    QTest::newRow("home chooses no colour") << "HS" << 0 << -1;
+    QTest::newRow("end, left") << "E<S" << 11 << int(Theme::ItemColor::pink);
+}
+
+void TestIconControls::colorPickerKeyboard()
+{
+    QFETCH(QString, keys);
+    QFETCH(int, marked);
+    QFETCH(int, chosen);
+    IconColorPicker picker(false);
+    picker.setIconColor(Theme::ItemColor(Theme::ItemColor::blue));
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowActive(&picker));
+    QSignalSpy spy(&picker, &IconColorPicker::iconColorChanged);
+    picker.setFocus(Qt::TabFocusReason);
+    QCOMPARE(picker.focusedSwatch(), 8);
+    const std::map<QChar, Qt::Key> keyOf{{u'<', Qt::Key_Left}, {u'>', Qt::Key_Right}, {u'^', Qt::Key_Up},
+                                         {u'v', Qt::Key_Down},  {u'H', Qt::Key_Home},  {u'E', Qt::Key_End},
+                                         {u'S', Qt::Key_Space}};
+    for (const QChar key : keys)
+        QTest::keyClick(&picker, keyOf.at(key));
+    QCOMPARE(picker.focusedSwatch(), marked);
+    for (int i = 0; i < 13; ++i)
+        QCOMPARE(picker.swatches().at(i)->isFocusMarked(), i == marked);
+    if (chosen == -2) {
+        QCOMPARE(spy.size(), 0);
+        QCOMPARE(picker.iconColor(), std::optional<Theme::ItemColor>(Theme::ItemColor::blue));
+    } else {
+        QCOMPARE(spy.size(), 1);
+        const std::optional<Theme::ItemColor> expected =
+            chosen < 0 ? std::nullopt : std::optional(Theme::ItemColor(Theme::ItemColor::Value(chosen)));
+        QCOMPARE(picker.iconColor(), expected);
+        QVERIFY(picker.swatches().at(marked)->isSelected());
+    }
+    // The ring on the marked swatch is drawn in the highlight colour.
+    const QImage image = grabbed(picker.swatches().at(marked));
+    const QColor ring = image.pixelColor(13, 0);
+    const QColor highlight = picker.palette().color(QPalette::Highlight);
+    QVERIFY2(std::abs(ring.hue() - highlight.hue()) < 20 || highlight.saturation() < 30,
+             qPrintable(ring.name() + u' ' + highlight.name()));
+}
+
+// Tab reaches the picker once, whatever its thirteen swatches, and its focus shows.
+void TestIconControls::colorPickerIsOneTabStop()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *before = new QLineEdit(&window);
+    auto *picker = new IconColorPicker(true, &window);
+    auto *after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(picker);
+    layout->addWidget(after);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    const QImage unfocused = picker->grab().toImage();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), picker);
+    QVERIFY(picker->grab().toImage() != unfocused);
+    QVERIFY(picker->swatches().at(0)->isFocusMarked());
+    QTest::keyClick(picker, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QVERIFY(!picker->swatches().at(0)->isFocusMarked());
+    QCOMPARE(picker->grab().toImage(), unfocused);
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), picker);
+    QTest::keyClick(picker, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), before);
+}
+
+void TestIconControls::toolTipText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    const QString word = QStringLiteral("Wonderful ");
+    const QString line = word.repeated(8).trimmed(); // 79 characters
+    QTest::newRow("short") << "Big Thunder" << "Big Thunder";
+    QTest::newRow("lines kept") << "Prefix\nTitle\nSuffix" << "Prefix\nTitle\nSuffix";
+    QTest::newRow("wrapped at a space") << (line + u' ' + word.trimmed()) << (line + u'\n' + word.trimmed());
+    QTest::newRow("one long word cut")
+        << QString(100, u'W') << (QString(80, u'W') + u'\n' + QString(20, u'W'));
+    QTest::newRow("cut after six lines")
+        << QString(6 * 80 + 1, u'W') << QString(QString(80, u'W') + u'\n').repeated(5) + QString(79, u'W') + u'\u2026';
+    QTest::newRow("a seventh line is left out")
+        << QStringLiteral("a\nb\nc\nd\ne\nf\ng") << QStringLiteral("a\nb\nc\nd\ne\nf\u2026");
+    // A character outside the basic plane is never split.
+    const QString emoji = QStringLiteral(u"\U0001F3A2");
+    QTest::newRow("astral character at the cut")
+        << (QString(79, u'W') + emoji + u'W') << (QString(79, u'W') + u'\n' + emoji + u'W');
+}
+
+void TestIconControls::toolTipText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(VisualStyle::toolTipText(text), shown);
 }
 
 void TestIconControls::searchFieldReportsEdits()

@@ -15,7 +15,12 @@ private Q_SLOTS:
     void colorPickerSelection_data();
     void colorPickerSelection();
     void colorPickerClicks();
+    void colorPickerKeyboard_data();
+    void colorPickerKeyboard();
+    void colorPickerIsOneTabStop();
     void searchFieldReportsEdits();
+    void toolTipText_data();
+    void toolTipText();
     void badgeText_data();
     void badgeText();
     void badgeSize();

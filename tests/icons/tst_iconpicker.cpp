@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -356,4 +358,77 @@ void TestIconPicker::popoverClosesOnChoice()
     QVERIFY(picker->height() <= 700);
     QTest::mouseClick(picker->clearButton(), Qt::LeftButton);
     QTRY_VERIFY(picker.isNull());
+}
+
+void TestIconPicker::popoverGeometryWhileSearching_data()
+{
+    // Where the "Choose Icon…" button stands, as fractions of the screen's free area.
+    QTest::addColumn<QPointF>("at");
+    QTest::newRow("top left") << QPointF(0, 0);
+    QTest::newRow("top right") << QPointF(1, 0);
+    QTest::newRow("bottom left") << QPointF(0, 1);
+    QTest::newRow("bottom right") << QPointF(1, 1);
+    QTest::newRow("middle") << QPointF(0.5, 0.5);
+    QTest::newRow("right edge") << QPointF(1, 0.3);
+}
+
+// The popover stays on the screen and at its button wherever the button is, and while
+// the user searches its search field stays at its top and the results fill it from
+// there: it shrinks to what it shows, no blank space above or below.
+void TestIconPicker::popoverGeometryWhileSearching()
+{
+    QFETCH(QPointF, at);
+    StoreFixture fixture;
+    QWidget anchor;
+    anchor.resize(110, 30);
+    const QRect screen = anchor.screen()->availableGeometry();
+    anchor.move(screen.left() + int(at.x() * (screen.width() - anchor.width())),
+                screen.top() + int(at.y() * (screen.height() - anchor.height())));
+    anchor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&anchor));
+    const QRect button(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
+    QPointer<IconPicker> picker = IconPicker::popUp(&anchor, &fixture.store, QStringLiteral("Icon/Park"),
+                                                    QStringLiteral("Icon/Attraction"), {QStringLiteral("Coaster")},
+                                                    {IconCategoryUsage::pois}, false);
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    const bool above = picker->geometry().bottom() < button.top();
+
+    const auto checkPlacement = [&] {
+        const QRect frame = picker->geometry();
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        // Hanging from the button's edge, centred on it unless the screen's edge is near.
+        QCOMPARE(above ? frame.bottom() + 1 : frame.top() - 1, above ? button.top() : button.bottom());
+        QVERIFY2(std::abs(frame.center().x() - button.center().x()) <= 1 || frame.left() == screen.left()
+                     || frame.right() == screen.right(),
+                 qPrintable(QStringLiteral("%1..%2 at %3..%4").arg(frame.left()).arg(frame.right()).arg(button.left()).arg(button.right())));
+        // Nothing below the sections: the popover is as tall as what it shows.
+        QCOMPARE(picker->height(), picker->sizeHint().height());
+        QVERIFY(picker->scrollArea()->height() <= IconPicker::maximumScrollHeight);
+    };
+    checkPlacement();
+    const int fieldTop = picker->searchField()->mapTo(picker, QPoint(0, 0)).y();
+    // Offered before searching: the suggestion, categories and the rest.
+    QVERIFY(visibleHeaders(*picker).size() >= 3);
+
+    for (const QChar key : QStringLiteral("coffee")) {
+        QTest::keyClick(picker->searchField(), key.toLatin1());
+        checkPlacement();
+        QCOMPARE(picker->searchField()->mapTo(picker, QPoint(0, 0)).y(), fieldTop);
+    }
+    QCOMPARE(picker->searchText(), QStringLiteral("coffee"));
+    // The one result starts the sections at the top of the scrolled area.
+    QCOMPARE(visibleHeaders(*picker), QStringList{QStringLiteral("Other Icons")});
+    IconPickerSection *result = shownSection(*picker, QStringLiteral("Other Icons"));
+    QCOMPARE(result->shownIcons(), QStringList{QStringLiteral("Icon/Coffee")});
+    QCOMPARE(result->mapTo(picker->scrollArea()->viewport(), QPoint(0, 0)).y(), 0);
+    QCOMPARE(picker->scrollArea()->height(), result->sizeHint().height());
+    const QRect tile = result->grid()->visualRect(result->grid()->model()->index(0, 0));
+    QVERIFY(picker->rect().contains(QRect(result->grid()->viewport()->mapTo(picker, tile.topLeft()), tile.size())));
+
+    // Emptying the search shows everything again, in the same place.
+    QTest::keyClick(picker->searchField(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(picker->searchField(), Qt::Key_Backspace);
+    checkPlacement();
+    QVERIFY(visibleHeaders(*picker).size() >= 3);
+    picker->close();
 }

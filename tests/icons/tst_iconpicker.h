@@ -22,4 +22,6 @@ private Q_SLOTS:
     void tileColourAndSelection();
     void otherNormalisationFormIsTheCatalogName();
     void popoverClosesOnChoice();
+    void popoverGeometryWhileSearching_data();
+    void popoverGeometryWhileSearching();
 };

@@ -262,6 +262,8 @@ private Q_SLOTS:
         CategoryFixture f({category(QStringLiteral("C1"), 1), category(QStringLiteral("C2"), 2)});
         IconCategoryInspector editor(f.environment());
         editor.showRecord(QStringLiteral("C1"));
+        // The caret starts before the title; the user appends at its end.
+        QTest::keyClick(editor.titleField(), Qt::Key_End);
         QTest::keyClicks(editor.titleField(), QStringLiteral(" 'new'"));
         if (!newID.isEmpty()) {
             editor.idField()->selectAll();
@@ -311,6 +313,8 @@ private Q_SLOTS:
         IconCategoryInspector editor(f.environment());
         editor.showRecord(QStringLiteral("C1"));
         f.failWrites(QStringLiteral("quota exceeded"));
+        // The caret starts before the title; the user appends at its end.
+        QTest::keyClick(editor.titleField(), Qt::Key_End);
         QTest::keyClicks(editor.titleField(), QStringLiteral("!"));
         editor.actions()->saveButton()->click();
         QTRY_COMPARE(f.failures.size(), 1);
@@ -354,6 +358,8 @@ private Q_SLOTS:
         // The grid's next edit is under way while the title is saved in the editor.
         QTest::mouseClick(grid->editButton(), Qt::LeftButton);
         grid->model()->addIcon(QStringLiteral("Icon/Yeti"));
+        // The caret starts before the title; the user appends at its end.
+        QTest::keyClick(editor->titleField(), Qt::Key_End);
         QTest::keyClicks(editor->titleField(), QStringLiteral(" and More"));
         editor->actions()->saveButton()->click();
         QTRY_COMPARE(f.store.findIconCategory(QStringLiteral("C1"))->title, QStringLiteral("Category C1 and More"));

@@ -2,6 +2,9 @@
 
 #include "inspectors/AreaInspector.h"
 #include "inspectors/CoordinatesInputField.h"
+#include "inspectors/CreationWindow.h"
+#include "inspectors/EditorFactory.h"
+#include "inspectors/POIInspector.h"
 #include "inspectors/IDTextField.h"
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorActions.h"
@@ -11,20 +14,28 @@
 #include "inspectors/ResortInspector.h"
 #include "inspectors/SortingTextField.h"
 #include "inspectors/TitleTextFieldGroup.h"
+#include "model/RecordDocuments.h"
 #include "model/SidebarItem.h"
 #include "store/CommandManager.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <limits>
 
@@ -44,6 +55,61 @@ void typeInto(QLineEdit *field, const QString &text)
 {
     field->setFocus();
     QTest::keyClicks(field, text);
+}
+
+// The point of interest X1 ("Ride X1") of R1, placed in A1 and in A2.
+POI rideOf(const EditingFixture &f)
+{
+    POI ride = POI::placeholder(1990);
+    ride.id = QStringLiteral("X1");
+    ride.title = QStringLiteral("Ride X1");
+    ride.resort = f.r1;
+    for (const Area &area : {f.a1, f.a2}) {
+        POILocation place;
+        place.location = f.p1;
+        place.area = area;
+        ride.locations.append(place);
+    }
+    return ride;
+}
+
+// Shows the location P1 and empties its title field as a user does.
+QLineEdit *emptiedTitle(LocationInspector &editor)
+{
+    editor.showRecord(QStringLiteral("P1"));
+    editor.show();
+    QLineEdit *title = editor.titleView()->titleFields()->titleField();
+    title->setFocus();
+    title->selectAll();
+    QTest::keyClick(title, Qt::Key_Delete);
+    return title;
+}
+
+// Turns the mouse wheel over the middle of a widget, as the window system delivers it.
+void turnWheel(QWidget *over, int notches)
+{
+    QWidget *window = over->window();
+    const QPoint at = over->rect().center();
+    QWheelEvent event(over->mapTo(window, at), over->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Spontaneous, as from the window system: the application passes it on to the
+    // parents of a widget that does not take it.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    qApp->notify(window->windowHandle(), &event);
+}
+
+// The controls of a form that hold a value the wheel could change.
+QList<QWidget *> valueControls(const QWidget *form)
+{
+    QList<QWidget *> controls;
+    for (QWidget *widget : form->findChildren<QWidget *>()) {
+        if (!widget->isVisible() || qobject_cast<QScrollBar *>(widget))
+            continue;
+        if (qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
+            || qobject_cast<QAbstractSlider *>(widget))
+            controls.append(widget);
+    }
+    return controls;
 }
 
 } // namespace
@@ -163,12 +229,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         EditingFixture f;
         LocationInspector editor(environment(f));
-        editor.showRecord(QStringLiteral("P1"));
-        editor.show();
-        QLineEdit *title = editor.titleView()->titleFields()->titleField();
-        title->setFocus();
-        title->selectAll();
-        QTest::keyClick(title, Qt::Key_Delete);
+        QLineEdit *title = emptiedTitle(editor);
         QTest::keyClicks(title, typed);
         QCOMPARE(title->text(), shown);
         QCOMPARE(editor.locationSession().edited().title, shown);
@@ -177,6 +238,132 @@ private Q_SLOTS:
         title->setCursorPosition(1);
         QTest::keyClicks(title, QStringLiteral("x"));
         QCOMPARE(title->cursorPosition(), 2);
+    }
+
+    // The mouse wheel over a choice of an editor scrolls the form and changes
+    // nothing, in the inspector column and in the creation windows.
+    void wheelScrollsTheForm_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("id"); // empty: a creation window
+        QTest::newRow("location") << int(ItemKind::location) << "P1";
+        QTest::newRow("area") << int(ItemKind::area) << "A1";
+        QTest::newRow("point of interest") << int(ItemKind::poi) << "X1";
+        QTest::newRow("new location") << int(ItemKind::location) << "";
+        QTest::newRow("new area") << int(ItemKind::area) << "";
+        QTest::newRow("new point of interest") << int(ItemKind::poi) << "";
+    }
+    void wheelScrollsTheForm()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, id);
+        EditingFixture f;
+        f.store.setPOIs({rideOf(f)});
+        f.selection.setSidebar(SidebarItem::forResort(f.r1));
+
+        std::unique_ptr<QWidget> window;
+        InspectorEditor *editor = nullptr;
+        if (id.isEmpty()) {
+            auto *creation = new CreationWindow(ItemKind(kind), QStringLiteral("New"), f.store, f.selection);
+            window.reset(creation);
+            editor = creation->editor();
+        } else {
+            window = std::make_unique<QWidget>();
+            auto *layout = new QVBoxLayout(window.get());
+            layout->setContentsMargins(0, 0, 0, 0);
+            editor = makeInspectorEditor(ItemKind(kind), environment(f), window.get());
+            layout->addWidget(editor);
+            editor->showRecord(id);
+        }
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->resize(CreationWindow::minimumSide, CreationWindow::minimumSide);
+        QTRY_VERIFY(editor->scrollArea()->isScrolling());
+        QScrollBar *scrollBar = editor->scrollArea()->verticalScrollBar();
+        const QList<QWidget *> controls = valueControls(editor->form());
+        QVERIFY(controls.size() >= 2);
+
+        QSignalSpy edits(&editor->session(), &EditorSession::editedChanged);
+        for (QWidget *control : controls) {
+            editor->scrollArea()->ensureWidgetVisible(control);
+            const auto *combo = qobject_cast<QComboBox *>(control);
+            const int index = combo ? combo->currentIndex() : -1;
+            // Towards the end of the form, unless it is there already.
+            const int notches = scrollBar->value() < scrollBar->maximum() ? 1 : -1;
+            const int before = scrollBar->value();
+            turnWheel(control, notches);
+            QVERIFY2(notches > 0 ? scrollBar->value() > before : scrollBar->value() < before,
+                     qPrintable(control->objectName()));
+            if (combo)
+                QCOMPARE(combo->currentIndex(), index);
+        }
+        QCOMPARE(edits.size(), 0);
+    }
+
+    // Quotation marks as the user enters them. Typed key by key, a mark at the end
+    // opens after white space, an opening bracket or at the start; a paste follows
+    // the fixer's rules. What the field shows is what is saved.
+    void quotationMarks_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("stored");
+        const QString cove = QStringLiteral(u"\u201CCove\u201D");
+        QTest::newRow("typed double") << false << "\"Cove\"" << cove;
+        QTest::newRow("typed single") << false << "'Cove'" << QStringLiteral(u"\u2018Cove\u2019");
+        QTest::newRow("typed after a word") << false << "Pirate's \"Cove\"" << QStringLiteral(u"Pirate\u2019s \u201CCove\u201D");
+        QTest::newRow("typed after a parenthesis") << false << "(\"Cove\")" << QStringLiteral(u"(\u201CCove\u201D)");
+        QTest::newRow("typed after a bracket") << false << "['Cove']" << QStringLiteral(u"[\u2018Cove\u2019]");
+        QTest::newRow("typed single after a space") << false << "Rock 'n' Roll" << QStringLiteral(u"Rock \u2018n\u2019 Roll");
+        QTest::newRow("typed after a space, last") << false << "The \"" << QStringLiteral(u"The \u201C");
+        QTest::newRow("typed after a letter, last") << false << "Cove\"" << QStringLiteral(u"Cove\u201D");
+        QTest::newRow("typed apostrophe") << false << "It's" << QStringLiteral(u"It\u2019s");
+        QTest::newRow("pasted title") << true << "Pirate's \"Cove\"" << QStringLiteral(u"Pirate\u2019s \u201CCove\u201D");
+        QTest::newRow("pasted, a mark last after a space") << true << "The \"" << QStringLiteral(u"The \u201D");
+        QTest::newRow("pasted single at the start") << true << "'Cove'" << QStringLiteral(u"\u2018Cove\u2019");
+    }
+    void quotationMarks()
+    {
+        QFETCH(bool, pasted);
+        QFETCH(QString, entered);
+        QFETCH(QString, stored);
+        EditingFixture f;
+        LocationInspector editor(environment(f));
+        QLineEdit *title = emptiedTitle(editor);
+        if (pasted) {
+            QApplication::clipboard()->setText(entered);
+            QTest::keyClick(title, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(title, entered);
+        }
+        QCOMPARE(title->text(), stored);
+        QCOMPARE(editor.locationSession().edited().title, stored);
+
+        QSignalSpy saved(&editor.session(), &EditorSession::writeSucceeded);
+        QTest::mouseClick(editor.actions()->saveButton(), Qt::LeftButton);
+        QTRY_COMPARE(saved.count(), 1);
+        const std::optional<DocumentFields> document = f.database->document(RecordDocuments::locationsCollection(), QStringLiteral("P1"));
+        QVERIFY(document);
+        QCOMPARE(*document->find(QStringLiteral("title"))->toString(), stored);
+    }
+
+    // A title longer than its field shows its start, also after another record.
+    void longTitleShowsItsStart()
+    {
+        EditingFixture f;
+        Location longer = f.p1;
+        longer.title = QStringLiteral("The Grand Adventure of the Seven Seas and Everything Beyond Them, Part Two");
+        f.store.setLocations({longer, f.h1, f.h2, f.p3});
+        LocationInspector editor(environment(f));
+        editor.show();
+        for (const QString &id : {QStringLiteral("H1"), QStringLiteral("P1")}) {
+            editor.showRecord(id);
+            QLineEdit *title = editor.titleView()->titleFields()->titleField();
+            QCOMPARE(title->cursorPosition(), 0);
+            // The caret, before the first letter, stands at the field's start: the
+            // text is not scrolled.
+            QVERIFY(title->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < title->width() / 8);
+        }
     }
 
     // Prefix and suffix: absent shows empty; once edited they are present text.
@@ -307,6 +494,53 @@ private Q_SLOTS:
         QVERIFY(!editor.session().deletionPending());
         EditingFixture::settle();
         QCOMPARE(f.database->requests().filter(QStringLiteral("delete")).size(), confirm ? 1 : 0);
+    }
+
+    // A message box over an editor is wide enough for its window title, with room
+    // for the title bar's icon and buttons: the delete confirmation and a failed save.
+    void dialogsShowTheirTitleWhole_data()
+    {
+        QTest::addColumn<bool>("failedSave");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("delete confirmation") << false << "Delete Point of Interest?";
+        QTest::newRow("failed save") << true << "The point of interest \u201CRide X1 with a Long Name\u201D (X1) could not be saved.";
+    }
+    void dialogsShowTheirTitleWhole()
+    {
+        QFETCH(bool, failedSave);
+        QFETCH(QString, title);
+        EditingFixture f;
+        f.store.setPOIs({rideOf(f)});
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        EditorEnvironment env = environment(f);
+        env.reportFailure = [&window](const WriteFailure &failure) { showWriteFailure(&window, failure); };
+        InspectorEditor *editor = makeInspectorEditor(ItemKind::poi, env, &window);
+        layout->addWidget(editor);
+        editor->showRecord(QStringLiteral("X1"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QMessageBox *box = nullptr;
+        if (failedSave) {
+            f.failWrites();
+            auto *name = editor->findChild<QLineEdit *>(QStringLiteral("titleField"));
+            name->setFocus();
+            QTest::keyClick(name, Qt::Key_End);
+            QTest::keyClicks(name, QStringLiteral(" with a Long Name"));
+            QTest::mouseClick(editor->actions()->saveButton(), Qt::LeftButton);
+            QTRY_VERIFY((box = window.findChild<QMessageBox *>(QStringLiteral("writeFailureAlert"))));
+        } else {
+            QTest::mouseClick(editor->actions()->deleteButton(), Qt::LeftButton);
+            box = editor->actions()->deleteConfirmation();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QCOMPARE(box->windowTitle(), title);
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        // The title in the title bar's bold, an icon and three buttons about a line high.
+        const int needed = QFontMetrics(titleFont).horizontalAdvance(title) + 5 * box->fontMetrics().height();
+        QVERIFY2(box->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(box->width()).arg(needed)));
+        box->close();
     }
 
     // The form: every label in one right-aligned column ending in a colon, the

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void poiRoundTrip();
     void iconCategoryRoundTrip();
 
+    void readersCarryTheRevision();
     void unresolvedReferenceKeepsItsID();
     void missingReferenceGetsFreshPlaceholder();
     void unresolvedPlacesAreKept();
@@ -683,6 +684,38 @@ void TestDocuments::iconCategoryRoundTrip()
 
 // An unresolved reference becomes a placeholder that keeps the stored id, so
 // that saving writes the same reference back and two readings are equal.
+// Every reader gives its record the revision the document was read at (a rebound
+// record the document's as well); the writers leave it out, and records that hold
+// the same are equal whatever revisions they were read at.
+void TestDocuments::readersCarryTheRevision()
+{
+    const DocumentRevision read = DocumentRevision::counter(41);
+    const DocumentRevision later = DocumentRevision::updateTime(1700000000, 5);
+    const Fields fields{{"title", "T"}, {"resort", "R1"}, {"location", "L1"}};
+    auto check = [&](auto reader, auto writer) {
+        const auto record = reader(Document{"X", fields, read});
+        const auto again = reader(Document{"X", fields, later});
+        QCOMPARE(record.revision.value, read);
+        QCOMPARE(again.revision.value, later);
+        QCOMPARE(record, again);
+        QCOMPARE(writer(record), writer(again));
+    };
+    const RecordLookup &index = m_fixture.index;
+    check([](const Document &d) { return RecordDocuments::resortFromDocument(d); }, &RecordDocuments::writeResortDocument);
+    check([&](const Document &d) { return RecordDocuments::locationFromDocument(d, index); },
+          &RecordDocuments::writeLocationDocument);
+    check([&](const Document &d) { return RecordDocuments::areaFromDocument(d, index); },
+          &RecordDocuments::writeAreaDocument);
+    check([&](const Document &d) { return RecordDocuments::poiFromDocument(d, index); }, &RecordDocuments::writePOIDocument);
+    check([](const Document &d) { return RecordDocuments::iconCategoryFromDocument(d); },
+          &RecordDocuments::writeIconCategoryDocument);
+
+    const Location location = RecordDocuments::locationFromDocument(Document{"X", fields, read}, index);
+    QCOMPARE(RecordDocuments::rebindLocation(location, Document{"X", fields, later}, index).revision.value, later);
+    QVERIFY(DocumentRevision() != DocumentRevision::counter(0));
+    QVERIFY(DocumentRevision::counter(7) != DocumentRevision::updateTime(7, 0));
+}
+
 void TestDocuments::unresolvedReferenceKeepsItsID()
 {
     const Document locationDoc{"LX", {{"title", "Lost"}, {"resort", "GONE"}}};

@@ -102,6 +102,7 @@ private Q_SLOTS:
     void columnStateAcrossResortsAndKinds();
     void drillDownByClicking();
     void filterBarHookSequence();
+    void selectionPutBackInTwoStepsKeepsTheBars();
     void groupHeaderClickSelectsGroup();
     void sortMenu();
     void areaFilterBar();
@@ -395,6 +396,46 @@ void ContentColumnsTest::filterBarHookSequence()
     QVERIFY(areas->areaFilterBar()->isHidden());
     QVERIFY(pois->poiFilterBar()->isHidden());
     QCOMPARE(areas->state().areaFilterType, AreaFilterType(AreaFilterType::areas));
+}
+
+// An editor that saved puts the record back in two posted steps: the sidebar entry
+// (which empties the columns' slots), then the records under it. The columns act on
+// the settled selection, so their bars, search and rows stay as they were.
+void ContentColumnsTest::selectionPutBackInTwoStepsKeepsTheBars()
+{
+    const auto putBack = [this](const SidebarItem &entry, const QList<ItemRepresentable> &records) {
+        QSignalSpy published(m_selection.get(), &SelectionManager::selectionChanged);
+        m_selection->select(entry, records);
+        QTRY_COMPARE(published.size(), 2);
+        QTest::qWait(20);
+    };
+
+    selectSidebar(SidebarItem::forResort(m_resort));
+    auto *locations = static_cast<ResortContentList *>(m_view->columns().at(0));
+    auto *areas = static_cast<ResortContentList *>(m_view->columns().at(1));
+    auto *pois = static_cast<ResortContentList *>(m_view->columns().at(2));
+    click(locations->listView(), u"Park"_qs);
+    click(areas->listView(), u"Ride Area"_qs);
+    QTest::keyClicks(pois->poiFilterBar()->searchField(), u"car"_qs);
+    click(pois->listView(), u"Carousel"_qs);
+    const ItemRepresentable carousel = *m_selection->primaryContent();
+    putBack(SidebarItem::forResort(m_resort), {toItem(m_park), toItem(m_ride), carousel});
+    QVERIFY(areas->areaFilterBar()->isVisible());
+    QVERIFY(pois->poiFilterBar()->isVisible());
+    QCOMPARE(pois->poiFilterBar()->searchText(), u"car"_qs);
+    QCOMPARE(rowTitles(pois->listView()), QStringList({"# Attractions", "Carousel"}));
+    QCOMPARE(m_selection->primaryContent()->id, u"carousel"_qs);
+
+    selectSidebar(fixedEntry(SidebarItemType::categories));
+    auto *categories = static_cast<CategoriesContentList *>(m_view->columns().at(0));
+    auto *found = static_cast<CategoriesContentList *>(m_view->columns().at(1));
+    click(categories->listView(), u"Attractions"_qs);
+    QTest::keyClicks(found->poiFilterBar()->searchField(), u"big"_qs);
+    click(found->listView(), u"Big Coaster"_qs);
+    putBack(fixedEntry(SidebarItemType::categories), {toItem(Category(Category::attraction))});
+    QVERIFY(found->poiFilterBar()->isVisible());
+    QCOMPARE(found->searchText(), u"big"_qs);
+    QCOMPARE(rowTitles(found->listView()), QStringList({"# Thrill Ride", "Big Coaster"}));
 }
 
 void ContentColumnsTest::groupHeaderClickSelectsGroup()

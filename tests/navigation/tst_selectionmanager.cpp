@@ -35,6 +35,17 @@ QString describe(const SelectionManager::Content &content)
     return parts.join(QLatin1Char(','));
 }
 
+// The records of a table row; a single "-" entry means no array at all.
+std::optional<QList<ItemRepresentable>> recordsOf(const QStringList &ids)
+{
+    if (ids == QStringList{QStringLiteral("-")})
+        return std::nullopt;
+    QList<ItemRepresentable> records;
+    for (const QString &id : ids)
+        records.append(item(id));
+    return records;
+}
+
 void runPosted()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
@@ -107,12 +118,7 @@ private Q_SLOTS:
         QFETCH(QString, expectedTitle);
 
         SelectionManager selection;
-        std::optional<QList<ItemRepresentable>> content;
-        if (records != QStringList{QStringLiteral("-")}) {
-            content.emplace();
-            for (const QString &id : records)
-                content->append(item(id));
-        }
+        const std::optional<QList<ItemRepresentable>> content = recordsOf(records);
         selection.select(sidebarEntry(QStringLiteral("S")), content);
         QVERIFY(!selection.sidebar());
         runPosted();
@@ -120,6 +126,35 @@ private Q_SLOTS:
         QCOMPARE(describe(selection.content()), expectedSlots);
         QCOMPARE(selection.navigationTitle(), expectedTitle);
         QCOMPARE(selection.primaryContent().has_value(), expectedSlots != QStringLiteral(",,"));
+    }
+
+    // Views see a change posted in two steps as one: while the sidebar entry has
+    // been assigned and its records have not, the manager says it is between steps.
+    void twoStepsAreOneChange_data()
+    {
+        QTest::addColumn<QStringList>("records"); // a single "-" entry means no array
+        QTest::addColumn<QStringList>("published"); // between steps?, primary record, per signal
+        QTest::newRow("no array: one step") << QStringList{QStringLiteral("-")} << QStringList{"whole "};
+        QTest::newRow("records: two steps")
+            << QStringList{QStringLiteral("A"), QStringLiteral("B")} << QStringList{"between ", "whole B"};
+        QTest::newRow("empty array: two steps") << QStringList{} << QStringList{"between ", "whole "};
+    }
+    void twoStepsAreOneChange()
+    {
+        QFETCH(QStringList, records);
+        QFETCH(QStringList, published);
+        SelectionManager selection;
+        QStringList seen;
+        connect(&selection, &SelectionManager::selectionChanged, this, [&] {
+            seen.append(QString::fromLatin1(selection.isBetweenSteps() ? "between " : "whole ")
+                        + (selection.primaryContent() ? selection.primaryContent()->id : QString()));
+        });
+        const std::optional<QList<ItemRepresentable>> content = recordsOf(records);
+        selection.select(sidebarEntry(QStringLiteral("S")), content);
+        QVERIFY(!selection.isBetweenSteps());
+        runPosted();
+        QCOMPARE(seen, published);
+        QVERIFY(!selection.isBetweenSteps());
     }
 
     void depthSelection_data()

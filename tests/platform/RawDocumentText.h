@@ -26,8 +26,8 @@ inline QByteArray rawFields(const QString &path, const QString &collection, cons
     return fields;
 }
 
-// Replaces the stored text of an existing document and moves the collections'
-// versions on, as another client's write does, so that listeners read again.
+// Replaces the stored text of an existing document, as another program's plain SQL
+// would (the file's triggers move its revision and its collection's version on).
 inline void storeRawFields(const QString &path, const QString &collection, const QString &id,
                            const QByteArray &fields)
 {
@@ -43,6 +43,35 @@ inline void storeRawFields(const QString &path, const QString &collection, const
     QCOMPARE(sqlite3_step(update), SQLITE_DONE);
     QCOMPARE(sqlite3_changes(db), 1);
     sqlite3_finalize(update);
-    QCOMPARE(sqlite3_exec(db, "UPDATE collections SET version = version + 1", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
+}
+
+// Runs SQL on the file through a connection of its own, as another program (the
+// sqlite3 shell) would; returns SQLite's result code. `busyTimeout` is how long it
+// waits for another connection's lock, in milliseconds.
+inline int runSql(const QString &path, const QByteArray &sql, int busyTimeout = 5000)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return SQLITE_CANTOPEN;
+    }
+    sqlite3_busy_timeout(db, busyTimeout);
+    const int code = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return code;
+}
+
+// The first column of the first row of a query on the file, or -1 when there is none.
+inline qint64 queryInteger(const QString &path, const QByteArray &sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    sqlite3_stmt *query = nullptr;
+    qint64 value = -1;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &query, nullptr) == SQLITE_OK && sqlite3_step(query) == SQLITE_ROW)
+        value = sqlite3_column_int64(query, 0);
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    return value;
 }

@@ -20,6 +20,7 @@
 
 Q_DECLARE_METATYPE(DocumentValue)
 Q_DECLARE_METATYPE(DocumentFields)
+Q_DECLARE_METATYPE(UpdateDecision::Action)
 
 namespace {
 
@@ -40,6 +41,14 @@ struct Deliveries
     QList<Document> lastDocuments() const
     {
         return snapshots.isEmpty() || !snapshots.last() ? QList<Document>() : snapshots.last()->documents;
+    }
+    // The last documents without their revisions: what they hold.
+    QList<Document> lastContent() const
+    {
+        QList<Document> documents = lastDocuments();
+        for (Document &document : documents)
+            document.revision = {};
+        return documents;
     }
 };
 
@@ -64,6 +73,17 @@ private:
 
 constexpr uid_t kNobody = 65534;
 
+// A file as the first version of the embedded database wrote it: documents without
+// revisions, each collection's version counting its writes.
+constexpr const char *kFirstVersionFile =
+    "CREATE TABLE documents (collection TEXT NOT NULL, id TEXT NOT NULL, fields TEXT NOT NULL,"
+    " PRIMARY KEY (collection, id)) WITHOUT ROWID;"
+    "CREATE TABLE collections (name TEXT PRIMARY KEY NOT NULL, version INTEGER NOT NULL) WITHOUT ROWID;"
+    "INSERT INTO documents VALUES ('pois', 'p1', '[[\"title\",{\"string\":\"Old\"}]]');"
+    "INSERT INTO documents VALUES ('resorts', 'r1', '[]');"
+    "INSERT INTO collections VALUES ('pois', 5), ('resorts', 2);"
+    "PRAGMA application_id = 1514489409; PRAGMA user_version = 1;";
+
 DocumentFields everyValueType()
 {
     DocumentFields inner{{QStringLiteral("z"), 1}, {QStringLiteral("a"), QStringLiteral("first key written last")}};
@@ -79,7 +99,6 @@ DocumentFields everyValueType()
         {QStringLiteral("double"), 0.1},
         {QStringLiteral("doubleTiny"), 5e-324},
         {QStringLiteral("doubleHuge"), -1.7976931348623157e308},
-        {QStringLiteral("infinity"), std::numeric_limits<double>::infinity()},
         {QStringLiteral("string"), QStringLiteral("Café “Zoë” 🎢 \"quoted\" \\ '; DROP TABLE documents; --")},
         {QStringLiteral("emptyString"), QString()},
         {QStringLiteral("controls"), QString(QString::fromUtf8("tab\t newline\n bell\x07 unit\x1f nul", 32) + QChar(0))},
@@ -128,6 +147,37 @@ QByteArray nestedMaps(int depth)
     for (int i = 0; i < depth; ++i)
         json += "]]}";
     return json + "]]";
+}
+
+// Runs one update and waits for its outcome.
+WriteOutcome updateAndWait(DocumentDatabase &client, const QString &collection, const QString &id,
+                           DocumentDatabase::Decide decide)
+{
+    std::optional<WriteOutcome> outcome;
+    client.updateDocument(collection, id, std::move(decide), [&](const WriteOutcome &answer) { outcome = answer; });
+    [&] { QTRY_VERIFY(outcome); }();
+    return outcome.value_or(WriteOutcome{});
+}
+
+WriteOutcome writeAndWait(DocumentDatabase &client, const QString &collection, const QString &id,
+                          const DocumentFields &fields)
+{
+    return updateAndWait(client, collection, id, [fields](const auto &) { return UpdateDecision::write(fields); });
+}
+
+QList<Document> readAndWait(DocumentDatabase &client, const QString &collection)
+{
+    std::optional<CollectionSnapshot> read;
+    client.getDocuments(collection, [&](auto snapshot, auto) { read = snapshot.value_or(CollectionSnapshot()); });
+    [&] { QTRY_VERIFY(read); }();
+    return read ? read->documents : QList<Document>();
+}
+
+qint64 storedRevision(const QString &path, const QString &collection, const QString &id)
+{
+    return queryInteger(path, QStringLiteral("SELECT revision FROM documents WHERE collection = '%1' AND id = '%2'")
+                                  .arg(collection, id)
+                                  .toUtf8());
 }
 
 } // namespace
@@ -213,7 +263,7 @@ private Q_SLOTS:
         client->setDocument(QStringLiteral("areas"), QStringLiteral("b"), {{QStringLiteral("title"), "B2"}}, count);
         client->setDocument(QStringLiteral("pois"), QStringLiteral("p"), {{QStringLiteral("title"), "P"}}, count);
         QTRY_COMPARE(done, 4);
-        QTRY_COMPARE(deliveries.lastDocuments(),
+        QTRY_COMPARE(deliveries.lastContent(),
                      (QList<Document>{{QStringLiteral("a"), {{QStringLiteral("title"), "A"}}},
                                       {QStringLiteral("b"), {{QStringLiteral("title"), "B2"}}}}));
 
@@ -617,6 +667,19 @@ private Q_SLOTS:
         QTest::newRow("maps 21 deep") << "p" << DocumentFields{{"f", nestedValue(21, false)}} << depth;
         QTest::newRow("arrays 20 deep") << "p" << DocumentFields{{"f", nestedValue(20, true)}} << QString();
         QTest::newRow("arrays 21 deep") << "p" << DocumentFields{{"f", nestedValue(21, true)}} << depth;
+        const QString notFinite = QStringLiteral("not finite");
+        QTest::newRow("NaN") << "p" << DocumentFields{{"latitude", std::nan("")}} << notFinite;
+        QTest::newRow("infinity in an array")
+            << "p" << DocumentFields{{"list", DocumentValue::Array{1.0, -std::numeric_limits<double>::infinity()}}}
+            << QStringLiteral("\u201Clist[1]\u201D");
+        QTest::newRow("NaN in a map in an array")
+            << "p"
+            << DocumentFields{{"locations", DocumentValue::Array{DocumentFields{{"latitude", std::nan("")}}}}}
+            << QStringLiteral("\u201Clocations[0].latitude\u201D");
+        QTest::newRow("NaN in a geo point") << "p" << DocumentFields{{"at", DocumentGeoPoint{std::nan(""), 1}}}
+                                            << notFinite;
+        QTest::newRow("the largest double") << "p" << DocumentFields{{"x", std::numeric_limits<double>::max()}}
+                                            << QString();
         QTest::newRow("dot") << "." << DocumentFields{} << QStringLiteral("document identifier");
         QTest::newRow("reserved form") << "__x__" << DocumentFields{} << QStringLiteral("document identifier");
         QTest::newRow("slash") << "a/b" << DocumentFields{} << QStringLiteral("document identifier");
@@ -661,6 +724,8 @@ private Q_SLOTS:
                                                << QStringLiteral("surrogate");
         QTest::newRow("nested 21 deep") << nestedMaps(DocumentLimits::maxNestingDepth + 1)
                                         << QStringLiteral("nested too deeply");
+        QTest::newRow("over 1 MiB") << "[[\"title\",{\"string\":\"" + QByteArray(2'000'000, 'x') + "\"}]]"
+                                    << QStringLiteral("at most 1048576 bytes");
     }
     void unreadableDocumentIsLeftOutAndKept()
     {
@@ -703,6 +768,15 @@ private Q_SLOTS:
         QVERIFY(replaced->has_value());
         QVERIFY2(replaced->value().description.contains(QStringLiteral("\u201Cpois/p2\u201D")),
                  qPrintable(replaced->value().description));
+        // Nor is it handed to an update, which fails and leaves it.
+        bool decided = false;
+        const WriteOutcome updated = updateAndWait(database, pois, QStringLiteral("p2"), [&](auto) {
+            decided = true;
+            return UpdateDecision::write({});
+        });
+        QVERIFY(!decided);
+        QVERIFY2(updated.error && updated.error->description.contains(QStringLiteral("\u201Cpois/p2\u201D")),
+                 qPrintable(updated.error.value_or(DatabaseError{}).description));
         QCOMPARE(rawFields(path, pois, QStringLiteral("p2")), stored);
         QTRY_COMPARE(deliveries.lastDocuments().size(), 2);
         QCOMPARE(*deliveries.lastDocuments().at(1).fields.find(QStringLiteral("title"))->toString(),
@@ -753,8 +827,10 @@ private Q_SLOTS:
         for (qsizetype i = damaged.size() - 1; i >= 0; --i)
             expected.removeAt(damaged.at(i));
         QCOMPARE(read->documents.size(), expected.size());
-        for (qsizetype i = 0; i < expected.size(); ++i)
-            QCOMPARE(read->documents.at(i), expected.at(i));
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(read->documents.at(i).id, expected.at(i).id);
+            QCOMPARE(read->documents.at(i).fields, expected.at(i).fields);
+        }
 
         // Another write reads only what changed, and keeps the rest as it was.
         std::optional<std::optional<DatabaseError>> saved;
@@ -771,8 +847,366 @@ private Q_SLOTS:
             if (expected.at(i).id == idOf(1000))
                 QCOMPARE(read->documents.at(i).fields, (DocumentFields{{"title", "Changed"}}));
             else
-                QCOMPARE(read->documents.at(i), expected.at(i));
+                QCOMPARE(read->documents.at(i).fields, expected.at(i).fields);
         }
+    }
+
+    // Revisions and atomic steps, on both clients.
+
+    // Every write gives its document a revision it never had, whoever else writes;
+    // the readers hand it out with the document and the update's outcome names it.
+    void writesMoveTheRevisionOn_data() { addBackends(); }
+    void writesMoveTheRevisionOn()
+    {
+        QFETCH(QString, backend);
+        auto client = makeClient(backend);
+        const QString pois = QStringLiteral("pois");
+        const WriteOutcome first = writeAndWait(*client, pois, QStringLiteral("p"), {{"title", "A"}});
+        QVERIFY(!first.error);
+        QVERIFY(!first.revision.isNone());
+        const WriteOutcome other = writeAndWait(*client, pois, QStringLiteral("q"), {{"title", "Q"}});
+        const WriteOutcome again = writeAndWait(*client, pois, QStringLiteral("p"), {{"title", "A"}});
+        QVERIFY(again.revision != first.revision);
+        QVERIFY(other.revision != first.revision && other.revision != again.revision);
+        QList<Document> read = readAndWait(*client, pois);
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read.at(0).revision, again.revision);
+        QCOMPARE(read.at(1).revision, other.revision);
+
+        bool written = false;
+        client->setDocument(pois, QStringLiteral("p"), {{"title", "A"}}, [&](auto) { written = true; });
+        QTRY_VERIFY(written);
+        read = readAndWait(*client, pois);
+        QVERIFY(read.at(0).revision != again.revision);
+        QCOMPARE(read.at(1).revision, other.revision);
+    }
+
+    // An update carries out what its decision says, on the document as it is stored
+    // at that moment, and nothing else; the decision runs later than the call.
+    void updateCarriesOutTheDecision_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<bool>("storedBefore");
+        QTest::addColumn<UpdateDecision::Action>("action");
+        for (const char *backend : {"memory", "sqlite"}) {
+            for (bool stored : {false, true}) {
+                for (auto [action, name] : {std::pair{UpdateDecision::Action::write, "write"},
+                                            std::pair{UpdateDecision::Action::keep, "keep"},
+                                            std::pair{UpdateDecision::Action::refuse, "refuse"}}) {
+                    QTest::addRow("%s, %s, %s", backend, stored ? "stored" : "absent", name)
+                        << QString::fromLatin1(backend) << stored << action;
+                }
+            }
+        }
+    }
+    void updateCarriesOutTheDecision()
+    {
+        QFETCH(QString, backend);
+        QFETCH(bool, storedBefore);
+        QFETCH(UpdateDecision::Action, action);
+        auto client = makeClient(backend);
+        const QString pois = QStringLiteral("pois");
+        const DocumentFields storedFields{{"title", "Stored"}, {"other", DocumentValue::Array{1, "x"}}};
+        DocumentRevision storedRevision;
+        if (storedBefore)
+            storedRevision = writeAndWait(*client, pois, QStringLiteral("p"), storedFields).revision;
+        const QList<Document> before = readAndWait(*client, pois);
+
+        int calls = 0;
+        bool returned = false;
+        std::optional<Document> seen;
+        std::optional<WriteOutcome> outcome;
+        client->updateDocument(
+            pois, QStringLiteral("p"),
+            [&](const std::optional<Document> &stored) {
+                ++calls;
+                [&] { QVERIFY2(returned, "the decision ran inside the call"); }();
+                seen = stored;
+                switch (action) {
+                case UpdateDecision::Action::write:
+                    return UpdateDecision::write({{"title", "New"}});
+                case UpdateDecision::Action::keep:
+                    return UpdateDecision::keep();
+                case UpdateDecision::Action::refuse:
+                    break;
+                }
+                return UpdateDecision::refuse(DatabaseError{QStringLiteral("not now")});
+            },
+            [&](const WriteOutcome &answer) { outcome = answer; });
+        returned = true;
+        QTRY_VERIFY(outcome);
+        QCOMPARE(calls, 1);
+        QCOMPARE(seen.has_value(), storedBefore);
+        if (storedBefore)
+            QCOMPARE(*seen, (Document{QStringLiteral("p"), storedFields, storedRevision}));
+
+        const QList<Document> after = readAndWait(*client, pois);
+        switch (action) {
+        case UpdateDecision::Action::write:
+            QVERIFY(!outcome->error && !outcome->refused);
+            QCOMPARE(after, (QList<Document>{{QStringLiteral("p"), {{"title", "New"}}, outcome->revision}}));
+            QVERIFY(outcome->revision != storedRevision);
+            break;
+        case UpdateDecision::Action::keep:
+            QVERIFY(!outcome->error && !outcome->refused);
+            QCOMPARE(outcome->revision, storedRevision);
+            QCOMPARE(after, before);
+            break;
+        case UpdateDecision::Action::refuse:
+            QVERIFY(outcome->refused);
+            QCOMPARE(outcome->error.value_or(DatabaseError{}).description, QStringLiteral("not now"));
+            QCOMPARE(after, before);
+            break;
+        }
+    }
+
+    // Between the read and the write of an update no other connection writes to the
+    // file: another program's write waits (here: is refused at once) until it is done.
+    void updateKeepsOtherWritersOutWhileDeciding()
+    {
+        const QString path = freshPath();
+        SqliteDatabase database(path);
+        QVERIFY(!database.writeDocuments(QStringLiteral("pois"), {{QStringLiteral("p"), {{"title", "Old"}}}}));
+        int otherWrite = SQLITE_OK;
+        const WriteOutcome outcome = updateAndWait(database, QStringLiteral("pois"), QStringLiteral("p"), [&](auto) {
+            otherWrite = runSql(path, "UPDATE documents SET fields = '[]' WHERE id = 'p'", 0);
+            return UpdateDecision::write({{"title", "Mine"}});
+        });
+        QVERIFY(!outcome.error);
+        QCOMPARE(otherWrite, SQLITE_BUSY);
+        QCOMPARE(readAndWait(database, QStringLiteral("pois")).first().fields, (DocumentFields{{"title", "Mine"}}));
+    }
+
+    // A guarded delete is refused while another document refers to the deleted one by
+    // a guard, and names every such document; nothing else stops it.
+    void guardedDeleteKeepsReferredDocuments_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("target");        // an area
+        QTest::addColumn<QList<Document>>("others"); // identifiers "collection/id"
+        QTest::addColumn<QStringList>("referrers");
+        auto place = [](const QString &area) { return DocumentValue(DocumentFields{{"area", area}}); };
+        for (const char *backend : {"memory", "sqlite"}) {
+            auto row = [&](const char *name) -> QTestData & {
+                return QTest::addRow("%s, %s", backend, name) << QString::fromLatin1(backend);
+            };
+            row("nothing refers") << "x"
+                                  << QList<Document>{{"areas/a", {{"groupID", "y"}}},
+                                                     {"pois/p", {{"locations", DocumentValue::Array{place("y")}}}}}
+                                  << QStringList{};
+            row("a group member") << "x" << QList<Document>{{"areas/a", {{"groupID", "x"}}}} << QStringList{"areas/a"};
+            row("a place among others")
+                << "x"
+                << QList<Document>{{"pois/p", {{"locations", DocumentValue::Array{place("y"), place("x")}}}},
+                                   {"pois/q", {{"locations", DocumentValue::Array{"x", place("z")}}}}}
+                << QStringList{"pois/p"};
+            row("every referrer named")
+                << "x"
+                << QList<Document>{{"areas/a", {{"groupID", "x"}}},
+                                   {"areas/b", {{"groupID", "x"}}},
+                                   {"pois/p", {{"locations", DocumentValue::Array{place("x")}}}}}
+                << QStringList{"areas/a", "areas/b", "pois/p"};
+            row("itself") << "x" << QList<Document>{{"areas/x", {{"groupID", "x"}}}} << QStringList{};
+            row("the identifier in another field")
+                << "x" << QList<Document>{{"pois/p", {{"title", "x"}, {"area", "x"}}}} << QStringList{};
+            row("not as a string") << "1" << QList<Document>{{"areas/a", {{"groupID", 1}}}} << QStringList{};
+            row("an identifier beyond ASCII")
+                << "Zo\u00eb" << QList<Document>{{"areas/a", {{"groupID", "Zo\u00eb"}}}} << QStringList{"areas/a"};
+        }
+    }
+    void guardedDeleteKeepsReferredDocuments()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, target);
+        QFETCH(QList<Document>, others);
+        QFETCH(QStringList, referrers);
+        auto client = makeClient(backend);
+        const QString areas = QStringLiteral("areas");
+        QVERIFY(!writeAndWait(*client, areas, target, {{"title", "Target"}}).error);
+        for (const Document &other : std::as_const(others)) {
+            const QStringList name = other.id.split(u'/');
+            QVERIFY(!writeAndWait(*client, name.at(0), name.at(1), other.fields).error);
+        }
+        const QList<ReferenceGuard> guards = {{areas, QStringLiteral("groupID"), {}},
+                                              {QStringLiteral("pois"), QStringLiteral("locations"), QStringLiteral("area")}};
+        std::optional<WriteOutcome> outcome;
+        client->deleteUnreferencedDocument(areas, target, guards, [&](const WriteOutcome &answer) { outcome = answer; });
+        QTRY_VERIFY(outcome);
+        QStringList named;
+        for (const DocumentKey &key : std::as_const(outcome->referrers))
+            named.append(key.collection + u'/' + key.id);
+        named.sort();
+        QCOMPARE(named, referrers);
+        const QList<Document> stored = readAndWait(*client, areas);
+        const bool kept = std::any_of(stored.begin(), stored.end(),
+                                      [&](const Document &document) { return document.id == target; });
+        QCOMPARE(kept, !referrers.isEmpty());
+        QCOMPARE(outcome->refused, !referrers.isEmpty());
+        QCOMPARE(outcome->error.has_value(), !referrers.isEmpty());
+    }
+
+    // A reference that another program wrote with escapes in the stored text still
+    // keeps the document it names.
+    void guardSeesReferencesWrittenWithEscapes()
+    {
+        const QString path = freshPath();
+        SqliteDatabase database(path);
+        QVERIFY(!database.writeDocuments(QStringLiteral("areas"), {{QStringLiteral("x"), {}}}));
+        QVERIFY(!database.writeDocuments(QStringLiteral("locations"), {{QStringLiteral("l"), {}}}));
+        QCOMPARE(runSql(path, R"(UPDATE documents SET fields = '[["area",{"string":"\u0078"}]]' WHERE id = 'l')"),
+                 SQLITE_OK);
+        std::optional<WriteOutcome> outcome;
+        database.deleteUnreferencedDocument(QStringLiteral("areas"), QStringLiteral("x"),
+                                            {{QStringLiteral("locations"), QStringLiteral("area"), {}}},
+                                            [&](const WriteOutcome &answer) { outcome = answer; });
+        QTRY_VERIFY(outcome);
+        QVERIFY(outcome->refused);
+        QCOMPARE(outcome->referrers, (QList<DocumentKey>{{QStringLiteral("locations"), QStringLiteral("l")}}));
+        QCOMPARE(database.documentCount(QStringLiteral("areas")), 1);
+    }
+
+    // Another program's plain SQL keeps the revisions as ZEFA's writes do: every
+    // written row takes the next revision, a deleted one leaves a tombstone (gone
+    // once its identifier is written again), the collection's version follows, and
+    // listeners see the change.
+    void plainSqlWritesKeepTheRevisions()
+    {
+        const QString path = freshPath();
+        const QString pois = QStringLiteral("pois");
+        SqliteDatabase database(path);
+        database.setPollInterval(20);
+        QVERIFY(!database.writeDocuments(pois, {{QStringLiteral("p1"), {{"title", "One"}}},
+                                                {QStringLiteral("p2"), {{"title", "Two"}}}}));
+        Deliveries deliveries;
+        database.addSnapshotListener(pois, deliveries.listener());
+        QTRY_COMPARE(deliveries.lastDocuments().size(), 2);
+        auto counter = [&] { return queryInteger(path, "SELECT counter FROM revisions"); };
+        auto tombstone = [&](const char *id) {
+            return queryInteger(path, QByteArray("SELECT revision FROM tombstones WHERE id = '") + id + "'");
+        };
+        auto version = [&] { return queryInteger(path, "SELECT version FROM collections WHERE name = 'pois'"); };
+        qint64 last = counter();
+        QCOMPARE(storedRevision(path, pois, QStringLiteral("p2")), last);
+
+        QCOMPARE(runSql(path, R"(UPDATE documents SET fields = '[["title",{"string":"Shell"}]]' WHERE id = 'p1')"),
+                 SQLITE_OK);
+        QCOMPARE(counter(), last + 1);
+        QCOMPARE(storedRevision(path, pois, QStringLiteral("p1")), last + 1);
+        QCOMPARE(version(), last + 1);
+        QTRY_COMPARE(*deliveries.lastDocuments().first().fields.find(QStringLiteral("title"))->toString(),
+                     QStringLiteral("Shell"));
+        QCOMPARE(deliveries.lastDocuments().first().revision, DocumentRevision::counter(last + 1));
+
+        QCOMPARE(runSql(path, "DELETE FROM documents WHERE id = 'p2'"), SQLITE_OK);
+        QCOMPARE(tombstone("p2"), last + 2);
+        QCOMPARE(version(), last + 2);
+        QTRY_COMPARE(deliveries.lastDocuments().size(), 1);
+
+        QCOMPARE(runSql(path, "INSERT OR REPLACE INTO documents (collection, id, fields) VALUES ('pois', 'p2', '[]')"),
+                 SQLITE_OK);
+        QCOMPARE(tombstone("p2"), -1);
+        QCOMPARE(storedRevision(path, pois, QStringLiteral("p2")), last + 3);
+        QCOMPARE(runSql(path, "UPDATE documents SET id = 'p3' WHERE id = 'p2'"), SQLITE_OK);
+        QCOMPARE(tombstone("p2"), last + 4);
+        QCOMPARE(storedRevision(path, pois, QStringLiteral("p3")), last + 4);
+        QTRY_COMPARE(deliveries.lastDocuments().size(), 2);
+        QCOMPARE(deliveries.lastDocuments().at(1).id, QStringLiteral("p3"));
+
+        // ZEFA's own write moves the same counter on; a row's revision alone is no change.
+        QVERIFY(!writeAndWait(database, pois, QStringLiteral("p1"), {{"title", "Own"}}).error);
+        QCOMPARE(storedRevision(path, pois, QStringLiteral("p1")), last + 5);
+        QCOMPARE(runSql(path, "UPDATE documents SET revision = 1"), SQLITE_OK);
+        QCOMPARE(counter(), last + 5);
+    }
+
+    // A file of the first version (documents without revisions) is upgraded in place
+    // when it is opened: its documents keep their content and get the revision of the
+    // upgrade, above every collection version the file had.
+    void firstVersionFileIsUpgradedInPlace()
+    {
+        const QString path = freshPath();
+        QCOMPARE(runSql(path, kFirstVersionFile), SQLITE_OK);
+        {
+            SqliteDatabase database(path);
+            QVERIFY(database.isOpen());
+            QCOMPARE(queryInteger(path, "PRAGMA user_version"), 2);
+            const QList<Document> pois = readAndWait(database, QStringLiteral("pois"));
+            QCOMPARE(pois, (QList<Document>{{QStringLiteral("p1"), {{"title", "Old"}}, DocumentRevision::counter(6)}}));
+            QCOMPARE(queryInteger(path, "SELECT min(version) FROM collections"), 6);
+            QCOMPARE(writeAndWait(database, QStringLiteral("pois"), QStringLiteral("p2"), {}).revision,
+                     DocumentRevision::counter(7));
+        }
+        // Opened again, it is simply used.
+        SqliteDatabase database(path);
+        QVERIFY(database.isOpen());
+        QCOMPARE(database.documentCount(), 3);
+        QCOMPARE(readAndWait(database, QStringLiteral("resorts")).first().revision, DocumentRevision::counter(6));
+    }
+
+    // One that cannot be written is still read as it is.
+    void readOnlyFirstVersionFileIsRead()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("zefa.sqlite"));
+        QCOMPARE(runSql(path, kFirstVersionFile), SQLITE_OK);
+        if (geteuid() == 0) {
+            QVERIFY(chown(QFile::encodeName(dir.path()).constData(), kNobody, kNobody) == 0);
+            QVERIFY(chown(QFile::encodeName(path).constData(), kNobody, kNobody) == 0);
+        }
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        EffectiveUser nobody(geteuid() == 0 ? kNobody : geteuid());
+        if (geteuid() == 0)
+            QSKIP("cannot leave root privileges to make a file read-only");
+        const QByteArray before = readFile(path);
+
+        SqliteDatabase database(path);
+        QVERIFY2(database.isOpen(), qPrintable(database.openError().value_or(DatabaseError{}).description));
+        const QList<Document> pois = readAndWait(database, QStringLiteral("pois"));
+        QCOMPARE(pois, (QList<Document>{{QStringLiteral("p1"), {{"title", "Old"}}}}));
+        QVERIFY(writeAndWait(database, QStringLiteral("pois"), QStringLiteral("p2"), {}).error);
+        QCOMPARE(readFile(path), before);
+    }
+
+    // Writes go only into the file that was opened: once it is deleted, moved away or
+    // replaced at its path, every write fails naming the file, and none is reported done.
+    void writesStopWhenTheFileIsNoLongerThere_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("deleted") << QStringLiteral("delete");
+        QTest::newRow("moved away") << QStringLiteral("move");
+        QTest::newRow("replaced by another file") << QStringLiteral("replace");
+    }
+    void writesStopWhenTheFileIsNoLongerThere()
+    {
+        QFETCH(QString, change);
+        const QString path = freshPath();
+        SqliteDatabase database(path);
+        QVERIFY(!writeAndWait(database, QStringLiteral("pois"), QStringLiteral("p1"), {}).error);
+        if (change == u"move") {
+            QVERIFY(QFile::rename(path, path + QStringLiteral(".moved")));
+        } else {
+            QVERIFY(QFile::remove(path));
+            if (change == u"replace") {
+                SqliteDatabase other(path);
+                QVERIFY(!other.writeDocuments(QStringLiteral("pois"), {{QStringLiteral("theirs"), {}}}));
+            }
+        }
+        const QByteArray before = readFile(path);
+
+        const WriteOutcome updated = writeAndWait(database, QStringLiteral("pois"), QStringLiteral("p2"), {});
+        std::optional<std::optional<DatabaseError>> set;
+        database.setDocument(QStringLiteral("pois"), QStringLiteral("p3"), {}, [&](auto error) { set = error; });
+        std::optional<WriteOutcome> deleted;
+        database.deleteUnreferencedDocument(QStringLiteral("pois"), QStringLiteral("p1"), {},
+                                            [&](const WriteOutcome &outcome) { deleted = outcome; });
+        QTRY_VERIFY(set && deleted);
+        for (const std::optional<DatabaseError> &error : {updated.error, *set, deleted->error}) {
+            QVERIFY(error);
+            QVERIFY2(error->description.contains(path) && error->description.contains(QStringLiteral("no longer")),
+                     qPrintable(error->description));
+        }
+        QCOMPARE(readFile(path), before);
     }
 
     // The in-memory client's test controls.

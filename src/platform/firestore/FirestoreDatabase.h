@@ -73,6 +73,11 @@ public:
     void setDocument(const QString &collection, const QString &documentID, const DocumentFields &fields,
                      Completion completion) override;
     void deleteDocument(const QString &collection, const QString &documentID, Completion completion) override;
+    // Not atomic yet: see FirestoreStandInUpdates.cpp.
+    void updateDocument(const QString &collection, const QString &documentID, Decide decide,
+                        WriteCompletion completion) override;
+    void deleteUnreferencedDocument(const QString &collection, const QString &documentID,
+                                    const QList<ReferenceGuard> &guards, WriteCompletion completion) override;
     DatabaseReachability reachability() const override;
 
     // Sets many documents of a collection in as few commits as the service allows
