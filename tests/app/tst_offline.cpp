@@ -153,6 +153,7 @@ private Q_SLOTS:
         project.relay.close();
         QLineEdit *title = resortEditor(window)->titleView()->titleFields()->titleField();
         title->setFocus();
+        QTest::keyClick(title, Qt::Key_End);
         QTest::keyClicks(title, QStringLiteral(" 2"));
         QTest::mouseClick(resortEditor(window)->actions()->saveButton(), Qt::LeftButton);
         QMessageBox *alert = nullptr;
