@@ -132,8 +132,8 @@ using ListenerRegistration = quint64;
 // meanwhile is never overwritten unseen and no delete leaves a reference dangling.
 //
 // Guarantees every implementation keeps:
-// - every completion and every listener callback runs on the GUI thread, and never
-//   synchronously inside the call that asked for it;
+// - every completion, every listener callback and reachabilityChanged() run on the
+//   GUI thread, and never synchronously inside the call that asked for them;
 // - each one-shot operation calls its completion exactly once;
 // - each listener delivery carries either a snapshot or an error, never both;
 // - after removeListener() returns, that registration's callback is never called again.

@@ -122,11 +122,13 @@ public:
 };
 
 // Failures that a later attempt of the same call may not meet: the server or the
-// connection was briefly unable to answer. Everything else is the call's own fault
-// and is reported at once.
+// connection was briefly unable to answer (a server going down cancels the calls it
+// holds; the client's own cancellations never come back to be retried). Everything
+// else is the call's own fault and is reported at once.
 bool isTransient(const grpc::Status &status)
 {
     switch (status.error_code()) {
+    case grpc::StatusCode::CANCELLED:
     case grpc::StatusCode::UNAVAILABLE:
     case grpc::StatusCode::DEADLINE_EXCEEDED:
     case grpc::StatusCode::RESOURCE_EXHAUSTED:
@@ -172,8 +174,6 @@ DatabaseError errorFor(const grpc::Status &status, std::chrono::milliseconds win
         return {words(notFoundSource), details};
     case grpc::StatusCode::RESOURCE_EXHAUSTED:
         return {words(quotaSource), details};
-    case grpc::StatusCode::CANCELLED:
-        return {words(cancelledSource), details};
     case grpc::StatusCode::INVALID_ARGUMENT:
     case grpc::StatusCode::FAILED_PRECONDITION:
     case grpc::StatusCode::ALREADY_EXISTS:
