@@ -58,19 +58,6 @@ QString AreaInspector::typeLockedText()
     return tr("This area group still has areas. Move them to another group before changing its type.");
 }
 
-void AreaInspector::showRecord(const QString &id)
-{
-    if (const std::optional<Area> area = m_session->store().findArea(id)) {
-        m_session->setGiven(*area);
-        return;
-    }
-    if (!m_fallback || m_fallback->id != id) {
-        m_fallback = Area::placeholder();
-        m_fallback->id = id;
-    }
-    m_session->setGiven(*m_fallback);
-}
-
 void AreaInspector::refresh(EditorSession::ChangeOrigin origin)
 {
     InspectorEditor::refresh(origin);

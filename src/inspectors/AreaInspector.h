@@ -25,7 +25,6 @@ public:
     QComboBox *locationPicker() const { return m_locationPicker; }
     QComboBox *groupPicker() const { return m_groupPicker; }
 
-    void showRecord(const QString &id) override;
 
     // The tooltip of a type that a group with members cannot take.
     static QString typeLockedText();
@@ -49,5 +48,4 @@ private:
     QStringList m_locationTitles;
     QStringList m_groupEntries;
     QStringList m_groupTitles;
-    std::optional<Area> m_fallback;
 };

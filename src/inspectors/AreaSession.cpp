@@ -13,12 +13,7 @@ QString AreaSession::itemTypeLabel() const
 
 bool AreaSession::showDeleteButton() const
 {
-    const Area &area = given();
-    for (const POI &poi : store().pois()) {
-        if (poi.hasArea(area))
-            return false;
-    }
-    return true;
+    return !store().isReferred(given());
 }
 
 bool AreaSession::canChangeType() const
@@ -143,14 +138,11 @@ bool AreaSession::itemValidFor(const Area &edited) const
     return location && *location == edited.location && location->resort == edited.resort;
 }
 
-void AreaSession::storeWrite(const Area &record, Completion completion)
+Area AreaSession::makeStandIn(const QString &id) const
 {
-    store().saveArea(record, std::move(completion));
-}
-
-void AreaSession::storeDelete(const Area &record, Completion completion)
-{
-    store().deleteArea(record, std::move(completion));
+    Area standIn = Area::placeholder();
+    standIn.id = id;
+    return standIn;
 }
 
 void AreaSession::selectAfterSave(const Area &saved)

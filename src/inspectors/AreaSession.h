@@ -40,8 +40,7 @@ protected:
     void applyCreationDefaults(Area &edited) const override;
     void applyEditRules(const Area &previous, Area &next) const override;
     bool itemValidFor(const Area &edited) const override;
-    void storeWrite(const Area &record, Completion completion) override;
-    void storeDelete(const Area &record, Completion completion) override;
+    Area makeStandIn(const QString &id) const override;
     void selectAfterSave(const Area &saved) override;
     void selectAfterDelete(const Area &deleted) override;
     void selectAfterCreate(const Area &given, const Area &created) override;

@@ -5,11 +5,12 @@
 #include <optional>
 
 // A record's position as one line of text, "48.858370, 2.294481", so that a pair
-// copied from a map can be pasted in one go. Every keystroke writes: two numbers
-// separated by ", " store both coordinates, anything else stores neither (so both
-// are absent while a pair is still being typed). The field never rewrites the text
-// under the cursor; it shows the record's coordinates again only when the record is
-// replaced (setCoordinates).
+// copied from a map can be pasted in one go. Every keystroke reads the text: two
+// finite numbers separated by ", " store both coordinates, an empty field stores
+// none. Any other text is an invalid entry: the field is marked and says why in its
+// tooltip, nothing is written, and entryValidityChanged tells the editor, which
+// holds back saving meanwhile. The field never rewrites the text under the cursor;
+// once it loses focus it shows the coordinates the record holds again.
 class CoordinatesInputField : public QLineEdit
 {
     Q_OBJECT
@@ -24,16 +25,31 @@ public:
 
     explicit CoordinatesInputField(QWidget *parent = nullptr);
 
-    // Shows a record's coordinates (no signal).
+    // Shows a record's coordinates (no coordinatesEdited); an invalid entry is gone.
     void setCoordinates(std::optional<double> latitude, std::optional<double> longitude);
+    // The record's coordinates changed: shown at once, unless the field is being
+    // typed in (then when it loses focus).
+    void followCoordinates(std::optional<double> latitude, std::optional<double> longitude);
+    bool isEntryValid() const { return m_entryValid; }
 
     // "%.6f, %.6f" whatever the locale; empty unless both are present.
     static QString coordinatesText(std::optional<double> latitude, std::optional<double> longitude);
-    // Both coordinates, or neither: exactly two pieces between ", " (empty pieces
-    // dropped), each a finite number in the en_US form ("1,234.5" reads as 1234.5).
-    // "nan", "inf" and numbers beyond the range of a double read as no number.
-    static Coordinates parse(const QString &text);
+    // What the text holds: both coordinates of exactly two pieces between ", " (empty
+    // pieces dropped), each a finite number in the en_US form ("1,234.5" reads as
+    // 1234.5); neither for an empty text; nullopt for anything else, such as half a
+    // pair, "nan", "inf" or a number beyond the range of a double.
+    static std::optional<Coordinates> parse(const QString &text);
+    // Why an invalid entry is not taken.
+    static QString invalidEntryText();
 
 Q_SIGNALS:
     void coordinatesEdited(std::optional<double> latitude, std::optional<double> longitude);
+    void entryValidityChanged(bool valid);
+
+private:
+    void setEntryValid(bool valid);
+
+    // The coordinates of the record, as shown or as last written by typing.
+    Coordinates m_record;
+    bool m_entryValid = true;
 };

@@ -7,6 +7,7 @@
 #include "icons/IconColorPicker.h"
 #include "icons/VisualStyle.h"
 #include "inspectors/CoordinatesInputField.h"
+#include "inspectors/IDTextField.h"
 #include "inspectors/InspectorEditor.h"
 #include "inspectors/InspectorForm.h"
 #include "inspectors/InspectorTitleView.h"
@@ -47,6 +48,7 @@ InspectorTitleView *addTitleHeader(InspectorEditor &editor, RecordSession<Record
     editor.addRefresher([view, &session](EditorSession::ChangeOrigin) {
         const Record &record = session.edited();
         view->setRecord(record.titlePrefix, record.title, record.titleSuffix, record.id, record.icon);
+        view->idField()->setStoredID(session.given().id);
         view->setIDValid(session.isIDValid());
         view->setIconSearchSuggestions({record.title});
     });
@@ -111,7 +113,8 @@ IconColorPicker *addColorRow(InspectorEditor &editor, RecordSession<Record> &ses
 }
 
 // "Coordinates": latitude and longitude as one line. The text is shown anew only
-// when the record is replaced, never while the user types.
+// when the record is replaced, never while the user types; text that is no pair
+// holds back saving (see CoordinatesInputField).
 template<typename Record>
 CoordinatesInputField *addCoordinatesRow(InspectorEditor &editor, RecordSession<Record> &session)
 {
@@ -124,6 +127,10 @@ CoordinatesInputField *addCoordinatesRow(InspectorEditor &editor, RecordSession<
                          next.longitude = longitude;
                          session.setEdited(std::move(next));
                      });
+    QObject::connect(field, &CoordinatesInputField::entryValidityChanged, &session, [&session](bool valid) {
+        session.setInvalidEntry(QStringLiteral("coordinates"),
+                                valid ? QString() : CoordinatesInputField::invalidEntryText());
+    });
     editor.addRefresher([field, &session](EditorSession::ChangeOrigin origin) {
         if (origin == EditorSession::ChangeOrigin::replaced)
             field->setCoordinates(session.edited().latitude, session.edited().longitude);

@@ -4,18 +4,23 @@
 #include "navigation/SelectionManager.h"
 #include "store/FirestoreManager.h"
 
-QString WriteFailure::text() const
+QString WriteFailure::recordName() const
 {
     const QString kind = itemTypeLabel.toLower();
-    QString record = recordTitle.isEmpty() ? QStringLiteral("\u201C%1\u201D").arg(recordID)
-                                           : QStringLiteral("\u201C%1\u201D (%2)").arg(recordTitle, recordID);
+    if (recordTitle.isEmpty())
+        return QStringLiteral("%1 \u201C%2\u201D").arg(kind, recordID);
+    return QStringLiteral("%1 \u201C%2\u201D (%3)").arg(kind, recordTitle, recordID);
+}
+
+QString WriteFailure::text() const
+{
     switch (operation) {
     case Operation::save:
-        return QObject::tr("The %1 %2 could not be saved.").arg(kind, record);
+        return QObject::tr("The %1 could not be saved.").arg(recordName());
     case Operation::remove:
-        return QObject::tr("The %1 %2 could not be deleted.").arg(kind, record);
+        return QObject::tr("The %1 could not be deleted.").arg(recordName());
     case Operation::create:
-        return QObject::tr("The %1 %2 could not be created.").arg(kind, record);
+        return QObject::tr("The %1 could not be created.").arg(recordName());
     }
     return {};
 }
@@ -39,6 +44,7 @@ EditorSession::EditorSession(FirestoreManager &store, SelectionManager &selectio
     , m_context(context)
 {
     qRegisterMetaType<WriteFailure>();
+    qRegisterMetaType<SaveConflict>();
     for (auto signal : {&FirestoreManager::resortsChanged, &FirestoreManager::locationsChanged,
                         &FirestoreManager::areasChanged, &FirestoreManager::poisChanged,
                         &FirestoreManager::iconCategoriesChanged})
@@ -46,6 +52,46 @@ EditorSession::EditorSession(FirestoreManager &store, SelectionManager &selectio
 }
 
 EditorSession::~EditorSession() = default;
+
+bool EditorSession::saveCondition() const
+{
+    return m_idValid && isModified() && m_invalidEntries.isEmpty() && m_storeState != StoreState::deletedElsewhere;
+}
+
+void EditorSession::setInvalidEntry(const QString &key, const QString &reason)
+{
+    if (reason.isEmpty() ? m_invalidEntries.remove(key) == 0 : m_invalidEntries.value(key) == reason)
+        return;
+    if (!reason.isEmpty())
+        m_invalidEntries.insert(key, reason);
+    publishFlags();
+    Q_EMIT invalidEntriesChanged();
+}
+
+QString EditorSession::invalidEntryReason() const
+{
+    return m_invalidEntries.isEmpty() ? QString() : m_invalidEntries.first();
+}
+
+QString EditorSession::changedElsewhereText()
+{
+    return tr("This record was changed elsewhere.");
+}
+
+QString EditorSession::deletedElsewhereText()
+{
+    return FirestoreManager::deletedElsewhereText();
+}
+
+void EditorSession::setStoreState(StoreState state, const QStringList &changedFields)
+{
+    if (state == m_storeState && changedFields == m_changedElsewhereFields)
+        return;
+    m_storeState = state;
+    m_changedElsewhereFields = changedFields;
+    publishFlags();
+    Q_EMIT storeStateChanged(state);
+}
 
 void EditorSession::setDeletionPending(bool pending)
 {
@@ -86,26 +132,27 @@ void EditorSession::publishFlags()
 }
 
 void EditorSession::startWrite(WriteFailure::Operation operation, const QString &title, const QString &id,
-                               const std::function<void(std::function<void(std::optional<DatabaseError>)>)> &run,
-                               std::function<void(bool ok)> onOutcome)
+                               const std::function<void(WriteDone)> &run)
 {
     ++m_pendingWrites;
     WriteFailure failure{operation, itemTypeLabel(), title, id, QString(), QString()};
     QPointer<EditorSession> self(this);
     FailureReporter reporter = m_reporter;
-    run([self, failure, reporter, onOutcome = std::move(onOutcome)](std::optional<DatabaseError> error) mutable {
-        if (self) {
+    run([self, failure, reporter](const WriteAnswer &answer) mutable {
+        if (self)
             --self->m_pendingWrites;
-            if (onOutcome)
-                onOutcome(!error);
+        if (answer.conflict) {
+            if (self)
+                Q_EMIT self->conflictFound(*answer.conflict, failure.recordName());
+            return;
         }
-        if (!error) {
+        if (!answer.error) {
             if (self)
                 Q_EMIT self->writeSucceeded(failure.operation);
             return;
         }
-        failure.message = error->description;
-        failure.details = error->details;
+        failure.message = answer.error->description;
+        failure.details = answer.error->details;
         if (self)
             Q_EMIT self->writeFailed(failure);
         if (reporter)

@@ -43,6 +43,7 @@ IDTextField::IDTextField(const QString &title, EditingContext context, QWidget *
     : QLineEdit(parent)
     , m_status(new QWidget(parent))
     , m_symbol(new QLabel(m_status))
+    , m_context(context)
 {
     setObjectName(QStringLiteral("idField"));
     setPlaceholderText(title);
@@ -71,6 +72,7 @@ IDTextField::IDTextField(const QString &title, EditingContext context, QWidget *
     m_valid = false;
     setValid(true);
     connect(this, &QLineEdit::textEdited, this, &IDTextField::idEdited);
+    connect(this, &QLineEdit::textChanged, this, &IDTextField::showCopyTip);
 }
 
 void IDTextField::setID(const QString &id)
@@ -79,6 +81,24 @@ void IDTextField::setID(const QString &id)
         setText(id);
         setCursorPosition(0); // the start of a long identifier shows
     }
+}
+
+void IDTextField::setStoredID(const QString &id)
+{
+    m_storedID = id;
+    showCopyTip();
+}
+
+void IDTextField::showCopyTip()
+{
+    const bool copy = m_context == EditingContext::updating && !m_storedID.isEmpty() && text() != m_storedID;
+    setToolTip(copy ? copyText(m_storedID) : QString());
+}
+
+QString IDTextField::copyText(const QString &storedID)
+{
+    return tr("Saving stores a copy under this identifier; the record under \u201C%1\u201D stays as it is.")
+        .arg(storedID);
 }
 
 void IDTextField::setValid(bool valid)

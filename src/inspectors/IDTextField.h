@@ -30,8 +30,14 @@ public:
     void setID(const QString &id);
     bool isValid() const { return m_valid; }
     void setValid(bool valid);
+    // Updating mode: the identifier the record is stored under. While the field holds
+    // another one, its tooltip says that saving writes a copy and the stored record
+    // stays.
+    void setStoredID(const QString &id);
 
     static QString validText();   // "ID is valid"
+    // "Saving stores a copy under this identifier; the record under “…” stays as it is."
+    static QString copyText(const QString &storedID);
     static QString invalidText(); // "ID is already used or invalid"
     // A fresh random identifier: 36 upper-case hexadecimal characters and hyphens.
     static QString newID();
@@ -40,8 +46,12 @@ Q_SIGNALS:
     void idEdited(const QString &id);
 
 private:
+    void showCopyTip();
+
     QWidget *m_status;
     QLabel *m_symbol;
     QToolButton *m_generate = nullptr;
     bool m_valid = true;
+    EditingContext m_context;
+    QString m_storedID;
 };

@@ -131,6 +131,7 @@ IconCategoryInspector::IconCategoryInspector(const EditorEnvironment &environmen
             m_title->setCursorPosition(0); // the start of a long title shows
         }
         m_idField->setID(category.id);
+        m_idField->setStoredID(m_session->given().id);
         m_idField->setValid(m_session->isIDValid());
         m_iconView->setIcon(category.icon);
         if (m_picker)
@@ -141,21 +142,6 @@ IconCategoryInspector::IconCategoryInspector(const EditorEnvironment &environmen
         m_restricted->setChecked(category.restricted);
     });
     finishSetup(m_session);
-}
-
-void IconCategoryInspector::showRecord(const QString &id)
-{
-    if (const std::optional<IconCategory> category = m_session->store().findIconCategory(id)) {
-        m_session->setGiven(*category);
-        return;
-    }
-    // Not stored (yet, or any more): a stand-in with that identifier, the same one
-    // for as long as it stays selected.
-    if (!m_fallback || m_fallback->id != id) {
-        m_fallback = IconCategory::makeNew();
-        m_fallback->id = id;
-    }
-    m_session->setGiven(*m_fallback);
 }
 
 void IconCategoryInspector::setIcon(const QString &icon)

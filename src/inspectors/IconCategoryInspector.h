@@ -38,7 +38,6 @@ public:
     QLabel *restrictedFootnote() const { return m_footnote; }
     IconPicker *iconPicker() const { return m_picker; }
 
-    void showRecord(const QString &id) override;
 
     // The icon tile's context menu and "Choose Icon…".
     void copyName() const;
@@ -60,5 +59,4 @@ private:
     QCheckBox *m_restricted;
     QLabel *m_footnote;
     QPointer<IconPicker> m_picker;
-    std::optional<IconCategory> m_fallback;
 };

@@ -21,21 +21,11 @@ IconCategory IconCategorySession::makeTemplate() const
     return IconCategory::makeNew();
 }
 
-void IconCategorySession::storeWrite(const IconCategory &record, Completion completion)
+IconCategory IconCategorySession::makeStandIn(const QString &id) const
 {
-    IconCategory written = record;
-    // The icons are the grid's to change: take those stored now for the edited
-    // category, not the ones the editor was handed.
-    if (context() == EditingContext::updating) {
-        if (const std::optional<IconCategory> stored = store().findIconCategory(given().id))
-            written.icons = stored->icons;
-    }
-    store().saveIconCategory(written, std::move(completion));
-}
-
-void IconCategorySession::storeDelete(const IconCategory &record, Completion completion)
-{
-    store().deleteIconCategory(record, std::move(completion));
+    IconCategory standIn = IconCategory::makeNew();
+    standIn.id = id;
+    return standIn;
 }
 
 void IconCategorySession::selectAfterSave(const IconCategory &saved)

@@ -24,8 +24,7 @@ public:
 
 protected:
     IconCategory makeTemplate() const override;
-    void storeWrite(const IconCategory &record, Completion completion) override;
-    void storeDelete(const IconCategory &record, Completion completion) override;
+    IconCategory makeStandIn(const QString &id) const override;
     void selectAfterSave(const IconCategory &saved) override;
     void selectAfterDelete(const IconCategory &deleted) override;
 };

@@ -82,21 +82,33 @@ void Inspector::scheduleEvaluation()
 void Inspector::evaluate()
 {
     m_scheduled = false;
-    const Branch branch = decide();
+    Branch branch = decide();
+    // An unsaved edit of a record deleted elsewhere stays until the user discards it,
+    // as long as that record stays selected.
+    if (branch != m_branch && m_editor && m_editor->session().holdsEditOfDeletedRecord()
+        && selectedID() == m_givenID)
+        branch = m_branch;
     if (branch != m_branch || (!m_content && branch != Branch::nothing))
         showBranch(branch);
     if (!m_editor)
         return;
-    if (branch == Branch::resort) {
-        // The store's current record, at every evaluation.
-        m_editor->showRecord(m_selection.sidebar()->id);
-        return;
-    }
-    const QString id = m_selection.primaryContent()->id;
+    // Another record replaces the shown one; the record shown follows the store by
+    // itself (also the copy a save under a new identifier made, while the sidebar
+    // still selects the resort it was saved from).
+    const QString id = selectedID();
     if (id != m_givenID) {
         m_givenID = id;
         m_editor->showRecord(id);
     }
+}
+
+QString Inspector::selectedID() const
+{
+    if (const SelectionManager::Slot &primary = m_selection.primaryContent())
+        return primary->id;
+    if (const std::optional<SidebarItem> &sidebar = m_selection.sidebar())
+        return sidebar->id;
+    return QString();
 }
 
 void Inspector::showBranch(Branch branch)
@@ -137,8 +149,11 @@ void Inspector::showBranch(Branch branch)
                 showWriteFailure(self, failure);
         };
         m_editor = makeInspectorEditor(kind, environment, this);
-        if (m_editor)
+        if (m_editor) {
+            // Discarding the edit of a deleted record lets the decision move on.
+            connect(&m_editor->session(), &EditorSession::modifiedChanged, this, &Inspector::scheduleEvaluation);
             return m_editor;
+        }
         return new QWidget(this); // a kind without an editor
     };
 

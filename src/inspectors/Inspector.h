@@ -24,10 +24,11 @@ class SelectionManager;
 //   "Not Implemented Yet" for a resort or an identifier the store does not hold.
 //
 // While the decision stays on one branch the editor stays, with its state. The
-// resort editor is handed the store's record at every evaluation; the others are
-// handed the selected record when another record is selected. The decision is made
-// once the selection's posted changes have all run, so a change posted in two
-// steps (sidebar, then content) never tears down the editor in between.
+// editor is handed the selected identifier when it changes and follows the store's
+// record of it by itself; an unsaved edit of a record deleted elsewhere
+// keeps its editor until the user discards it. The decision is made once the
+// selection's posted changes have all run, so a change posted in two steps
+// (sidebar, then content) never tears down the editor in between.
 class Inspector : public QWidget
 {
     Q_OBJECT
@@ -66,6 +67,8 @@ public:
 private:
     void scheduleEvaluation();
     void showBranch(Branch branch);
+    // The identifier of the record looked at: the primary record, else the sidebar's.
+    QString selectedID() const;
 
     FirestoreManager &m_store;
     SelectionManager &m_selection;

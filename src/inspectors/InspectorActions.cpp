@@ -87,6 +87,8 @@ InspectorActions::InspectorActions(EditorSession &session, CommandManager *chann
     for (auto signal : {&EditorSession::modifiedChanged, &EditorSession::idValidChanged,
                         &EditorSession::itemValidChanged, &EditorSession::saveConditionChanged})
         connect(&m_session, signal, this, &InspectorActions::update);
+    connect(&m_session, &EditorSession::invalidEntriesChanged, this, &InspectorActions::update);
+    connect(&m_session, &EditorSession::storeStateChanged, this, &InspectorActions::update);
     // The delete offer reads the store (it may walk every point of interest): it is
     // computed when the store or the given record changes, not on every keystroke.
     connect(&m_session, &EditorSession::storeDependentChanged, this, &InspectorActions::updateDeleteOffer);
@@ -127,11 +129,17 @@ QString InspectorActions::createButtonText(const QString &itemTypeLabel)
 
 void InspectorActions::update()
 {
+    // What holds back a save or a create that the user could not tell otherwise.
+    QString reason = m_session.invalidEntryReason();
     if (m_session.context() == EditingContext::updating) {
+        if (reason.isEmpty() && m_session.storeState() == EditorSession::StoreState::deletedElsewhere)
+            reason = EditorSession::deletedElsewhereText();
         m_save->setEnabled(m_session.saveCondition());
+        m_save->setToolTip(reason);
         m_discard->setEnabled(m_session.isModified());
     } else {
-        m_create->setEnabled(m_session.isItemValid());
+        m_create->setEnabled(m_session.canCreate());
+        m_create->setToolTip(reason);
     }
 }
 

@@ -13,7 +13,9 @@ class QPushButton;
 
 // The bar of buttons at the bottom of every editor. Updating mode: "Save Changes",
 // "Discard Changes" and, where the editor offers it, "Delete …" with its
-// confirmation. Creating mode: "Cancel" and "Create …" (Return).
+// confirmation. Creating mode: "Cancel" and "Create …" (Return). A save or create
+// held back by an invalid entry (or a record deleted elsewhere) says why in the
+// button's tooltip.
 //
 // In updating mode it is the editor's end of the command channel: it reports on
 // itemCanBeSaved whether its record can be saved (once when first shown, then on

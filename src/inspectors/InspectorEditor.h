@@ -3,12 +3,15 @@
 #include "inspectors/EditorSession.h"
 #include "model/EditingContext.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class AdaptiveScrollArea;
 class CommandManager;
+class QLabel;
+class QMessageBox;
 class FirestoreManager;
 class InspectorActions;
 class InspectorForm;
@@ -39,16 +42,26 @@ public:
     ~InspectorEditor() override;
 
     EditorSession &session() const { return *m_session; }
+    // The line above the action bar that says the record changed (with the changed
+    // fields in its tooltip) or was deleted elsewhere; hidden otherwise.
+    QLabel *elsewhereLine() const { return m_elsewhereLine; }
+    // The dialog shown while a save waits for the user's answer to a conflict.
+    QMessageBox *conflictDialog() const;
+
+    // The name users know a document field by ("title" -> "Title").
+    static QString fieldLabel(const QString &field);
+    // A stored value as the conflict dialog shows it, shortened when long.
+    static QString valueText(const std::optional<DocumentValue> &value);
+    static QString keepMineText();    // "Keep My Changes"
+    static QString useStoredText();   // "Use Stored Version"
     InspectorForm *form() const { return m_form; }
     AdaptiveScrollArea *scrollArea() const { return m_scroll; }
     InspectorActions *actions() const { return m_actions; }
     const EditorEnvironment &environment() const { return m_environment; }
 
-    // Updating mode: the frame hands the record of this identifier (the sidebar
-    // resort, or the selected record); the kind finds it in the store. When the
-    // store holds no such record of the kind, the kind's stand-in is given, the
-    // same one for as long as the identifier stays selected.
-    virtual void showRecord(const QString &id) = 0;
+    // Updating mode: the frame hands the identifier of the record to show (the
+    // sidebar resort, or the selected record); see EditorSession::showStored.
+    void showRecord(const QString &id) { m_session->showStored(id); }
 
     // The editor is going away: it no longer answers or reports on the channel.
     void detach();
@@ -68,10 +81,15 @@ protected:
     virtual void refreshStoreDependent() {}
 
 private:
+    void showStoreState();
+    void showConflict(const SaveConflict &conflict, const QString &recordName);
+
     EditorEnvironment m_environment;
     EditorSession *m_session = nullptr;
     InspectorForm *m_form;
     AdaptiveScrollArea *m_scroll;
     InspectorActions *m_actions = nullptr;
+    QLabel *m_elsewhereLine = nullptr;
+    QPointer<QMessageBox> m_conflictDialog;
     QList<std::function<void(EditorSession::ChangeOrigin)>> m_refreshers;
 };

@@ -35,17 +35,6 @@ LocationInspector::LocationInspector(const EditorEnvironment &environment, QWidg
     finishSetup(m_session);
 }
 
-void LocationInspector::showRecord(const QString &id)
-{
-    if (const std::optional<Location> location = m_session->store().findLocation(id)) {
-        m_session->setGiven(*location);
-        return;
-    }
-    if (!m_fallback || m_fallback->id != id)
-        m_fallback = Location::placeholder(id);
-    m_session->setGiven(*m_fallback);
-}
-
 void LocationInspector::refresh(EditorSession::ChangeOrigin origin)
 {
     InspectorEditor::refresh(origin);

@@ -20,7 +20,6 @@ public:
     InspectorTitleView *titleView() const { return m_title; }
     QComboBox *resortPicker() const { return m_resortPicker; }
 
-    void showRecord(const QString &id) override;
 
 protected:
     void refresh(EditorSession::ChangeOrigin origin) override;
@@ -33,5 +32,4 @@ private:
     InspectorTitleView *m_title;
     QComboBox *m_resortPicker;
     QList<Resort> m_resortChoices;
-    std::optional<Location> m_fallback;
 };

@@ -13,7 +13,7 @@ QString LocationSession::itemTypeLabel() const
 
 bool LocationSession::showDeleteButton() const
 {
-    return store().isLocationEmpty(given());
+    return !store().isReferred(given());
 }
 
 Location LocationSession::makeTemplate() const
@@ -30,14 +30,9 @@ void LocationSession::applyCreationDefaults(Location &edited) const
         edited.resort = *resort;
 }
 
-void LocationSession::storeWrite(const Location &record, Completion completion)
+Location LocationSession::makeStandIn(const QString &id) const
 {
-    store().saveLocation(record, std::move(completion));
-}
-
-void LocationSession::storeDelete(const Location &record, Completion completion)
-{
-    store().deleteLocation(record, std::move(completion));
+    return Location::placeholder(id);
 }
 
 void LocationSession::selectAfterSave(const Location &saved)

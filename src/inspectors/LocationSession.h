@@ -18,8 +18,7 @@ public:
 protected:
     Location makeTemplate() const override;
     void applyCreationDefaults(Location &edited) const override;
-    void storeWrite(const Location &record, Completion completion) override;
-    void storeDelete(const Location &record, Completion completion) override;
+    Location makeStandIn(const QString &id) const override;
     void selectAfterSave(const Location &saved) override;
     void selectAfterDelete(const Location &deleted) override;
     void selectAfterCreate(const Location &given, const Location &created) override;

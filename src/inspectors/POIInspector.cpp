@@ -1,5 +1,6 @@
 #include "inspectors/POIInspector.h"
 
+#include "inspectors/CoordinatesInputField.h"
 #include "inspectors/EditorRows.h"
 #include "inspectors/POIPlaces.h"
 #include "inspectors/POIPlacesEditor.h"
@@ -79,23 +80,13 @@ POIInspector::POIInspector(const EditorEnvironment &environment, QWidget *parent
         &form, form.grid(), form.nextRow(), m_session->store(),
         [this]() -> const POI & { return m_session->edited(); },
         [this](POI next) { m_session->setEdited(std::move(next)); });
+    m_places->setEntryReporter([this](const QString &key, bool valid) {
+        m_session->setInvalidEntry(key, valid ? QString() : CoordinatesInputField::invalidEntryText());
+    });
 
     // The tile's colour follows the window's columns as well as the record.
     connect(&m_session->selection(), &SelectionManager::contentChanged, this, &POIInspector::showHeader);
     finishSetup(m_session);
-}
-
-void POIInspector::showRecord(const QString &id)
-{
-    if (const std::optional<POI> poi = m_session->store().findPOI(id)) {
-        m_session->setGiven(*poi);
-        return;
-    }
-    if (!m_fallback || m_fallback->id != id) {
-        m_fallback = POI::placeholder();
-        m_fallback->id = id;
-    }
-    m_session->setGiven(*m_fallback);
 }
 
 void POIInspector::refresh(EditorSession::ChangeOrigin origin)

@@ -35,7 +35,6 @@ public:
     QComboBox *resortPicker() const { return m_resortPicker; }
     POIPlacesEditor *places() const { return m_places; }
 
-    void showRecord(const QString &id) override;
 
 protected:
     void refresh(EditorSession::ChangeOrigin origin) override;
@@ -57,5 +56,4 @@ private:
     QComboBox *m_resortPicker;
     QList<Resort> m_resortChoices;
     POIPlacesEditor *m_places;
-    std::optional<POI> m_fallback;
 };

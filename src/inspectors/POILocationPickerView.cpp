@@ -68,7 +68,7 @@ POILocationPickerView::POILocationPickerView(QWidget *form, const POILocation &p
     m_areaPicker->setAccessibleName(tr("Area"));
     m_areaPicker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_coordinates->setObjectName(QStringLiteral("placeCoordinatesField"));
-    m_coordinates->setText(POIPlaces::coordinatesText(place));
+    m_coordinates->setCoordinates(place.latitude, place.longitude);
 
     m_locationLabel = rowLabel(tr("Location"), m_locationPicker, form);
     m_areaLabel = rowLabel(tr("Area"), m_areaPicker, form);
@@ -101,9 +101,8 @@ POILocationPickerView::POILocationPickerView(QWidget *form, const POILocation &p
     });
     connect(m_coordinates, &QLineEdit::textEdited, this,
             [this](const QString &text) { Q_EMIT coordinatesEdited(m_place.id, text); });
-    // Leaving the field shows what was stored of it.
-    connect(m_coordinates, &QLineEdit::editingFinished, this,
-            [this] { m_coordinates->setText(POIPlaces::coordinatesText(m_place)); });
+    connect(m_coordinates, &CoordinatesInputField::entryValidityChanged, this,
+            [this](bool valid) { Q_EMIT entryValidityChanged(m_place.id, valid); });
     connect(m_remove, &QToolButton::clicked, this, [this] { Q_EMIT removeRequested(m_place.id); });
 }
 
@@ -161,10 +160,10 @@ void POILocationPickerView::show(const POILocation &place, int index, const Pick
     m_locationPicker->setCurrentIndex(locations.indexOf(place.location));
     m_areaPicker->setCurrentIndex(areas.indexOf(place.area));
 
-    // The text under the user's cursor stays as typed: half a pair reads as no
-    // coordinates, and rewriting it would undo the typing.
-    if (coordinatesChanged && !m_coordinates->hasFocus())
-        m_coordinates->setText(POIPlaces::coordinatesText(place));
+    // The text under the user's cursor stays as typed (rewriting it would undo the
+    // typing); the field shows the place's coordinates once it loses focus.
+    if (coordinatesChanged)
+        m_coordinates->followCoordinates(place.latitude, place.longitude);
 }
 
 int POILocationPickerView::placeIn(QGridLayout *grid, int row)

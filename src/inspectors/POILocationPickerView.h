@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inspectors/CoordinatesInputField.h"
 #include "inspectors/POIPlaces.h"
 #include "model/POILocation.h"
 
@@ -13,7 +14,6 @@ class QComboBox;
 class QFrame;
 class QGridLayout;
 class QLabel;
-class QLineEdit;
 class QToolButton;
 class QWidget;
 
@@ -67,7 +67,7 @@ public:
 
     QComboBox *locationPicker() const { return m_locationPicker; }
     QComboBox *areaPicker() const { return m_areaPicker; }
-    QLineEdit *coordinatesField() const { return m_coordinates; }
+    CoordinatesInputField *coordinatesField() const { return m_coordinates; }
     QToolButton *removeButton() const { return m_remove; }
     QList<QWidget *> widgets() const;
 
@@ -81,6 +81,8 @@ Q_SIGNALS:
     void locationPicked(const QUuid &id, const Location &location);
     void areaPicked(const QUuid &id, const Area &area);
     void coordinatesEdited(const QUuid &id, const QString &text);
+    // The coordinates field holds text that is no pair of numbers (or no longer).
+    void entryValidityChanged(const QUuid &id, bool valid);
     void removeRequested(const QUuid &id);
 
 private:
@@ -93,7 +95,7 @@ private:
     QLabel *m_areaLabel;
     QComboBox *m_areaPicker;
     QLabel *m_coordinatesLabel;
-    QLineEdit *m_coordinates;
+    CoordinatesInputField *m_coordinates;
     QWidget *m_removeLine;
     QToolButton *m_remove;
     QFrame *m_divider;

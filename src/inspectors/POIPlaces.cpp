@@ -95,11 +95,11 @@ bool setCoordinates(POI &poi, qsizetype index, QStringView text)
     if (!validIndex(poi, index))
         return false;
     POILocation place = poi.locations.at(index);
-    const CoordinatesInputField::Coordinates pair = CoordinatesInputField::parse(text.toString());
-    if (place.latitude == pair.latitude && place.longitude == pair.longitude)
+    const std::optional<CoordinatesInputField::Coordinates> pair = CoordinatesInputField::parse(text.toString());
+    if (!pair || (place.latitude == pair->latitude && place.longitude == pair->longitude))
         return false;
-    place.latitude = pair.latitude;
-    place.longitude = pair.longitude;
+    place.latitude = pair->latitude;
+    place.longitude = pair->longitude;
     replaceAt(poi, index, place);
     return true;
 }

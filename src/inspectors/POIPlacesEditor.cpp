@@ -38,6 +38,11 @@ POIPlacesEditor::POIPlacesEditor(QWidget *form, QGridLayout *grid, int firstRow,
 
 POIPlacesEditor::~POIPlacesEditor() = default;
 
+QString POIPlacesEditor::entryKey(const QUuid &id)
+{
+    return QStringLiteral("place ") + id.toString(QUuid::WithoutBraces);
+}
+
 QString POIPlacesEditor::addText()
 {
     return tr("+ Location / Area");
@@ -124,6 +129,8 @@ void POIPlacesEditor::show()
         for (QWidget *widget : row->widgets())
             widget->hide();
         row->disconnect(this);
+        if (m_reportEntry)
+            m_reportEntry(entryKey(row->id()), true);
         m_rows.remove(row->id());
         row->deleteLater();
     }
@@ -144,6 +151,10 @@ void POIPlacesEditor::show()
             });
             connect(row, &POILocationPickerView::coordinatesEdited, this, [this](const QUuid &id, const QString &text) {
                 edit([&](POI &next, qsizetype index) { return POIPlaces::setCoordinates(next, index, text); }, id);
+            });
+            connect(row, &POILocationPickerView::entryValidityChanged, this, [this](const QUuid &id, bool valid) {
+                if (m_reportEntry)
+                    m_reportEntry(entryKey(id), valid);
             });
             connect(row, &POILocationPickerView::removeRequested, this, [this](const QUuid &id) {
                 edit([](POI &next, qsizetype index) { return POIPlaces::removeLocation(next, index); }, id);

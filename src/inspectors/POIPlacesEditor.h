@@ -46,11 +46,17 @@ public:
     void storeChanged();
 
     const QList<POILocationPickerView *> &rows() const { return m_order; }
+
+    // Told when a place's coordinates field starts or stops holding an invalid entry
+    // (`key` names the place's field); a row that goes away withdraws its entry.
+    using EntryReporter = std::function<void(const QString &key, bool valid)>;
+    void setEntryReporter(EntryReporter reporter) { m_reportEntry = std::move(reporter); }
     QPushButton *addButton() const { return m_addButton; }
 
     static QString addText(); // "+ Location / Area"
 
 private:
+    static QString entryKey(const QUuid &id);
     qsizetype indexOf(const QUuid &id) const;
     void edit(const std::function<bool(POI &, qsizetype)> &change, const QUuid &id);
     void layOut();
@@ -61,6 +67,7 @@ private:
     const FirestoreManager &m_store;
     Read m_read;
     Write m_write;
+    EntryReporter m_reportEntry;
 
     QHash<QUuid, POILocationPickerView *> m_rows;
     QList<POILocationPickerView *> m_order;

@@ -43,14 +43,11 @@ void POISession::applyReplacementRules(const POI &previous, POI &next) const
     next = POIRules::settle(previous, std::move(next));
 }
 
-void POISession::storeWrite(const POI &record, Completion completion)
+POI POISession::makeStandIn(const QString &id) const
 {
-    store().savePOI(record, std::move(completion));
-}
-
-void POISession::storeDelete(const POI &record, Completion completion)
-{
-    store().deletePOI(record, std::move(completion));
+    POI standIn = POI::placeholder();
+    standIn.id = id;
+    return standIn;
 }
 
 void POISession::selectAfterSave(const POI &saved)

@@ -37,8 +37,7 @@ protected:
     POI makeTemplate() const override;
     void applyEditRules(const POI &previous, POI &next) const override;
     void applyReplacementRules(const POI &previous, POI &next) const override;
-    void storeWrite(const POI &record, Completion completion) override;
-    void storeDelete(const POI &record, Completion completion) override;
+    POI makeStandIn(const QString &id) const override;
     void selectAfterSave(const POI &saved) override;
     void selectAfterDelete(const POI &deleted) override;
     void selectAfterCreate(const POI &given, const POI &created) override;

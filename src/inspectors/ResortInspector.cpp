@@ -23,17 +23,6 @@ ResortInspector::ResortInspector(const EditorEnvironment &environment, QWidget *
     finishSetup(m_session);
 }
 
-void ResortInspector::showRecord(const QString &id)
-{
-    if (const std::optional<Resort> resort = m_session->store().findResort(id)) {
-        m_session->setGiven(*resort);
-        return;
-    }
-    if (!m_fallback || m_fallback->id != id)
-        m_fallback = Resort::placeholder(id);
-    m_session->setGiven(*m_fallback);
-}
-
 void ResortInspector::refresh(EditorSession::ChangeOrigin origin)
 {
     InspectorEditor::refresh(origin);

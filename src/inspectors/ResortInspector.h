@@ -19,7 +19,6 @@ public:
     ResortSession &resortSession() const { return *m_session; }
     InspectorTitleView *titleView() const { return m_title; }
 
-    void showRecord(const QString &id) override;
 
 protected:
     void refresh(EditorSession::ChangeOrigin origin) override;
@@ -27,5 +26,4 @@ protected:
 private:
     ResortSession *m_session;
     InspectorTitleView *m_title;
-    std::optional<Resort> m_fallback;
 };

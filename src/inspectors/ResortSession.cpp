@@ -13,7 +13,7 @@ QString ResortSession::itemTypeLabel() const
 
 bool ResortSession::showDeleteButton() const
 {
-    return store().isResortEmpty(given());
+    return !store().isReferred(given());
 }
 
 Resort ResortSession::makeTemplate() const
@@ -21,14 +21,9 @@ Resort ResortSession::makeTemplate() const
     return Resort::makeNew();
 }
 
-void ResortSession::storeWrite(const Resort &record, Completion completion)
+Resort ResortSession::makeStandIn(const QString &id) const
 {
-    store().saveResort(record, std::move(completion));
-}
-
-void ResortSession::storeDelete(const Resort &record, Completion completion)
-{
-    store().deleteResort(record, std::move(completion));
+    return Resort::placeholder(id);
 }
 
 void ResortSession::selectAfterDelete(const Resort &deleted)

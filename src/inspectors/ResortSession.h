@@ -18,9 +18,7 @@ public:
 
 protected:
     Resort makeTemplate() const override;
-    void storeWrite(const Resort &record, Completion completion) override;
-    void storeDelete(const Resort &record, Completion completion) override;
+    Resort makeStandIn(const QString &id) const override;
     void selectAfterDelete(const Resort &deleted) override;
     void selectAfterCreate(const Resort &given, const Resort &created) override;
-    bool adoptsSavedRecord() const override { return false; }
 };

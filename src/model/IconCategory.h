@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DocumentRevision.h"
+#include "model/DocumentValue.h"
 #include "model/AssetColor.h"
 #include "model/IconCategoryUsage.h"
 
@@ -17,6 +18,10 @@ struct IconCategory
     QSet<QString> icons;
     QSet<IconCategoryUsage> usage;
     bool restricted = false;
+    // Entries of the stored "icons" array that are no icon name (not a string), exactly
+    // as read: not shown, but written again after the names, so that changing the
+    // category's icons never drops what another program keeps there.
+    QList<DocumentValue> otherIcons;
     // The revision of the document it was read from (see ReadRevision).
     ReadRevision revision{};
 

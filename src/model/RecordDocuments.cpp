@@ -439,8 +439,8 @@ IconCategory iconCategoryFromDocument(const Document &document)
     category.order = readInteger(fields, kOrder);
     category.icon = readString(fields, kIcon, IconCategory::defaultIcon());
 
-    // A non-string element is dropped on its own; the rest of the set stays, so
-    // that the next save does not erase the category's icons. Canonically
+    // A non-string element is kept aside on its own (and written back); the rest of
+    // the set stays, so that the next save does not erase the category's icons. Canonically
     // equivalent names are one name: a catalog name is kept in the catalog's
     // spelling, any other in the spelling met first.
     const DocumentValue *icons = fields.find(QStringLiteral("icons"));
@@ -448,8 +448,10 @@ IconCategory iconCategoryFromDocument(const Document &document)
         QSet<QString> seen;
         for (const DocumentValue &element : *array) {
             const QString *name = element.toString();
-            if (!name)
+            if (!name) {
+                category.otherIcons.append(element);
                 continue;
+            }
             const QString composed = ImageAsset::composedName(*name);
             if (seen.contains(composed))
                 continue;
@@ -479,6 +481,7 @@ DocumentFields writeIconCategoryDocument(const IconCategory &iconCategory)
     icons.reserve(names.size());
     for (const QString &name : std::as_const(names))
         icons.append(name);
+    icons.append(iconCategory.otherIcons);
 
     DocumentValue::Array usage;
     for (IconCategoryUsage value : IconCategoryUsage::allCases()) {

@@ -86,7 +86,7 @@ void InMemoryDatabase::updateDocument(const QString &collection, const QString &
     m_requests.append(QStringLiteral("update ") + collection + u'/' + documentID);
     post([this, collection, documentID, decide = std::move(decide), completion = std::move(completion)] {
         WriteOutcome outcome;
-        if (auto error = failureFor(Operation::UpdateDocument, collection)) {
+        if (auto error = failureFor(Operation::SetDocument, collection)) {
             outcome.error = error;
         } else {
             std::optional<Document> stored;
@@ -115,10 +115,10 @@ void InMemoryDatabase::updateDocument(const QString &collection, const QString &
 void InMemoryDatabase::deleteUnreferencedDocument(const QString &collection, const QString &documentID,
                                                   const QList<ReferenceGuard> &guards, WriteCompletion completion)
 {
-    m_requests.append(QStringLiteral("delete unreferenced ") + collection + u'/' + documentID);
+    m_requests.append(QStringLiteral("delete ") + collection + u'/' + documentID);
     post([this, collection, documentID, guards, completion = std::move(completion)] {
         WriteOutcome outcome;
-        if (auto error = failureFor(Operation::UpdateDocument, collection)) {
+        if (auto error = failureFor(Operation::DeleteDocument, collection)) {
             outcome.error = error;
         } else {
             for (const ReferenceGuard &guard : guards) {

@@ -16,7 +16,8 @@ class InMemoryDatabase : public DocumentDatabase
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(InMemoryDatabase)
 public:
-    enum class Operation { EnableNetwork, GetDocuments, Listen, SetDocument, DeleteDocument, UpdateDocument };
+    // SetDocument covers updateDocument too, DeleteDocument the guarded delete.
+    enum class Operation { EnableNetwork, GetDocuments, Listen, SetDocument, DeleteDocument };
     Q_ENUM(Operation)
 
     explicit InMemoryDatabase(QObject *parent = nullptr);
@@ -29,8 +30,8 @@ public:
     void setDocument(const QString &collection, const QString &documentID, const DocumentFields &fields,
                      Completion completion) override;
     void deleteDocument(const QString &collection, const QString &documentID, Completion completion) override;
-    // Atomic by nature: each runs as one queued call. A failure set for UpdateDocument
-    // fails both, before anything is read.
+    // Atomic by nature: each runs as one queued call. A failure set for SetDocument
+    // (DeleteDocument) fails an update (a guarded delete) before anything is read.
     void updateDocument(const QString &collection, const QString &documentID, Decide decide,
                         WriteCompletion completion) override;
     void deleteUnreferencedDocument(const QString &collection, const QString &documentID,
@@ -59,8 +60,8 @@ public:
     DocumentRevision revision(const QString &collection, const QString &documentID) const;
 
     // One line per request, in call order: "enableNetwork", "get resorts", "listen pois",
-    // "remove <registration>", "set pois/<id>", "delete areas/<id>", "update pois/<id>",
-    // "delete unreferenced areas/<id>".
+    // "remove <registration>", "set pois/<id>", "delete areas/<id>" (plain or guarded),
+    // "update pois/<id>".
     QStringList requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
 

@@ -9,6 +9,7 @@
 #include "model/SidebarItemType.h"
 #include "platform/SqliteDatabase.h"
 #include "store/ConsoleOutput.h"
+#include "store/Identifiers.h"
 #include "store/NotificationCenter.h"
 #include "store/WDLogger.h"
 
@@ -21,21 +22,14 @@
 
 namespace {
 
-// The composed (NFC) form of an identifier. Text made only of characters below
-// U+0300 has no combining marks and is already composed, which covers nearly every
-// identifier without the cost of normalising.
 QString composedIdentifier(const QString &id)
 {
-    for (QChar c : id) {
-        if (c.unicode() >= 0x300)
-            return id.normalized(QString::NormalizationForm_C);
-    }
-    return id;
+    return Identifiers::composed(id);
 }
 
 bool sameIdentifier(const QString &a, const QString &b)
 {
-    return a == b || composedIdentifier(a) == composedIdentifier(b);
+    return Identifiers::same(a, b);
 }
 
 const QStringList &fixedReservedIdentifiers()
@@ -1086,102 +1080,4 @@ void FirestoreManager::noteUnreadable(const QString &collection, const QList<Unr
             m_unreadableIDs.insert(composedIdentifier(document.id));
     }
     Q_EMIT unreadableDocumentsChanged();
-}
-
-// Writes and deletes
-
-void FirestoreManager::write(const QString &collection, const QString &documentID,
-                             const std::optional<DocumentFields> &fields, const QString &failureMessage,
-                             Completion completion)
-{
-    auto finish = [failureMessage, completion = std::move(completion)](std::optional<DatabaseError> error) {
-        if (error)
-            ConsoleOutput::printLine(failureMessage + error->fullText());
-        if (completion)
-            completion(error);
-    };
-    // Both backends keep the hosted service's limits; a document beyond them is refused
-    // here, before the database sees it.
-    std::optional<QString> problem;
-    if (!m_store)
-        problem = QStringLiteral("The database is not available");
-    else
-        problem = DocumentLimits::check(collection, documentID, fields.value_or(DocumentFields()));
-    if (problem) {
-        const DatabaseError error{*problem};
-        QMetaObject::invokeMethod(
-            this, [this, finish, error] { runInOrder([finish, error] { finish(error); }); }, Qt::QueuedConnection);
-        return;
-    }
-    auto answered = [guard = QPointer(this), finish](std::optional<DatabaseError> error) {
-        if (guard)
-            guard->runInOrder([finish, error] { finish(error); });
-        else
-            finish(error);
-    };
-    if (fields)
-        m_store->setDocument(collection, documentID, *fields, answered);
-    else
-        m_store->deleteDocument(collection, documentID, answered);
-}
-
-void FirestoreManager::saveResort(const Resort &resort, Completion completion)
-{
-    write(RecordDocuments::resortsCollection(), resort.id, RecordDocuments::writeResortDocument(resort),
-          QStringLiteral("Error setting resort data: "), std::move(completion));
-}
-
-void FirestoreManager::saveLocation(const Location &location, Completion completion)
-{
-    write(RecordDocuments::locationsCollection(), location.id, RecordDocuments::writeLocationDocument(location),
-          QStringLiteral("Error setting location data: "), std::move(completion));
-}
-
-void FirestoreManager::saveArea(const Area &area, Completion completion)
-{
-    write(RecordDocuments::areasCollection(), area.id, RecordDocuments::writeAreaDocument(area),
-          QStringLiteral("Error setting area data: "), std::move(completion));
-}
-
-void FirestoreManager::savePOI(const POI &poi, Completion completion)
-{
-    write(RecordDocuments::poisCollection(), poi.id, RecordDocuments::writePOIDocument(poi),
-          QStringLiteral("Error setting POI data: "), std::move(completion));
-}
-
-void FirestoreManager::saveIconCategory(const IconCategory &iconCategory, Completion completion)
-{
-    write(RecordDocuments::iconCategoriesCollection(), iconCategory.id,
-          RecordDocuments::writeIconCategoryDocument(iconCategory),
-          QStringLiteral("Error setting icon category data: "), std::move(completion));
-}
-
-void FirestoreManager::deleteResort(const Resort &resort, Completion completion)
-{
-    write(RecordDocuments::resortsCollection(), resort.id, std::nullopt, QStringLiteral("Error deleting resort: "),
-          std::move(completion));
-}
-
-void FirestoreManager::deleteLocation(const Location &location, Completion completion)
-{
-    write(RecordDocuments::locationsCollection(), location.id, std::nullopt,
-          QStringLiteral("Error deleting location: "), std::move(completion));
-}
-
-void FirestoreManager::deleteArea(const Area &area, Completion completion)
-{
-    write(RecordDocuments::areasCollection(), area.id, std::nullopt, QStringLiteral("Error deleting area: "),
-          std::move(completion));
-}
-
-void FirestoreManager::deletePOI(const POI &poi, Completion completion)
-{
-    write(RecordDocuments::poisCollection(), poi.id, std::nullopt, QStringLiteral("Error deleting POI: "),
-          std::move(completion));
-}
-
-void FirestoreManager::deleteIconCategory(const IconCategory &iconCategory, Completion completion)
-{
-    write(RecordDocuments::iconCategoriesCollection(), iconCategory.id, std::nullopt,
-          QStringLiteral("Error deleting icon category: "), std::move(completion));
 }

@@ -10,6 +10,7 @@
 #include "platform/DocumentDatabase.h"
 #include "store/DeliveryCache.h"
 #include "store/ItemKind.h"
+#include "store/RecordMerge.h"
 
 #include <QHash>
 #include <QList>
@@ -25,6 +26,22 @@
 #include <optional>
 #include <thread>
 #include <vector>
+
+// The outcome of a save or a create made from an editor. Exactly one of `written`,
+// `conflict` and `error` is set.
+template<typename Record>
+struct SaveOutcome
+{
+    // Saved: the record as it is stored now (the edit merged into what was stored),
+    // read through the store's look-ups, with its new revision.
+    std::optional<Record> written;
+    // Someone else changed the same fields: nothing was written.
+    std::optional<SaveConflict> conflict;
+    // The save failed (the store's message) and nothing was written.
+    std::optional<DatabaseError> error;
+    // The failure is that the record was deleted elsewhere.
+    bool deletedElsewhere = false;
+};
 
 // The one in-memory store of the program. It holds every record of the five
 // collections, fills them once through the load chain (resorts, locations, areas,
@@ -165,9 +182,55 @@ public:
     // Each is logged once when it first appears; its identifier counts as taken.
     QList<UnreadableDocumentReport> unreadableDocuments() const;
 
-    // Writes and deletes: one whole document each. A failure prints its line on the
-    // console; either way `completion` gets the outcome. The arrays change only when
-    // the collection's listener delivers.
+    // Writes and deletes: one whole document each, checked and written in one atomic
+    // step of the database. A failure prints its line on the console; either way the
+    // completion gets the outcome. The arrays change only when the collection's
+    // listener delivers.
+    //
+    // A save never overwrites: it writes the stored document as it is at that moment
+    // with exactly the fields the user changed replaced (the fields in which the
+    // encoded `edited` differs from the encoded `base`, the record the editor started
+    // from), so fields ZEFA does not model and stored values it could not read stay.
+    // When the stored document changed since `base` was read, what the other side
+    // changed stays too; a field both changed to different values is a conflict and
+    // nothing is written, unless `resolution` (for the stored revision it was given
+    // for) says which side wins. A record deleted elsewhere is never created again.
+    // A save under another identifier than `base`'s writes a new document, as create.
+    template<typename Record>
+    using SaveCompletion = std::function<void(const SaveOutcome<Record> &outcome)>;
+    template<typename Record>
+    void save(const Record &edited, const Record &base, std::optional<ConflictResolution> resolution,
+              SaveCompletion<Record> completion);
+    // Writes a new record's whole document; refused when the identifier was taken
+    // meanwhile, whatever holds it.
+    template<typename Record>
+    void create(const Record &record, SaveCompletion<Record> completion);
+    // Deletes the record's document, refused while a stored record still refers to it
+    // (a location to its resort, an area to its location, a member to its area group,
+    // a place of a point of interest to its area), checked in the same step.
+    template<typename Record>
+    void remove(const Record &record, Completion completion);
+
+    // The record of the kind with this identifier, as the store holds it.
+    template<typename Record>
+    std::optional<Record> find(const QString &id) const;
+    // Whether a record the store holds refers to this one, as remove() checks it.
+    template<typename Record>
+    bool isReferred(const Record &record) const;
+    // The names of the document fields in which two records of one kind differ.
+    template<typename Record>
+    QStringList changedFields(const Record &before, const Record &after) const;
+    // `written` (what a save of `saved` stored) with the changes from `saved` to
+    // `edited` on top: an edit made while the save was under way.
+    template<typename Record>
+    Record rebase(const Record &saved, const Record &edited, const Record &written) const;
+
+    // "This record was deleted elsewhere."
+    static QString deletedElsewhereText();
+
+    // The plain saves take the store's record of the same identifier as the base (none
+    // when the store holds none) and report a conflict as an error; the deletes are
+    // remove().
     void saveResort(const Resort &resort, Completion completion = {});
     void saveLocation(const Location &location, Completion completion = {});
     void saveArea(const Area &area, Completion completion = {});
@@ -194,8 +257,44 @@ private:
                void (FirestoreManager::*deliver)(const CollectionSnapshot &, const Done &), Done next, Done done);
     void replaceListener(std::optional<ListenerRegistration> &field, const QString &collection,
                          std::function<void(const CollectionSnapshot &)> onSnapshot);
-    void write(const QString &collection, const QString &documentID, const std::optional<DocumentFields> &fields,
-               const QString &failureMessage, Completion completion);
+    // One save on encoded records (see save()); `readBack` reads a stored document
+    // the way the kind does and encodes it again.
+    struct FieldsSave
+    {
+        QString collection;
+        QString id;
+        std::optional<DocumentFields> base; // nullopt: no base (every field is the user's)
+        DocumentFields edited;
+        DocumentRevision baseRevision;
+        bool creating = false;
+        std::optional<ConflictResolution> resolution;
+        std::function<DocumentFields(const Document &)> readBack;
+        QString failureMessage;
+    };
+    struct FieldsSaveOutcome
+    {
+        std::optional<Document> written;
+        std::optional<SaveConflict> conflict;
+        std::optional<DatabaseError> error;
+        bool deletedElsewhere = false;
+    };
+    void saveFields(FieldsSave save, std::function<void(const FieldsSaveOutcome &)> completion);
+    // Why nothing can be written to this document: no database, or an identifier the
+    // databases refuse.
+    std::optional<QString> unusableTarget(const QString &collection, const QString &id) const;
+    template<typename Record>
+    void savePlain(const Record &record, Completion completion);
+    template<typename Record>
+    std::function<DocumentFields(const Document &)> readBack() const;
+    template<typename Record>
+    static SaveOutcome<Record> readOutcome(const FieldsSaveOutcome &outcome, const RecordLookup *lookup);
+    void removeDocument(const QString &collection, const QString &id, const QList<ReferenceGuard> &guards,
+                        const QString &failureMessage, Completion completion);
+    // "the area “Main Street” (main-street)" for a stored document.
+    QString describeDocument(const DocumentKey &key) const;
+    // Runs `step` in order with the database's other callbacks, or at once when the
+    // store is gone.
+    static void answerInOrder(const QPointer<FirestoreManager> &store, std::function<void()> step);
     void noteUnreadable(const QString &collection, const QList<UnreadableDocument> &documents);
     // Logs each change of the database's reachability, once.
     void logReachability();
@@ -353,3 +452,25 @@ private:
     // shared with the thread that empties it.
     std::shared_ptr<SpareArray<POI>> m_spareRecords = std::make_shared<SpareArray<POI>>();
 };
+
+// The kinds' look-ups and reference checks (FirestoreManagerWrites.cpp).
+template<>
+std::optional<Resort> FirestoreManager::find<Resort>(const QString &id) const;
+template<>
+std::optional<Location> FirestoreManager::find<Location>(const QString &id) const;
+template<>
+std::optional<Area> FirestoreManager::find<Area>(const QString &id) const;
+template<>
+std::optional<POI> FirestoreManager::find<POI>(const QString &id) const;
+template<>
+std::optional<IconCategory> FirestoreManager::find<IconCategory>(const QString &id) const;
+template<>
+bool FirestoreManager::isReferred<Resort>(const Resort &resort) const;
+template<>
+bool FirestoreManager::isReferred<Location>(const Location &location) const;
+template<>
+bool FirestoreManager::isReferred<Area>(const Area &area) const;
+template<>
+bool FirestoreManager::isReferred<POI>(const POI &poi) const;
+template<>
+bool FirestoreManager::isReferred<IconCategory>(const IconCategory &iconCategory) const;

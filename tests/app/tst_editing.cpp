@@ -20,7 +20,11 @@
 #include "model/Location.h"
 #include "model/RecordDocuments.h"
 #include "navigation/SelectionManager.h"
+#include "navigation/ContentListView.h"
+#include "platform/DocumentJson.h"
 #include "platform/SqliteDatabase.h"
+
+#include "../platform/RawDocumentText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +33,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSplitter>
 
@@ -88,6 +93,35 @@ void typeTitle(ContentView &window, const QString &text)
     QTest::keyClicks(title, text);
 }
 
+// An application whose windows use `store`, started, with the store's listeners.
+std::unique_ptr<ZEFAApp> startAppOn(AppHarness &harness, FirestoreManager &store)
+{
+    ZEFAApp::Platform platform = harness.platform();
+    platform.store = [&store] { return &store; };
+    auto app = std::make_unique<ZEFAApp>(InstallationConfig(), platform);
+    bool started = false;
+    app->start([&] { started = true; });
+    [&] { QTRY_VERIFY(started); }();
+    store.addListeners(false);
+    return app;
+}
+
+// Clicks the row of the window's content columns that shows this title.
+void clickRow(ContentView &window, const QString &title)
+{
+    for (ContentListView *list : window.findChildren<ContentListView *>()) {
+        if (!list->isVisible())
+            continue;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            if (list->model()->index(row, 0).data().toString() != title)
+                continue;
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no row shows ") + title));
+}
+
 } // namespace
 
 class TestEditing : public QObject
@@ -117,14 +151,8 @@ private Q_SLOTS:
         WarningLog log;
         AppHarness harness;
         FirestoreManager store(new SqliteDatabase(path));
-        ZEFAApp::Platform platform = harness.platform();
-        platform.store = [&store] { return &store; };
-        ZEFAApp app(InstallationConfig(), platform);
-        bool started = false;
-        app.start([&] { started = true; });
-        QTRY_VERIFY(started);
-        store.addListeners(false);
-        auto *mainWindow = qobject_cast<MainWindow *>(app.openWindow(SceneIdentifier::mainWindow()));
+        const std::unique_ptr<ZEFAApp> app = startAppOn(harness, store);
+        auto *mainWindow = qobject_cast<MainWindow *>(app->openWindow(SceneIdentifier::mainWindow()));
         QVERIFY(mainWindow);
         QVERIFY(QTest::qWaitForWindowExposed(mainWindow));
         ContentView &window = *mainWindow->currentContentView();
@@ -158,6 +186,143 @@ private Q_SLOTS:
             QVERIFY2(!line.contains(QStringLiteral("Ambiguous shortcut")), qPrintable(line));
     }
 
+    // Two main windows on one database file, and another program writing the file:
+    // each editor follows the store and keeps its own unsaved edit; a save merges
+    // what the other window saved, or asks when both changed the same field; the
+    // delete offer follows what refers to a location, and a delete confirmed while a
+    // reference arrives is refused with the referrer named.
+    void twoWindowsShareTheContent()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("content.sqlite"));
+        const Resort resort = makeResort(QStringLiteral("harbor"));
+        const Location park = makeLocation(QStringLiteral("park"), resort);
+        const Location inn = makeLocation(QStringLiteral("inn"), resort);
+        Area pier = Area::makeNew({resort}, {park});
+        pier.id = QStringLiteral("pier");
+        pier.title = QStringLiteral("Pier");
+        {
+            SqliteDatabase seed(path);
+            QVERIFY(!seed.writeDocuments(RecordDocuments::resortsCollection(),
+                                         {{resort.id, RecordDocuments::writeResortDocument(resort)}}));
+            QVERIFY(!seed.writeDocuments(RecordDocuments::locationsCollection(),
+                                         {{park.id, RecordDocuments::writeLocationDocument(park)},
+                                          {inn.id, RecordDocuments::writeLocationDocument(inn)}}));
+            QVERIFY(!seed.writeDocuments(RecordDocuments::areasCollection(),
+                                         {{pier.id, RecordDocuments::writeAreaDocument(pier)}}));
+        }
+        auto areaSQL = [](const char *id) -> QByteArray {
+            return QByteArray("INSERT INTO documents (collection, id, fields) VALUES ('areas', '") + id
+                + "', '[[\"title\",{\"string\":\"Lobby\"}],[\"location\",{\"string\":\"inn\"}]]')";
+        };
+        auto storedTitle = [&path](const QString &id) -> QString {
+            return *DocumentJson::decode(rawFields(path, RecordDocuments::locationsCollection(), id))
+                        ->find(QStringLiteral("title"))
+                        ->toString();
+        };
+
+        AppHarness harness;
+        auto *database = new SqliteDatabase(path);
+        database->setPollInterval(20);
+        FirestoreManager store(database);
+        const std::unique_ptr<ZEFAApp> app = startAppOn(harness, store);
+        QTRY_VERIFY(store.findArea(pier.id));
+        QList<ContentView *> windows;
+        for (int i = 0; i < 2; ++i) {
+            auto *main = qobject_cast<MainWindow *>(app->openWindow(SceneIdentifier::mainWindow()));
+            QVERIFY(QTest::qWaitForWindowExposed(main));
+            windows.append(main->currentContentView());
+            windows.last()->selectionManager().select(SidebarItem::forResort(resort));
+            QTRY_VERIFY(windows.last()->findChild<ContentListView *>());
+            clickRow(*windows.last(), park.title);
+            QTRY_VERIFY(locationEditor(*windows.last()));
+        }
+        ContentView &a = *windows[0];
+        ContentView &b = *windows[1];
+        LocationInspector *editorA = locationEditor(a);
+        LocationInspector *editorB = locationEditor(b);
+        QVERIFY(!editorA->actions()->deleteButton()->isVisible()); // the pier is in the park
+
+        // A keeps typing while B saves another field: A keeps its edit, is told, and
+        // its save keeps B's change.
+        typeTitle(a, QStringLiteral(" West"));
+        auto typeButton = [](LocationInspector *editor, int index) {
+            return editor->findChild<QWidget *>(QStringLiteral("typePicker"))->findChildren<QRadioButton *>().at(index);
+        };
+        QTest::mouseClick(typeButton(editorB, 1), Qt::LeftButton); // District
+        QTest::mouseClick(editorB->actions()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(editorA->elsewhereLine()->isVisible());
+        QCOMPARE(editorA->elsewhereLine()->text(), QStringLiteral("This record was changed elsewhere."));
+        QVERIFY(editorA->elsewhereLine()->toolTip().contains(QStringLiteral("Type")));
+        QCOMPARE(editorA->titleView()->titleFields()->titleField()->text(), park.title + QStringLiteral(" West"));
+        QTest::mouseClick(editorA->actions()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(!editorA->session().isModified());
+        QVERIFY(!editorA->elsewhereLine()->isVisible());
+        QCOMPARE(storedTitle(park.id), park.title + QStringLiteral(" West"));
+        QTRY_VERIFY(typeButton(editorA, 1)->isChecked());
+        // B had no edit: it shows the stored record at once.
+        QTRY_COMPARE(editorB->titleView()->titleFields()->titleField()->text(), park.title + QStringLiteral(" West"));
+
+        // Both change the title: A is asked, with both values, and keeps its own.
+        typeTitle(a, QStringLiteral(" North"));
+        typeTitle(b, QStringLiteral(" East"));
+        QTest::mouseClick(editorB->actions()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(editorA->elsewhereLine()->isVisible());
+        QTest::mouseClick(editorA->actions()->saveButton(), Qt::LeftButton);
+        QMessageBox *dialog = nullptr;
+        QTRY_VERIFY((dialog = editorA->findChild<QMessageBox *>(QStringLiteral("conflictDialog"))) && dialog->isVisible());
+        QVERIFY(dialog->text().contains(QStringLiteral("\u201C%1 West North\u201D (park)").arg(park.title)));
+        QVERIFY2(dialog->informativeText().contains(QStringLiteral("Title")) && dialog->informativeText().contains(QStringLiteral(" East\u201D")),
+                 qPrintable(dialog->informativeText()));
+        QCOMPARE(storedTitle(park.id), park.title + QStringLiteral(" West East"));
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("keepMineButton")), Qt::LeftButton);
+        QTRY_COMPARE(storedTitle(park.id), park.title + QStringLiteral(" West North"));
+        QTRY_VERIFY(!editorA->session().isModified());
+        QTRY_COMPARE(editorB->titleView()->titleFields()->titleField()->text(), park.title + QStringLiteral(" West North"));
+
+        // The inn: deletable until another program adds an area to it, and again once
+        // that area is gone.
+        clickRow(a, inn.title);
+        clickRow(b, inn.title);
+        QTRY_COMPARE(locationEditor(a)->locationSession().given().id, inn.id);
+        QTRY_COMPARE(locationEditor(b)->locationSession().given().id, inn.id);
+        QTRY_VERIFY(locationEditor(a)->actions()->deleteButton()->isVisible());
+        QCOMPARE(runSql(path, areaSQL("lobby")), SQLITE_OK);
+        QTRY_VERIFY(!locationEditor(a)->actions()->deleteButton()->isVisible());
+        QTRY_VERIFY(!locationEditor(b)->actions()->deleteButton()->isVisible());
+        QCOMPARE(runSql(path, "DELETE FROM documents WHERE id = 'lobby'"), SQLITE_OK);
+        QTRY_VERIFY(locationEditor(a)->actions()->deleteButton()->isVisible());
+
+        // A reference that arrives while the delete is confirmed: refused, and said.
+        QTest::mouseClick(locationEditor(a)->actions()->deleteButton(), Qt::LeftButton);
+        QMessageBox *confirmation = nullptr;
+        QTRY_VERIFY((confirmation = locationEditor(a)->actions()->deleteConfirmation()));
+        QCOMPARE(runSql(path, areaSQL("lobby2")), SQLITE_OK);
+        QTest::mouseClick(confirmation->findChild<QPushButton *>(QStringLiteral("confirmDeleteButton")), Qt::LeftButton);
+        QMessageBox *alert = nullptr;
+        QTRY_VERIFY((alert = a.window()->findChild<QMessageBox *>(QStringLiteral("writeFailureAlert"))));
+        QVERIFY(alert->text().contains(QStringLiteral("(inn) could not be deleted")));
+        QVERIFY2(alert->informativeText().contains(QStringLiteral("the area \u201C")) // named as the store knows it
+                     && alert->informativeText().contains(QStringLiteral("lobby2")),
+                 qPrintable(alert->informativeText()));
+        QVERIFY(!rawFields(path, RecordDocuments::locationsCollection(), inn.id).isEmpty());
+        alert->close();
+
+        // Deleted elsewhere: B's unsaved edit stays, Save held back, until discarded.
+        b.selectionManager().select(SidebarItem::forResort(resort));
+        clickRow(b, inn.title);
+        QTRY_VERIFY(locationEditor(b));
+        typeTitle(b, QStringLiteral(" Annex"));
+        QCOMPARE(runSql(path, "DELETE FROM documents WHERE collection = 'areas' AND id = 'lobby2';"
+                              "DELETE FROM documents WHERE collection = 'locations' AND id = 'inn'"),
+                 SQLITE_OK);
+        QTRY_COMPARE(locationEditor(b)->elsewhereLine()->text(), QStringLiteral("This record was deleted elsewhere."));
+        QVERIFY(!locationEditor(b)->actions()->saveButton()->isEnabled());
+        QCOMPARE(locationEditor(b)->titleView()->titleFields()->titleField()->text(), inn.title + QStringLiteral(" Annex"));
+        QTest::mouseClick(locationEditor(b)->actions()->discardButton(), Qt::LeftButton);
+        QTRY_COMPARE(b.inspector()->branch(), Inspector::Branch::notImplemented);
+    }
+
     // One "Save Changes" reaches the editors of every main window: each one whose
     // save condition holds saves; an unmodified one and a deselected one do not.
     void oneCommandManyWindows()
@@ -188,9 +353,9 @@ private Q_SLOTS:
         windows[0]->saveChangesAction()->setEnabled(true);
         windows[0]->saveChangesAction()->trigger();
         settle();
-        QStringList sets = harness.database->requests().filter(QStringLiteral("set"));
+        QStringList sets = harness.database->requests().filter(QStringLiteral("update"));
         sets.sort();
-        QCOMPARE(sets, (QStringList{QStringLiteral("set locations/a"), QStringLiteral("set locations/b")}));
+        QCOMPARE(sets, (QStringList{QStringLiteral("update locations/a"), QStringLiteral("update locations/b")}));
     }
 
     // The menu's state follows the last report of an editor.
@@ -291,7 +456,7 @@ private Q_SLOTS:
             QCOMPARE(title->text(), QStringLiteral("Lagoon"));
         } else {
             QTRY_VERIFY(!window);
-            QCOMPARE(harness.database->requests().filter(QStringLiteral("set areas/")).size(), 1);
+            QCOMPARE(harness.database->requests().filter(QStringLiteral("update areas/")).size(), 1);
         }
         delete window.data();
     }
@@ -337,9 +502,11 @@ private Q_SLOTS:
         QTest::keyClicks(editor->titleField(), QStringLiteral(" and Shows"));
         harness.database->clearRequests();
         QTest::keyClick(editor->titleField(), Qt::Key_S, Qt::ControlModifier);
-        QTRY_COMPARE(harness.database->requests(), QStringList{QStringLiteral("set iconCategories/rides")});
-        const DocumentFields written = *harness.database->document(QStringLiteral("iconCategories"), QStringLiteral("rides"));
-        QCOMPARE(*written.find(QStringLiteral("title"))->toString(), QStringLiteral("Rides and Shows"));
+        QTRY_COMPARE(harness.database->requests(), QStringList{QStringLiteral("update iconCategories/rides")});
+        const auto stored = [&] { return harness.database->document(QStringLiteral("iconCategories"), QStringLiteral("rides")); };
+        QTRY_VERIFY(stored());
+        QCOMPARE(*stored()->find(QStringLiteral("title"))->toString(), QStringLiteral("Rides and Shows"));
+        const DocumentFields written = *stored();
         QCOMPARE(written.find(QStringLiteral("icons"))->toArray()->size(), 2);
         settle();
         QVERIFY(grid->model()->isEditing());

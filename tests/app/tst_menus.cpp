@@ -338,11 +338,11 @@ private Q_SLOTS:
         MessageLog log;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(triggered.size(), 1);
-        QTRY_COMPARE(harness.database->requests().filter(QStringLiteral("set")).size(), 2);
+        QTRY_COMPARE(harness.database->requests().filter(QStringLiteral("update")).size(), 2);
         QTest::qWait(50);
-        QStringList sets = harness.database->requests().filter(QStringLiteral("set"));
+        QStringList sets = harness.database->requests().filter(QStringLiteral("update"));
         sets.sort();
-        QCOMPARE(sets, (QStringList{QStringLiteral("set locations/a"), QStringLiteral("set locations/b")}));
+        QCOMPARE(sets, (QStringList{QStringLiteral("update locations/a"), QStringLiteral("update locations/b")}));
         QVERIFY2(log.messages().filter(QStringLiteral("Ambiguous")).isEmpty(), qPrintable(log.messages().join('\n')));
     }
 
@@ -372,8 +372,8 @@ private Q_SLOTS:
         harness.database->clearRequests();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : second, Qt::Key_S,
                         Qt::ControlModifier);
-        QTRY_COMPARE(harness.database->requests().filter(QStringLiteral("set")),
-                     QStringList{QStringLiteral("set locations/a")});
+        QTRY_COMPARE(harness.database->requests().filter(QStringLiteral("update")),
+                     QStringList{QStringLiteral("update locations/a")});
 
         // Once the store has the save back, nothing is left to save: a window opened now
         // starts with "Save Changes" disabled.

@@ -256,7 +256,8 @@ void TestIconCategoryGrid::outsideNameKeptOnSave()
     fixture.database->clearRequests();
     QTest::mouseClick(fixture.grid.saveButton(), Qt::LeftButton);
     QVERIFY(!fixture.model().isEditing());
-    QTRY_COMPARE(fixture.database->requests(), QStringList{QStringLiteral("set iconCategories/rides")});
+    QTRY_COMPARE(fixture.database->requests(), QStringList{QStringLiteral("update iconCategories/rides")});
+    QTRY_VERIFY(fixture.storedCategory(QStringLiteral("rides"))->icons.contains(QStringLiteral("Icon/Zebra")));
 
     const IconCategory saved = *fixture.storedCategory(QStringLiteral("rides"));
     QCOMPARE(saved.icons, (QSet<QString>{QStringLiteral("Icon/Park"), QStringLiteral("Icon/Zebra"), outside}));

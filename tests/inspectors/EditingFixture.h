@@ -3,6 +3,7 @@
 #include "model/Area.h"
 #include "model/Location.h"
 #include "model/POI.h"
+#include "model/RecordDocuments.h"
 #include "model/Resort.h"
 #include "navigation/SelectionManager.h"
 #include "platform/InMemoryDatabase.h"
@@ -49,6 +50,23 @@ struct EditingFixture
                 groups.append(area);
         }
         store.setAreaGroups(groups);
+    }
+
+    // Puts the guide into the database and lets the store follow it through its
+    // listeners, so that its records carry revisions and another client can change
+    // them meanwhile (database->putDocument and removeDocument).
+    void followDatabase()
+    {
+        for (const Resort &resort : {r1, r2, r3, r4})
+            database->putDocument(RecordDocuments::resortsCollection(), resort.id,
+                                  RecordDocuments::writeResortDocument(resort));
+        for (const Location &location : {p1, h1, h2, p3})
+            database->putDocument(RecordDocuments::locationsCollection(), location.id,
+                                  RecordDocuments::writeLocationDocument(location));
+        for (const Area &area : {g1, a1, a2, g3})
+            database->putDocument(RecordDocuments::areasCollection(), area.id, RecordDocuments::writeAreaDocument(area));
+        store.addListeners(false);
+        QTRY_VERIFY(store.areas().size() == 4 && !store.areas().first().revision.value.isNone());
     }
 
     void failWrites(const QString &message = QStringLiteral("disk full"))

@@ -3,6 +3,7 @@
 #include "inspectors/AreaSession.h"
 #include "inspectors/LocationSession.h"
 #include "inspectors/ResortSession.h"
+#include "model/RecordDocuments.h"
 
 #include <QSignalSpy>
 
@@ -11,6 +12,19 @@ namespace {
 QString sidebarID(const SelectionManager &selection)
 {
     return selection.sidebar() ? selection.sidebar()->id : QString();
+}
+
+// Another client writes the stored location `id` with one field changed (or the
+// same fields again), and the store delivers it.
+void writeElsewhere(EditingFixture &f, const QString &id, const QString &field, const DocumentValue &value)
+{
+    const QString collection = RecordDocuments::locationsCollection();
+    DocumentFields fields = *f.database->document(collection, id);
+    if (!field.isEmpty())
+        fields.insert(field, value);
+    const DocumentRevision before = f.store.find<Location>(id)->revision.value;
+    f.database->putDocument(collection, id, fields);
+    QTRY_VERIFY(f.store.find<Location>(id)->revision.value != before);
 }
 
 QStringList contentIDs(const SelectionManager &selection)
@@ -163,8 +177,8 @@ private Q_SLOTS:
                  QStringLiteral("Renamed"));
     }
 
-    // The resort editor follows the store: a save does not adopt the copy, the
-    // listener's delivery does; a failed save leaves the edit in place.
+    // The resort editor saves like every kind: the record as written becomes the one
+    // shown, unmodified, and the save selects nothing.
     void resortFollowsStore()
     {
         EditingFixture f;
@@ -175,15 +189,199 @@ private Q_SLOTS:
         session.setEdited(next);
         session.save();
         EditingFixture::settle();
-        QVERIFY(session.isModified());
-        session.setGiven(f.store.resorts().first()); // unchanged store record: edits stay
-        QVERIFY(session.isModified());
-        session.setGiven(next); // the listener delivered the saved resort
         QVERIFY(!session.isModified());
-        QVERIFY(!f.selection.sidebar()); // a save selects nothing
+        QCOMPARE(session.given(), next);
+        QCOMPARE(session.edited(), next);
+        QVERIFY(!session.given().revision.value.isNone());
+        QVERIFY(!f.selection.sidebar());
     }
 
-    // Writes that are refused or have nothing to do.
+    // The editor follows the store: without an unsaved edit a change elsewhere is
+    // shown at once; with one the edit stays and the editor says what changed; a
+    // record deleted elsewhere can no longer be saved until the edit is discarded.
+    void followsTheStore_data()
+    {
+        QTest::addColumn<bool>("edit");        // the title typed before the change elsewhere
+        QTest::addColumn<QString>("elsewhere"); // the field written elsewhere, "same" or "deleted"
+        QTest::addColumn<EditorSession::StoreState>("state");
+        QTest::addColumn<QString>("title");     // shown afterwards
+        QTest::addColumn<qint64>("opening");
+        QTest::addColumn<QStringList>("changed");
+        using State = EditorSession::StoreState;
+        const QString stored = QStringLiteral("Location P1");
+        const QString mine = QStringLiteral("Mine");
+        const QString theirs = QStringLiteral("Theirs");
+        QTest::newRow("no edit, another year") << false << "opening" << State::current << stored << qint64(1999) << QStringList{};
+        QTest::newRow("no edit, another title") << false << "title" << State::current << theirs << qint64(2000) << QStringList{};
+        QTest::newRow("no edit, written again") << false << "same" << State::current << stored << qint64(2000) << QStringList{};
+        QTest::newRow("no edit, deleted") << false << "deleted" << State::deletedElsewhere << stored << qint64(2000) << QStringList{};
+        QTest::newRow("edit, another year") << true << "opening" << State::changedElsewhere << mine << qint64(2000)
+                                            << QStringList{"opening"};
+        QTest::newRow("edit, another title") << true << "title" << State::changedElsewhere << mine << qint64(2000)
+                                             << QStringList{"title"};
+        QTest::newRow("edit, written again") << true << "same" << State::current << mine << qint64(2000) << QStringList{};
+        QTest::newRow("edit, deleted") << true << "deleted" << State::deletedElsewhere << mine << qint64(2000) << QStringList{};
+    }
+    void followsTheStore()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QString, elsewhere);
+        QFETCH(EditorSession::StoreState, state);
+        QFETCH(QString, title);
+        QFETCH(qint64, opening);
+        QFETCH(QStringList, changed);
+        EditingFixture f;
+        f.followDatabase();
+        LocationSession session(f.store, f.selection, EditingContext::updating);
+        session.showStored(QStringLiteral("P1"));
+        if (edit) {
+            Location next = session.edited();
+            next.title = QStringLiteral("Mine");
+            session.setEdited(next);
+        }
+        if (elsewhere == u"deleted") {
+            f.database->removeDocument(RecordDocuments::locationsCollection(), QStringLiteral("P1"));
+            QTRY_VERIFY(!f.store.hasLocation(QStringLiteral("P1")));
+        } else if (elsewhere == u"same") {
+            writeElsewhere(f, QStringLiteral("P1"), QString(), {});
+        } else {
+            writeElsewhere(f, QStringLiteral("P1"), elsewhere,
+                           elsewhere == u"title" ? DocumentValue("Theirs") : DocumentValue(1999));
+        }
+        QCOMPARE(session.storeState(), state);
+        QCOMPARE(session.edited().title, title);
+        QCOMPARE(session.edited().opening, opening);
+        QCOMPARE(session.changedElsewhereFields(), changed);
+        QCOMPARE(session.isModified(), edit);
+        QCOMPARE(session.saveCondition(), edit && state != EditorSession::StoreState::deletedElsewhere);
+        QCOMPARE(session.holdsEditOfDeletedRecord(), edit && state == EditorSession::StoreState::deletedElsewhere);
+        // Discarding shows the record as stored now.
+        session.revert();
+        QVERIFY(!session.isModified());
+        QVERIFY(!session.holdsEditOfDeletedRecord());
+        if (const std::optional<Location> now = f.store.findLocation(QStringLiteral("P1")))
+            QCOMPARE(session.edited(), *now);
+    }
+
+    // Saving after a change elsewhere: merged when the fields differ, else a conflict
+    // that the user answers; either way the editor then shows what is stored.
+    void saveAfterAChangeElsewhere_data()
+    {
+        QTest::addColumn<QString>("theirField");
+        QTest::addColumn<QString>("answer"); // to a conflict: "keep", "stored", "cancel"
+        QTest::addColumn<QString>("storedTitle");
+        QTest::addColumn<qint64>("storedOpening");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("another field") << "opening" << "" << "Mine" << qint64(1999) << false;
+        QTest::newRow("the same field, keep mine") << "title" << "keep" << "Mine" << qint64(2005) << false;
+        QTest::newRow("the same field, use stored") << "title" << "stored" << "Theirs" << qint64(2005) << false;
+        QTest::newRow("the same field, cancel") << "title" << "cancel" << "Theirs" << qint64(2000) << true;
+    }
+    void saveAfterAChangeElsewhere()
+    {
+        QFETCH(QString, theirField);
+        QFETCH(QString, answer);
+        QFETCH(QString, storedTitle);
+        QFETCH(qint64, storedOpening);
+        QFETCH(bool, modified);
+        EditingFixture f;
+        f.followDatabase();
+        LocationSession session(f.store, f.selection, EditingContext::updating);
+        QSignalSpy conflicts(&session, &EditorSession::conflictFound);
+        QSignalSpy failed(&session, &EditorSession::writeFailed);
+        session.showStored(QStringLiteral("P1"));
+        Location next = session.edited();
+        next.title = QStringLiteral("Mine");
+        if (theirField == u"title")
+            next.opening = 2005;
+        session.setEdited(next);
+        writeElsewhere(f, QStringLiteral("P1"), theirField,
+                       theirField == u"title" ? DocumentValue("Theirs") : DocumentValue(1999));
+
+        session.save();
+        QTRY_COMPARE(session.pendingWrites(), 0);
+        QCOMPARE(conflicts.count(), answer.isEmpty() ? 0 : 1);
+        if (!answer.isEmpty()) {
+            const auto conflict = conflicts.first().at(0).value<SaveConflict>();
+            QCOMPARE(conflict.fields.size(), 1);
+            QCOMPARE(conflict.fields.first().field, QStringLiteral("title"));
+            QCOMPARE(conflict.fields.first().mine, DocumentValue("Mine"));
+            QCOMPARE(conflict.fields.first().stored, DocumentValue("Theirs"));
+            QVERIFY(conflicts.first().at(1).toString().contains(QStringLiteral("\u201CMine\u201D (P1)")));
+            QVERIFY(session.isModified()); // nothing written, the edit kept
+            if (answer != u"cancel") {
+                const auto choice = answer == u"keep" ? ConflictResolution::Choice::keepMine
+                                                      : ConflictResolution::Choice::useStored;
+                session.resolveConflict({choice, conflict.storedRevision});
+                QTRY_COMPARE(session.pendingWrites(), 0);
+            }
+        }
+        QCOMPARE(failed.count(), 0);
+        const DocumentFields stored = *f.database->document(RecordDocuments::locationsCollection(), QStringLiteral("P1"));
+        QCOMPARE(*stored.find(QStringLiteral("title")), DocumentValue(storedTitle));
+        QCOMPARE(*stored.find(QStringLiteral("opening")), DocumentValue(storedOpening));
+        QCOMPARE(session.isModified(), modified);
+        if (!modified) {
+            QCOMPARE(session.edited().title, storedTitle);
+            QCOMPARE(session.edited().opening, storedOpening);
+            QCOMPARE(session.storeState(), EditorSession::StoreState::current);
+            // The store's delivery of what was written changes nothing shown.
+            QTRY_COMPARE(f.store.findLocation(QStringLiteral("P1"))->title, storedTitle);
+            QVERIFY(!session.isModified());
+        }
+    }
+
+    // Saving under a new identifier writes a copy and leaves the stored record; the
+    // editor then shows the copy, unmodified.
+    void saveUnderANewIdentifier()
+    {
+        EditingFixture f;
+        f.followDatabase();
+        LocationSession session(f.store, f.selection, EditingContext::updating);
+        session.showStored(QStringLiteral("H1"));
+        Location next = session.edited();
+        next.id = QStringLiteral("H9");
+        next.title = QStringLiteral("Copy");
+        session.setEdited(next);
+        session.save();
+        QTRY_COMPARE(session.pendingWrites(), 0);
+        const QString collection = RecordDocuments::locationsCollection();
+        QCOMPARE(*f.database->document(collection, QStringLiteral("H9"))->find(QStringLiteral("title")), DocumentValue("Copy"));
+        QCOMPARE(*f.database->document(collection, QStringLiteral("H1"))->find(QStringLiteral("title")),
+                 DocumentValue(f.h1.title));
+        QVERIFY(!session.isModified());
+        QCOMPARE(session.given().id, QStringLiteral("H9"));
+        QCOMPARE(session.storeState(), EditorSession::StoreState::current);
+        QTRY_VERIFY(f.store.hasLocation(QStringLiteral("H9")));
+        session.showStored(QStringLiteral("H9")); // the frame selects the copy
+        QVERIFY(!session.isModified());
+        QCOMPARE(session.edited().title, QStringLiteral("Copy"));
+    }
+
+    // The record shown for an identifier: the store's, else a stand-in under that
+    // identifier (the same while it stays), followed once the store has it.
+    void showStored()
+    {
+        EditingFixture f;
+        f.followDatabase();
+        LocationSession session(f.store, f.selection, EditingContext::updating);
+        session.showStored(QStringLiteral("P1"));
+        QCOMPARE(session.given(), *f.store.findLocation(QStringLiteral("P1")));
+        session.showStored(QStringLiteral("L9"));
+        QCOMPARE(session.given().id, QStringLiteral("L9"));
+        QCOMPARE(session.given().title, Location::placeholderTitle());
+        const Location standIn = session.given();
+        session.showStored(QStringLiteral("L9"));
+        QCOMPARE(session.given(), standIn);
+        QCOMPARE(session.storeState(), EditorSession::StoreState::current); // never stored: not deleted
+        Location stored = f.h1;
+        stored.id = QStringLiteral("L9");
+        f.database->putDocument(RecordDocuments::locationsCollection(), stored.id,
+                                RecordDocuments::writeLocationDocument(stored));
+        QTRY_COMPARE(session.edited().title, f.h1.title);
+        QVERIFY(!session.isModified());
+    }
+
     void nothingToSave()
     {
         EditingFixture f;
@@ -196,7 +394,7 @@ private Q_SLOTS:
         session.save();
         session.create(); // updating mode
         EditingFixture::settle();
-        QVERIFY(f.database->requests().filter(QStringLiteral("set")).isEmpty());
+        QVERIFY(f.database->requests().filter(QStringLiteral("update")).isEmpty());
     }
 
     // Delete is offered as the store says, deletes the stored record (not the
@@ -257,6 +455,16 @@ private Q_SLOTS:
         QVERIFY(poi.locations.append(place));
         f.store.setPOIs({poi});
         QVERIFY(!areas.showDeleteButton());
+
+        // By identifier: a group with a member, and a resort whose record changed since
+        // its locations were read, still have what refers to them.
+        areas.setGiven(f.g1);
+        QVERIFY(!areas.showDeleteButton());
+        Resort renamed = f.r1;
+        renamed.title = QStringLiteral("Renamed");
+        f.store.setResorts({renamed, f.r2, f.r3, f.r4});
+        resorts.setGiven(renamed);
+        QVERIFY(!resorts.showDeleteButton());
     }
 
     // Creating: the template under a fresh identifier, the defaults of the creation

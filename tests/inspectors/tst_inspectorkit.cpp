@@ -38,6 +38,9 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <limits>
+#include <optional>
+
+Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
 
@@ -119,34 +122,44 @@ class TestInspectorKit : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // What a coordinates text holds: a pair, nothing (empty), or an invalid entry.
     void coordinatesText_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
         QTest::addColumn<bool>("present");
         QTest::addColumn<double>("latitude");
         QTest::addColumn<double>("longitude");
-        QTest::newRow("a pasted pair") << "48.858370, 2.294481" << true << 48.85837 << 2.294481;
-        QTest::newRow("negative") << "-33.856784, 151.215297" << true << -33.856784 << 151.215297;
-        QTest::newRow("leading separator") << ", 48.1, 2.3" << true << 48.1 << 2.3;
-        QTest::newRow("grouping") << "1,234.5, 2" << true << 1234.5 << 2.0;
-        QTest::newRow("no space") << "48.1,2.3" << false << 0.0 << 0.0;
-        QTest::newRow("three pieces") << "1, 2, 3" << false << 0.0 << 0.0;
-        QTest::newRow("letters") << "north, 2.3" << false << 0.0 << 0.0;
-        QTest::newRow("nan") << "nan, 2.3" << false << 0.0 << 0.0;
-        QTest::newRow("inf") << "1.0, inf" << false << 0.0 << 0.0;
-        QTest::newRow("beyond a double") << "1e999, 2" << false << 0.0 << 0.0;
-        QTest::newRow("half typed") << "48.1, " << false << 0.0 << 0.0;
+        QTest::newRow("a pasted pair") << "48.858370, 2.294481" << true << true << 48.85837 << 2.294481;
+        QTest::newRow("negative") << "-33.856784, 151.215297" << true << true << -33.856784 << 151.215297;
+        QTest::newRow("leading separator") << ", 48.1, 2.3" << true << true << 48.1 << 2.3;
+        QTest::newRow("grouping") << "1,234.5, 2" << true << true << 1234.5 << 2.0;
+        QTest::newRow("empty") << "" << true << false << 0.0 << 0.0;
+        QTest::newRow("blanks") << "   " << true << false << 0.0 << 0.0;
+        QTest::newRow("no space") << "48.1,2.3" << false << false << 0.0 << 0.0;
+        QTest::newRow("one number") << "48.1" << false << false << 0.0 << 0.0;
+        QTest::newRow("three pieces") << "1, 2, 3" << false << false << 0.0 << 0.0;
+        QTest::newRow("letters") << "abc" << false << false << 0.0 << 0.0;
+        QTest::newRow("a letter for a number") << "north, 2.3" << false << false << 0.0 << 0.0;
+        QTest::newRow("nan") << "nan, nan" << false << false << 0.0 << 0.0;
+        QTest::newRow("inf") << "1.0, inf" << false << false << 0.0 << 0.0;
+        QTest::newRow("beyond a double") << "1e999, 2" << false << false << 0.0 << 0.0;
+        QTest::newRow("half typed") << "48.1, " << false << false << 0.0 << 0.0;
     }
     void coordinatesText()
     {
         QFETCH(QString, text);
+        QFETCH(bool, valid);
         QFETCH(bool, present);
-        const CoordinatesInputField::Coordinates parsed = CoordinatesInputField::parse(text);
-        QCOMPARE(parsed.latitude.has_value(), present);
-        QCOMPARE(parsed.longitude.has_value(), present);
+        const std::optional<CoordinatesInputField::Coordinates> parsed = CoordinatesInputField::parse(text);
+        QCOMPARE(parsed.has_value(), valid);
+        if (!parsed)
+            return;
+        QCOMPARE(parsed->latitude.has_value(), present);
+        QCOMPARE(parsed->longitude.has_value(), present);
         if (present) {
-            QTEST(*parsed.latitude, "latitude");
-            QTEST(*parsed.longitude, "longitude");
+            QTEST(*parsed->latitude, "latitude");
+            QTEST(*parsed->longitude, "longitude");
         }
     }
 
@@ -176,6 +189,78 @@ private Q_SLOTS:
         QCOMPARE(field->cursorPosition(), field->text().size());
         editor.session().revert();
         QCOMPARE(field->text(), QString());
+    }
+
+    // Text that is no pair of numbers is an invalid entry: marked, nothing written,
+    // Save (and Create) held back with the reason; leaving the field shows what the
+    // record holds. An empty field means no coordinates.
+    void coordinatesEntry_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<std::optional<double>>("latitude"); // the record's afterwards
+        QTest::addColumn<QString>("shownAfterwards");        // once the field lost focus
+        const std::optional<double> kept = 48.0;
+        const QString keptText = QStringLiteral("48.000000, 2.000000");
+        QTest::newRow("a pair") << "48.1, 2.5" << true << std::optional<double>(48.1) << "48.100000, 2.500000";
+        QTest::newRow("half a pair") << "48.1" << false << kept << keptText;
+        QTest::newRow("letters") << "abc" << false << kept << keptText;
+        QTest::newRow("not a number") << "nan, nan" << false << kept << keptText;
+        QTest::newRow("beyond a double") << "1e999, 2" << false << kept << keptText;
+        QTest::newRow("no space") << "48.1,2.5" << false << kept << keptText;
+        QTest::newRow("empty") << "" << true << std::optional<double>() << "";
+    }
+    void coordinatesEntry()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, valid);
+        QFETCH(std::optional<double>, latitude);
+        QFETCH(QString, shownAfterwards);
+        EditingFixture f;
+        Resort placed = f.r1;
+        placed.latitude = 48.0;
+        placed.longitude = 2.0;
+        f.store.setResorts({placed, f.r2, f.r3, f.r4});
+        for (EditingContext context : {EditingContext::updating, EditingContext::creating}) {
+            EditorEnvironment env = environment(f);
+            env.context = context;
+            ResortInspector editor(env);
+            if (context == EditingContext::updating) {
+                editor.showRecord(QStringLiteral("R1"));
+            } else {
+                editor.session().prepareForCreation();
+                Resort next = editor.resortSession().edited();
+                next.latitude = 48.0;
+                next.longitude = 2.0;
+                editor.resortSession().setGiven(next);
+            }
+            editor.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            typeInto(editor.titleView()->titleFields()->titleField(), QStringLiteral(" Bay"));
+            auto *field = editor.findChild<CoordinatesInputField *>();
+            QCOMPARE(field->text(), QStringLiteral("48.000000, 2.000000"));
+            // Typed over the whole text, as a pair pasted over another.
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            if (typed.isEmpty())
+                QTest::keyClick(field, Qt::Key_Backspace);
+            QTest::keyClicks(field, typed);
+            QCOMPARE(field->text(), typed);
+            QCOMPARE(field->isEntryValid(), valid);
+            QCOMPARE(field->toolTip().isEmpty(), valid);
+            QCOMPARE(editor.resortSession().edited().latitude, latitude);
+            QPushButton *button = context == EditingContext::updating ? editor.actions()->saveButton()
+                                                                      : editor.actions()->createButton();
+            QCOMPARE(button->isEnabled(), valid);
+            QCOMPARE(button->toolTip(), valid ? QString() : CoordinatesInputField::invalidEntryText());
+            QVERIFY(field->palette().color(QPalette::Base) != editor.palette().color(QPalette::Base) || valid);
+            // Leaving the field: what the record holds, and Save as the rest of the edit allows.
+            editor.titleView()->titleFields()->titleField()->setFocus();
+            QTRY_VERIFY(!field->hasFocus());
+            QCOMPARE(field->text(), shownAfterwards);
+            QVERIFY(field->isEntryValid());
+            QVERIFY(button->isEnabled());
+        }
     }
 
     void numberField_data()
@@ -450,12 +535,12 @@ private Q_SLOTS:
         // A signal on the channel saves when the condition holds.
         channel.sendSaveItem();
         EditingFixture::settle();
-        QCOMPARE(f.database->requests().filter(QStringLiteral("set")), QStringList{QStringLiteral("set locations/H1")});
+        QCOMPARE(f.database->requests().filter(QStringLiteral("update")), QStringList{QStringLiteral("update locations/H1")});
         QCOMPARE(reports.count(), 3);
         QCOMPARE(reports.at(2).at(0).toBool(), false);
         channel.sendSaveItem(); // nothing to save now
         EditingFixture::settle();
-        QCOMPARE(f.database->requests().filter(QStringLiteral("set")).size(), 1);
+        QCOMPARE(f.database->requests().filter(QStringLiteral("update")).size(), 1);
 
         // Going away reports nothing, and a detached bar saves nothing.
         typeInto(editor.titleView()->titleFields()->titleField(), QStringLiteral("d"));
@@ -463,7 +548,7 @@ private Q_SLOTS:
         editor.detach();
         channel.sendSaveItem();
         EditingFixture::settle();
-        QCOMPARE(f.database->requests().filter(QStringLiteral("set")).size(), 1);
+        QCOMPARE(f.database->requests().filter(QStringLiteral("update")).size(), 1);
         editor.hide();
         QCOMPARE(reports.count(), 4);
     }
@@ -640,7 +725,7 @@ private Q_SLOTS:
         QVERIFY(!editor.session().isModified());
         editor.session().save();
         EditingFixture::settle();
-        QVERIFY(f.database->requests().filter(QStringLiteral("set")).isEmpty());
+        QVERIFY(f.database->requests().filter(QStringLiteral("update")).isEmpty());
     }
 
     // The frame's branches.
@@ -686,8 +771,8 @@ private Q_SLOTS:
         QCOMPARE(inspector.editor() != nullptr, editing);
     }
 
-    // The editor stays while records of its kind are selected, and follows them;
-    // the resort editor follows the store, the others only a new selection.
+    // The editor stays while records of its kind are selected, and follows them and
+    // the store's record of the one shown; an unsaved edit is never replaced.
     void frameKeepsEditor()
     {
         EditingFixture f;
@@ -716,7 +801,7 @@ private Q_SLOTS:
         EditingFixture::settle();
         QCOMPARE(session.edited(), stored);
 
-        // The resort editor is handed the store's record at every change.
+        // The resort editor follows the store's record like the others.
         f.selection.setContent({});
         EditingFixture::settle();
         auto *resortEditor = qobject_cast<ResortInspector *>(inspector.editor());
@@ -726,6 +811,76 @@ private Q_SLOTS:
         f.store.setResorts({renamed, f.r2, f.r3, f.r4});
         EditingFixture::settle();
         QCOMPARE(resortEditor->resortSession().edited().title, QStringLiteral("Renamed elsewhere"));
+    }
+    // A resort saved under a new identifier: the editor shows the copy, unmodified,
+    // while the sidebar still selects the resort it came from, which stays; the
+    // identifier field says so before the save.
+    void saveUnderANewIdentifierInTheFrame()
+    {
+        EditingFixture f;
+        f.followDatabase();
+        Inspector inspector(f.store, f.selection, nullptr);
+        inspector.show();
+        f.selection.select(SidebarItem::forResort(f.r4));
+        QTRY_VERIFY(qobject_cast<ResortInspector *>(inspector.editor()));
+        auto *editor = qobject_cast<ResortInspector *>(inspector.editor());
+        IDTextField *id = editor->titleView()->idField();
+        QCOMPARE(id->toolTip(), QString());
+        id->setFocus();
+        QTest::keyClick(id, Qt::Key_End);
+        QTest::keyClicks(id, QStringLiteral("-copy"));
+        QCOMPARE(id->toolTip(), IDTextField::copyText(QStringLiteral("R4")));
+        QTest::mouseClick(editor->actions()->saveButton(), Qt::LeftButton);
+        QTRY_VERIFY(f.store.hasResort(QStringLiteral("R4-copy")));
+        EditingFixture::settle();
+        QCOMPARE(inspector.editor(), editor);
+        QVERIFY(!editor->session().isModified());
+        QCOMPARE(editor->resortSession().given().id, QStringLiteral("R4-copy"));
+        QCOMPARE(id->text(), QStringLiteral("R4-copy"));
+        QCOMPARE(id->toolTip(), QString());
+        QVERIFY(f.store.hasResort(QStringLiteral("R4")));
+        QCOMPARE(f.selection.sidebar()->id, QStringLiteral("R4"));
+    }
+
+    // A change elsewhere while an edit is kept is said above the action bar, with
+    // the changed fields in its tooltip; a record deleted elsewhere keeps its editor,
+    // Save held back, until the edit is discarded, and then the frame moves on.
+    void frameKeepsEditOfDeletedRecord()
+    {
+        EditingFixture f;
+        Inspector inspector(f.store, f.selection, nullptr);
+        inspector.resize(400, 800);
+        inspector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&inspector));
+        f.selection.select(SidebarItem::forResort(f.r1), QList<ItemRepresentable>{toItem(f.h1)});
+        QTRY_VERIFY(qobject_cast<LocationInspector *>(inspector.editor()));
+        auto *editor = qobject_cast<LocationInspector *>(inspector.editor());
+        QLineEdit *title = editor->titleView()->titleFields()->titleField();
+        title->setFocus();
+        QTest::keyClick(title, Qt::Key_End);
+        QTest::keyClicks(title, QStringLiteral(" West"));
+        QVERIFY(!editor->elsewhereLine()->isVisible());
+
+        Location changed = f.h1;
+        changed.opening = 1971;
+        f.store.setLocations({f.p1, changed, f.h2, f.p3});
+        QTRY_VERIFY(editor->elsewhereLine()->isVisible());
+        QCOMPARE(editor->elsewhereLine()->text(), QStringLiteral("This record was changed elsewhere."));
+        QVERIFY2(editor->elsewhereLine()->toolTip().contains(QStringLiteral("Opening Year")),
+                 qPrintable(editor->elsewhereLine()->toolTip()));
+        QCOMPARE(title->text(), QStringLiteral("Location H1 West"));
+        QVERIFY(editor->actions()->saveButton()->isEnabled());
+        QVERIFY(editor->elsewhereLine()->geometry().bottom() <= editor->actions()->geometry().top());
+
+        f.store.setLocations({f.p1, f.h2, f.p3});
+        QTRY_COMPARE(editor->elsewhereLine()->text(), QStringLiteral("This record was deleted elsewhere."));
+        EditingFixture::settle();
+        QCOMPARE(inspector.editor(), editor);
+        QCOMPARE(title->text(), QStringLiteral("Location H1 West"));
+        QVERIFY(!editor->actions()->saveButton()->isEnabled());
+        QCOMPARE(editor->actions()->saveButton()->toolTip(), QStringLiteral("This record was deleted elsewhere."));
+        QTest::mouseClick(editor->actions()->discardButton(), Qt::LeftButton);
+        QTRY_COMPARE(inspector.branch(), Inspector::Branch::notImplemented);
     }
 };
 

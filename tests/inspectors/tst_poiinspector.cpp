@@ -4,6 +4,7 @@
 #include "ComboBoxes.h"
 #include "POIFixture.h"
 
+#include "inspectors/CoordinatesInputField.h"
 #include "inspectors/CreationWindow.h"
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorActions.h"
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void categoryTypeAndIcon();
     void statusOpeningAndResort();
     void typingInAPlaceKeepsFocus();
+    void invalidPlaceCoordinates();
     void saveFromTheCategoriesView();
     void discardRestoresPlaces();
     void newPointOfInterest_data();
@@ -185,6 +187,41 @@ void TestPOIInspector::typingInAPlaceKeepsFocus()
     QCOMPARE(field->text(), QStringLiteral("-33.856784, 151.215297"));
     QCOMPARE(editor.poiSession().edited().locations.at(1).latitude, std::optional<double>(-33.856784));
     QVERIFY(editor.actions()->saveButton()->isEnabled());
+}
+
+// Text in a place's coordinates that is no pair of numbers holds back saving, with
+// the reason; leaving the field, or removing the place, withdraws it.
+void TestPOIInspector::invalidPlaceCoordinates()
+{
+    Column c;
+    c.selectInResort();
+    QTRY_VERIFY(c.editor());
+    QVERIFY(QTest::qWaitForWindowExposed(&c.inspector));
+    POIInspector &editor = *c.editor();
+    QLineEdit *title = editor.titleView()->titleFields()->titleField();
+    title->setFocus();
+    QTest::keyClicks(title, QStringLiteral(" II"));
+    QPushButton *save = editor.actions()->saveButton();
+    QVERIFY(save->isEnabled());
+
+    CoordinatesInputField *field = editor.places()->rows().at(1)->coordinatesField();
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("48.1"));
+    QVERIFY(!field->isEntryValid());
+    QVERIFY(!save->isEnabled());
+    QCOMPARE(save->toolTip(), CoordinatesInputField::invalidEntryText());
+    QVERIFY(!editor.poiSession().edited().locations.at(1).latitude);
+    title->setFocus();
+    QTRY_COMPARE(field->text(), QString());
+    QVERIFY(save->isEnabled());
+
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    QVERIFY(!save->isEnabled());
+    QTest::mouseClick(editor.places()->rows().at(1)->removeButton(), Qt::LeftButton);
+    QCOMPARE(editor.poiSession().edited().locations.size(), 1);
+    QVERIFY(save->isEnabled());
+    QCOMPARE(save->toolTip(), QString());
 }
 
 void TestPOIInspector::saveFromTheCategoriesView()

@@ -417,13 +417,16 @@ void TestPOIRules::coordinates_data()
     QTest::newRow("negative") << "-33.856784, 151.215297" << "-33.856784, 151.215297";
     QTest::newRow("zero") << "0, 0" << "0.000000, 0.000000";
     QTest::newRow("leading separator") << ", 48.1, 11.5" << "48.100000, 11.500000";
-    QTest::newRow("no space") << "48.1,11.5" << "";
-    QTest::newRow("three parts") << "1, 2, 3" << "";
-    QTest::newRow("letters") << "north, 2" << "";
-    QTest::newRow("half typed") << "48.1, " << "";
-    QTest::newRow("nan") << "nan, 2" << "";
-    QTest::newRow("inf") << "1, inf" << "";
-    QTest::newRow("overflow") << "1e999, 2" << "";
+    QTest::newRow("empty: no coordinates") << "" << "";
+    // Text that is no pair changes nothing: the place keeps what it had.
+    const QString kept = QStringLiteral("1.000000, 2.000000");
+    QTest::newRow("no space") << "48.1,11.5" << kept;
+    QTest::newRow("three parts") << "1, 2, 3" << kept;
+    QTest::newRow("letters") << "north, 2" << kept;
+    QTest::newRow("half typed") << "48.1, " << kept;
+    QTest::newRow("nan") << "nan, 2" << kept;
+    QTest::newRow("inf") << "1, inf" << kept;
+    QTest::newRow("overflow") << "1e999, 2" << kept;
 }
 
 void TestPOIRules::coordinates()

@@ -62,7 +62,7 @@ void TestPOISession::shownRecordIsNormalised()
     QCOMPARE(session.edited().icon, QStringLiteral("Icon/SnacksDrinks"));
     QVERIFY(session.isModified());
     settle();
-    QVERIFY(database(g).requests().filter(QStringLiteral("set")).isEmpty());
+    QVERIFY(database(g).requests().filter(QStringLiteral("update")).isEmpty());
 
     // Right after another dining record nothing changes.
     POI second = dining;
@@ -83,7 +83,7 @@ void TestPOISession::shownRecordIsNormalised()
     QCOMPARE(session.edited().icon, QStringLiteral("Icon/SnacksDrinks"));
     QVERIFY(session.isModified());
     settle();
-    QVERIFY(database(g).requests().filter(QStringLiteral("set")).isEmpty());
+    QVERIFY(database(g).requests().filter(QStringLiteral("update")).isEmpty());
 }
 
 void TestPOISession::categoryChangeThroughTheSession()

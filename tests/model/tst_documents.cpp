@@ -74,7 +74,7 @@ private Q_SLOTS:
     void unresolvedReferenceKeepsItsID();
     void missingReferenceGetsFreshPlaceholder();
     void unresolvedPlacesAreKept();
-    void nonStringIconsAndUsageDropSingly();
+    void nonStringIconsAreKeptAndUsageDropsSingly();
     void extremeNumbers_data();
     void extremeNumbers();
 
@@ -828,7 +828,7 @@ void TestDocuments::unresolvedPlacesAreKept()
 }
 
 // A non-string element of "icons" or "usage" is dropped on its own.
-void TestDocuments::nonStringIconsAndUsageDropSingly()
+void TestDocuments::nonStringIconsAreKeptAndUsageDropsSingly()
 {
     using Array = DocumentValue::Array;
     const IconCategory category = RecordDocuments::iconCategoryFromDocument(
@@ -837,6 +837,9 @@ void TestDocuments::nonStringIconsAndUsageDropSingly()
           {"usage", Array{"pois", true, "areas", Fields{}, "nonsense"}}}});
     QCOMPARE(category.icons, (QSet<QString>{"Icon/Star", "Icon/Paw"}));
     QCOMPARE(category.usage, (QSet<IconCategoryUsage>{IconCategoryUsage::pois, IconCategoryUsage::areas}));
+    // The icons that are no names are written again after the names, as they were.
+    QCOMPARE(*RecordDocuments::writeIconCategoryDocument(category).find("icons"),
+             DocumentValue(Array{"Icon/Paw", "Icon/Star", 7, nullptr, Array{"Icon/Park"}}));
 }
 
 // Numbers outside the 64-bit range saturate and NaN gives 0; coordinates that

@@ -790,8 +790,8 @@ private Q_SLOTS:
                 QCOMPARE(*outcome, std::optional<DatabaseError>());
                 QVERIFY(capture.printed.isEmpty());
                 QCOMPARE(after.has_value(), !isDelete);
-                if (after)
-                    QVERIFY(!after->contains(QStringLiteral("old"))); // replaced whole, not merged
+                if (after) // the record's fields written over the stored ones, the others kept
+                    QVERIFY(after->contains(QStringLiteral("old")) && after->contains(QStringLiteral("title")));
             }
             // The arrays change only through a listener.
             QVERIFY(store.resorts().isEmpty() && store.pois().isEmpty() && store.iconCategories().isEmpty());
