@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts and stops the Cloud Firestore and Authentication emulators for the tests.
 #
-#   scripts/emulators.sh start   start both on 127.0.0.1 with free ports, wait until they
-#                                answer and write their environment to the env file
+#   scripts/emulators.sh start   start both on 127.0.0.1, wait until they answer and write
+#                                their environment to the env file; the ports are
+#                                ZEFA_FIRESTORE_PORT and ZEFA_AUTH_PORT when set, free
+#                                ones otherwise
 #   scripts/emulators.sh stop    stop both
 #   scripts/emulators.sh env     print the env file (source it: `. <(scripts/emulators.sh env)`)
 #
@@ -32,6 +34,11 @@ firestore_launcher() {
         [[ -n "$c" && -x "$c" ]] && { echo "$c"; return 0; }
     done
     return 1
+}
+
+# Whether something already listens on the port of 127.0.0.1.
+port_in_use() {
+    python3 -c 'import socket, sys; s = socket.socket(); sys.exit(0 if s.connect_ex(("127.0.0.1", int(sys.argv[1]))) == 0 else 1)' "$1"
 }
 
 free_port() {
@@ -76,18 +83,22 @@ start() {
     local launcher
     if launcher="$(firestore_launcher)" && command -v java >/dev/null; then
         local port
-        port="$(free_port)"
-        setsid "$launcher" start --host=127.0.0.1 --port="$port" >"$state/firestore.log" 2>&1 </dev/null &
-        echo $! >"$state/firestore.pid"
-        if wait_until_answers Firestore "http://127.0.0.1:$port/" "$(cat "$state/firestore.pid")" \
-            "$state/firestore.log"; then
-            {
-                echo "export FIRESTORE_EMULATOR_HOST=127.0.0.1:$port"
-                echo "export ZEFA_FIRESTORE_EMULATOR=$launcher"
-            } >>"$env_file"
-            echo "emulators: Firestore emulator on 127.0.0.1:$port"
+        port="${ZEFA_FIRESTORE_PORT:-$(free_port)}"
+        if port_in_use "$port"; then
+            missing+=("Firestore emulator (port $port is in use)")
         else
-            missing+=("Firestore emulator (did not start)")
+            setsid "$launcher" start --host=127.0.0.1 --port="$port" >"$state/firestore.log" 2>&1 </dev/null &
+            echo $! >"$state/firestore.pid"
+            if wait_until_answers Firestore "http://127.0.0.1:$port/" "$(cat "$state/firestore.pid")" \
+                "$state/firestore.log"; then
+                {
+                    echo "export FIRESTORE_EMULATOR_HOST=127.0.0.1:$port"
+                    echo "export ZEFA_FIRESTORE_EMULATOR=$launcher"
+                } >>"$env_file"
+                echo "emulators: Firestore emulator on 127.0.0.1:$port"
+            else
+                missing+=("Firestore emulator (did not start)")
+            fi
         fi
     else
         missing+=("Firestore emulator (install google-cloud-cli-firestore-emulator and Java)")
@@ -105,9 +116,12 @@ start() {
         fi
         if [[ -x "$tools/node_modules/.bin/firebase" ]]; then
             local port hub
-            port="$(free_port)"
+            port="${ZEFA_AUTH_PORT:-$(free_port)}"
             hub="$(free_port)"
-            cat >"$tools/firebase.json" <<EOF
+            if port_in_use "$port"; then
+                missing+=("Authentication emulator (port $port is in use)")
+            else
+                cat >"$tools/firebase.json" <<EOF
 {
   "emulators": {
     "auth": { "host": "127.0.0.1", "port": $port },
@@ -117,16 +131,17 @@ start() {
   }
 }
 EOF
-            CI=true NO_UPDATE_NOTIFIER=1 setsid bash -c 'cd "$1" && shift && exec "$@"' _ "$tools" \
-                ./node_modules/.bin/firebase emulators:start --only auth --project "$project" \
-                >"$state/auth.log" 2>&1 </dev/null &
-            echo $! >"$state/auth.pid"
-            if wait_until_answers Authentication "http://127.0.0.1:$port/" "$(cat "$state/auth.pid")" \
-                "$state/auth.log"; then
-                echo "export FIREBASE_AUTH_EMULATOR_HOST=127.0.0.1:$port" >>"$env_file"
-                echo "emulators: Authentication emulator on 127.0.0.1:$port"
-            else
-                missing+=("Authentication emulator (did not start)")
+                CI=true NO_UPDATE_NOTIFIER=1 setsid bash -c 'cd "$1" && shift && exec "$@"' _ "$tools" \
+                    ./node_modules/.bin/firebase emulators:start --only auth --project "$project" \
+                    >"$state/auth.log" 2>&1 </dev/null &
+                echo $! >"$state/auth.pid"
+                if wait_until_answers Authentication "http://127.0.0.1:$port/" "$(cat "$state/auth.pid")" \
+                    "$state/auth.log"; then
+                    echo "export FIREBASE_AUTH_EMULATOR_HOST=127.0.0.1:$port" >>"$env_file"
+                    echo "emulators: Authentication emulator on 127.0.0.1:$port"
+                else
+                    missing+=("Authentication emulator (did not start)")
+                fi
             fi
         else
             missing+=("Authentication emulator (firebase-tools not installed)")

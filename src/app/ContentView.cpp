@@ -16,12 +16,15 @@
 #include "platform/SignInService.h"
 #include "store/CommandManager.h"
 #include "store/FirestoreManager.h"
+#include "store/NotificationCenter.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +50,7 @@ const char *const alertMessageSource =
     QT_TRANSLATE_NOOP("ContentView", "The authentication with the database failed. Please notify the developer.");
 const char *const quitSource = QT_TRANSLATE_NOOP("ContentView", "Quit ZEFA");
 const char *const createItemSource = QT_TRANSLATE_NOOP("ContentView", "Create Item");
+const char *const cannotReachSource = QT_TRANSLATE_NOOP("ContentView", "Can't reach the database. Retrying…");
 
 // Widgets that take typed text keep the focus for themselves, not for the content.
 bool takesText(const QWidget *widget)
@@ -92,6 +96,29 @@ QString ContentView::quitButtonText()
 QString ContentView::createItemText()
 {
     return tr(createItemSource);
+}
+
+QString ContentView::cannotReachText()
+{
+    return tr(cannotReachSource);
+}
+
+QString ContentView::connectionText(const DatabaseReachability &reachability,
+                                    const std::optional<SignInProblem> &signInProblem)
+{
+    if (!reachability.reachable) {
+        if (!reachability.lastContact)
+            return cannotReachText();
+        const QDateTime contact = reachability.lastContact->toLocalTime();
+        const QLocale locale;
+        QString when = locale.toString(contact.time(), QStringLiteral("HH:mm:ss"));
+        if (contact.date() != QDate::currentDate())
+            when = locale.toString(contact.date(), QLocale::ShortFormat) + u' ' + when;
+        return tr("%1 Last contact: %2").arg(cannotReachText(), when);
+    }
+    if (signInProblem)
+        return signInProblem->description;
+    return QString();
 }
 
 ContentView::ContentView(Services services, QWidget *parent)
@@ -146,6 +173,13 @@ ContentView::ContentView(Services services, QWidget *parent)
     connect(m_services.store, &FirestoreManager::unreadableDocumentsChanged, this,
             &ContentView::showUnreadableDocuments);
     showUnreadableDocuments();
+    if (DocumentDatabase *database = m_services.store->database())
+        connect(database, &DocumentDatabase::reachabilityChanged, this, &ContentView::showConnection);
+    if (m_services.signIn)
+        connect(m_services.signIn, &SignInService::renewalProblemChanged, this, &ContentView::showConnection);
+    showConnection();
+    connect(NotificationCenter::defaultCenter(), &NotificationCenter::posted, this,
+            &ContentView::selectCategoriesInAnEmptyDatabase);
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { trackFocus(now); });
     connect(m_services.lock, &AppLock::lockedChanged, this, [this](bool locked) {
@@ -198,28 +232,75 @@ QString ContentView::unreadableDocumentsText(const FirestoreManager &store)
     return tr("%1 stored documents cannot be read and are left out: %2").arg(reports.size()).arg(list);
 }
 
+QLabel *ContentView::statusLine(QLabel *&label, const QString &name)
+{
+    if (label)
+        return label;
+    auto *line = new QWidget(this);
+    line->setObjectName(name + QStringLiteral("Line"));
+    auto *layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *icon = new QLabel(line);
+    const int size = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(size, size));
+    label = new QLabel(line);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(icon);
+    layout->addWidget(label, 1);
+    statusBar()->addWidget(line, 1);
+    statusBar()->setSizeGripEnabled(false);
+    return label;
+}
+
+void ContentView::updateStatusBar()
+{
+    bool shown = false;
+    for (QLabel *label : {m_connectionLabel, m_unreadableLabel}) {
+        if (!label)
+            continue;
+        label->parentWidget()->setVisible(!label->text().isEmpty());
+        shown = shown || !label->text().isEmpty();
+    }
+    statusBar()->setVisible(shown);
+}
+
 void ContentView::showUnreadableDocuments()
 {
     const QString text = unreadableDocumentsText(*m_services.store);
     if (text.isEmpty() && !m_unreadableLabel)
         return;
-    if (!m_unreadableLabel) {
-        m_unreadableLabel = new QLabel(this);
-        m_unreadableLabel->setObjectName(QStringLiteral("unreadableDocumentsLabel"));
-        m_unreadableLabel->setTextFormat(Qt::PlainText);
-        auto *icon = new QLabel(this);
-        const int size = style()->pixelMetric(QStyle::PM_SmallIconSize);
-        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(size, size));
-        statusBar()->addWidget(icon);
-        statusBar()->addWidget(m_unreadableLabel, 1);
-        statusBar()->setSizeGripEnabled(false);
-    }
+    QLabel *label = statusLine(m_unreadableLabel, QStringLiteral("unreadableDocumentsLabel"));
     QStringList details;
     for (const auto &report : m_services.store->unreadableDocuments())
         details.append(QStringLiteral("%1/%2: %3").arg(report.collection, report.id, report.reason));
-    m_unreadableLabel->setText(text);
-    m_unreadableLabel->setToolTip(details.join(u'\n'));
-    statusBar()->setVisible(!text.isEmpty());
+    label->setText(text);
+    label->setToolTip(details.join(u'\n'));
+    updateStatusBar();
+}
+
+void ContentView::showConnection()
+{
+    const DocumentDatabase *database = m_services.store->database();
+    const DatabaseReachability reachability = database ? database->reachability() : DatabaseReachability();
+    const std::optional<SignInProblem> problem =
+        m_services.signIn ? m_services.signIn->renewalProblem() : std::nullopt;
+    const QString text = connectionText(reachability, problem);
+    if (text.isEmpty() && !m_connectionLabel)
+        return;
+    QLabel *label = statusLine(m_connectionLabel, QStringLiteral("connectionStatusLabel"));
+    label->setText(text);
+    label->setToolTip(!reachability.reachable ? reachability.details : problem ? problem->details : QString());
+    updateStatusBar();
+}
+
+void ContentView::selectCategoriesInAnEmptyDatabase(const QString &notification)
+{
+    // A database without resorts shows the categories, with their empty states, rather
+    // than a blank window.
+    if (notification == LoadNotification::didLoadResorts() && !m_selection->sidebar()
+        && m_services.store->resorts().isEmpty())
+        m_selection->select(SidebarModel::fixedEntry(SidebarItemType::categories));
 }
 
 AuthenticationView *ContentView::lockSheet() const

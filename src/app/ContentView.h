@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/DocumentDatabase.h"
+#include "platform/SignInService.h"
+
 #include <QAbstractItemView>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class AppLock;
 
@@ -22,7 +26,6 @@ class QToolBar;
 class QToolButton;
 class SelectionManager;
 class SidebarView;
-class SignInService;
 
 // The root of every main window: the sidebar, the content columns and the inspector
 // column side by side; the window title from the selection; the "Create Item"
@@ -72,6 +75,12 @@ public:
     // The status line that names the stored documents that could not be read, or an
     // empty text when there are none.
     static QString unreadableDocumentsText(const FirestoreManager &store);
+    // "Can't reach the database. Retrying…"
+    static QString cannotReachText();
+    // The status line while the database cannot be reached or the sign-in cannot be
+    // renewed, or an empty text while everything is fine.
+    static QString connectionText(const DatabaseReachability &reachability,
+                                  const std::optional<SignInProblem> &signInProblem);
 
     explicit ContentView(Services services, QWidget *parent = nullptr);
     ~ContentView() override;
@@ -107,6 +116,9 @@ public:
     AuthenticationView *lockSheet() const;
     // The status line naming unreadable stored documents; null until there has been one.
     QLabel *unreadableDocumentsLabel() const { return m_unreadableLabel; }
+    // The status line saying that the database cannot be reached or the sign-in cannot
+    // be renewed; null until it has been needed.
+    QLabel *connectionLabel() const { return m_connectionLabel; }
     QMessageBox *authenticationAlert() const;
 
 Q_SIGNALS:
@@ -135,6 +147,11 @@ private:
     void selectFirstResortIfNothingSelected();
     void sidebarDidChange();
     void showUnreadableDocuments();
+    void showConnection();
+    void selectCategoriesInAnEmptyDatabase(const QString &notification);
+    // A status line: a warning sign and a text, added to the status bar the first time.
+    QLabel *statusLine(QLabel *&label, const QString &name);
+    void updateStatusBar();
 
     Services m_services;
     SelectionManager *m_selection = nullptr;
@@ -159,5 +176,6 @@ private:
     QPointer<QMessageBox> m_authenticationAlert;
     QToolBar *m_toolbar = nullptr;
     QLabel *m_unreadableLabel = nullptr;
+    QLabel *m_connectionLabel = nullptr;
     QMetaObject::Connection m_focusConnection;
 };

@@ -31,6 +31,9 @@ namespace {
 ZEFAApp::Platform ZEFAApp::systemPlatform(const InstallationConfig &config, QObject *owner, QString *error)
 {
     Platform platform;
+    // What the backend logs while it is set up goes under the installation's subsystem
+    // too.
+    WDLogger::setSubsystem(config.logSubsystem);
     platform.credentials = new KeychainCredentialStore(QStringLiteral("ZEFA"), owner);
     const DatabaseBackend backend = makeDatabaseBackend(config, *platform.credentials, owner);
     if (!backend.error.isEmpty()) {

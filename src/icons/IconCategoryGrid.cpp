@@ -258,12 +258,13 @@ void IconCategoryGrid::updateBottomPane()
     m_addAllButton->setEnabled(m_model->canAddAll());
 }
 
-void IconCategoryGrid::showSaveFailure(const IconCategory &record, const QString &error)
+void IconCategoryGrid::showSaveFailure(const IconCategory &record, const DatabaseError &error)
 {
     // Worded as the editors word a failed write.
     const QString text = tr("The icon category “%1” (%2) could not be saved.").arg(record.title, record.id);
     auto *box = new QMessageBox(QMessageBox::Warning, text, text, QMessageBox::Ok, this);
-    box->setInformativeText(error);
+    box->setInformativeText(error.description);
+    box->setDetailedText(error.details);
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

@@ -14,6 +14,7 @@ class QPushButton;
 class QSplitter;
 class QStackedLayout;
 class SearchField;
+struct DatabaseError;
 struct IconCategory;
 
 // The icons of one icon category as a grid of tiles, beside the icon-category list
@@ -71,7 +72,7 @@ private:
     void updateMode();
     void updateTopPane();
     void updateBottomPane();
-    void showSaveFailure(const IconCategory &record, const QString &error);
+    void showSaveFailure(const IconCategory &record, const DatabaseError &error);
 
     IconCategoryGridModel *m_model;
     QStackedLayout *m_root = nullptr;

@@ -225,7 +225,7 @@ void IconCategoryGridModel::saveChanges()
     const IconCategory record = editedCategory();
     setEditing(false);
     QPointer<IconCategoryGridModel> self(this);
-    m_store->saveIconCategory(record, [self, record](std::optional<QString> error) {
+    m_store->saveIconCategory(record, [self, record](std::optional<DatabaseError> error) {
         if (!self || !error)
             return;
         // The edit comes back, ready to be saved again, when its category is still shown.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/IconCategory.h"
+#include "platform/DocumentDatabase.h"
 
 #include <QObject>
 #include <QPointer>
@@ -93,7 +94,7 @@ Q_SIGNALS:
     void canSaveChanged(bool canSave);
     // A save failed: the edit is back in the grid, in edit mode when the grid still
     // shows that category.
-    void saveFailed(const IconCategory &record, const QString &error);
+    void saveFailed(const IconCategory &record, const DatabaseError &error);
 
 private:
     void followStore();

@@ -36,7 +36,8 @@ void showWriteFailure(QWidget *parent, const WriteFailure &failure)
     auto *alert = new QMessageBox(QMessageBox::Warning, failure.text(), failure.text(), QMessageBox::Ok, window);
     alert->setObjectName(QStringLiteral("writeFailureAlert"));
     alert->setTextFormat(Qt::PlainText);
-    alert->setInformativeText(failure.message);
+    alert->setInformativeText(failure.explanation());
+    alert->setDetailedText(failure.details);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     if (window)
         alert->setWindowModality(Qt::WindowModal);

@@ -25,6 +25,17 @@ QString WriteFailure::text() const
     return {};
 }
 
+QString WriteFailure::explanation() const
+{
+    if (operation == Operation::remove)
+        return message;
+    QString said = message.trimmed();
+    if (!said.isEmpty() && !said.endsWith(u'.') && !said.endsWith(u'!') && !said.endsWith(u'?'))
+        said += u'.';
+    const QString kept = QObject::tr("Your changes were not saved; they are kept in the editor.");
+    return said.isEmpty() ? kept : said + u' ' + kept;
+}
+
 EditorSession::EditorSession(FirestoreManager &store, SelectionManager &selection, EditingContext context,
                              QObject *parent)
     : QObject(parent)
@@ -124,7 +135,7 @@ void EditorSession::startWrite(WriteFailure::Operation operation, const QString 
                                const std::function<void(WriteDone)> &run)
 {
     ++m_pendingWrites;
-    WriteFailure failure{operation, itemTypeLabel(), title, id, QString()};
+    WriteFailure failure{operation, itemTypeLabel(), title, id, QString(), QString()};
     QPointer<EditorSession> self(this);
     FailureReporter reporter = m_reporter;
     run([self, failure, reporter](const WriteAnswer &answer) mutable {
@@ -140,7 +151,8 @@ void EditorSession::startWrite(WriteFailure::Operation operation, const QString 
                 Q_EMIT self->writeSucceeded(failure.operation);
             return;
         }
-        failure.message = *answer.error;
+        failure.message = answer.error->description;
+        failure.details = answer.error->details;
         if (self)
             Q_EMIT self->writeFailed(failure);
         if (reporter)

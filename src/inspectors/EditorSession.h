@@ -2,6 +2,7 @@
 
 #include "model/EditingContext.h"
 #include "model/SidebarItem.h"
+#include "platform/DocumentDatabase.h"
 #include "store/RecordMerge.h"
 
 #include <QMap>
@@ -17,8 +18,8 @@
 class FirestoreManager;
 class SelectionManager;
 
-// What went wrong with a write: which operation, on which record, and the store's
-// own message.
+// What went wrong with a write: which operation, on which record, the store's own
+// message and what the database service said about it.
 struct WriteFailure
 {
     enum class Operation { save, remove, create };
@@ -28,9 +29,14 @@ struct WriteFailure
     QString recordTitle;
     QString recordID;
     QString message;
+    QString details;
 
     // "The resort “Harbor Bay” (harbor-bay) could not be saved."
     QString text() const;
+    // The message, and for a save or a creation where the edit went: "The database
+    // could not be reached within 60 seconds. Your changes were not saved; they are
+    // kept in the editor."
+    QString explanation() const;
     // "resort “Harbor Bay” (harbor-bay)"
     QString recordName() const;
 };
@@ -170,7 +176,7 @@ protected:
     // resolve, or done.
     struct WriteAnswer
     {
-        std::optional<QString> error;
+        std::optional<DatabaseError> error;
         std::optional<SaveConflict> conflict;
     };
     using WriteDone = std::function<void(const WriteAnswer &answer)>;

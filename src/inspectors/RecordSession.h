@@ -124,7 +124,7 @@ public:
             return;
         const Record deleted = m_given;
         startWrite(WriteFailure::Operation::remove, deleted.title, deleted.id, [this, deleted](WriteDone done) {
-            store().template remove<Record>(deleted, [done](std::optional<QString> error) { done({error, std::nullopt}); });
+            store().template remove<Record>(deleted, [done](std::optional<DatabaseError> error) { done({error, std::nullopt}); });
         });
         selectAfterDelete(deleted);
     }

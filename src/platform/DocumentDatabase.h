@@ -2,6 +2,7 @@
 
 #include "model/DocumentValue.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -10,11 +11,39 @@
 #include <optional>
 #include <utility>
 
-// What went wrong in one database operation, in the client's own words.
+// What went wrong in one database operation: what happened, in the client's own words,
+// and what the service itself said about it, when it said anything.
 struct DatabaseError
 {
+    DatabaseError() = default;
+    DatabaseError(QString description, QString details = {})
+        : description(std::move(description)), details(std::move(details))
+    {
+    }
+
     QString description;
+    QString details;
+
+    // The description, followed by the details in parentheses when there are any.
+    QString fullText() const
+    {
+        return details.isEmpty() ? description : description + QStringLiteral(" (") + details + u')';
+    }
+
     bool operator==(const DatabaseError &) const = default;
+};
+
+// Whether the client can reach its database at the moment. A client without a network
+// is always reachable.
+struct DatabaseReachability
+{
+    bool reachable = true;
+    // The last time the database answered anything; none when it never has.
+    std::optional<QDateTime> lastContact;
+    // What the client last heard about the failure, in the network's own words.
+    QString details;
+
+    bool operator==(const DatabaseReachability &) const = default;
 };
 
 // A stored document that the client could not turn into fields: its identifier and
@@ -103,8 +132,8 @@ using ListenerRegistration = quint64;
 // meanwhile is never overwritten unseen and no delete leaves a reference dangling.
 //
 // Guarantees every implementation keeps:
-// - every completion and every listener callback runs on the GUI thread, and never
-//   synchronously inside the call that asked for it;
+// - every completion, every listener callback and reachabilityChanged() run on the
+//   GUI thread, and never synchronously inside the call that asked for them;
 // - each one-shot operation calls its completion exactly once;
 // - each listener delivery carries either a snapshot or an error, never both;
 // - after removeListener() returns, that registration's callback is never called again.
@@ -154,4 +183,11 @@ public:
     // itself. A refusal lists the referring documents.
     virtual void deleteUnreferencedDocument(const QString &collection, const QString &documentID,
                                             const QList<ReferenceGuard> &guards, WriteCompletion completion) = 0;
+
+    // Whether the database can be reached now; reachabilityChanged() follows every
+    // change of `reachable` and of the details.
+    virtual DatabaseReachability reachability() const { return {}; }
+
+Q_SIGNALS:
+    void reachabilityChanged();
 };

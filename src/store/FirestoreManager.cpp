@@ -302,6 +302,8 @@ FirestoreManager::FirestoreManager(DocumentDatabase *database, bool startLoadCha
 {
     if (database && !database->parent())
         database->setParent(this);
+    if (database)
+        connect(database, &DocumentDatabase::reachabilityChanged, this, &FirestoreManager::logReachability);
     if (startLoadChain)
         QMetaObject::invokeMethod(this, [this] { fetchResorts(true); }, Qt::QueuedConnection);
 }
@@ -452,7 +454,7 @@ void FirestoreManager::enableNetwork(bool thenFetch, Done done)
         runInOrder([this, thenFetch, done, error] {
             if (error) {
                 qCCritical(WDLogger::main, "An error occured when trying to enable the network for Firestore: %s",
-                           qUtf8Printable(error->description));
+                           qUtf8Printable(error->fullText()));
             } else {
                 qCInfo(WDLogger::main, "Enabled network for Firestore");
                 if (thenFetch) {
@@ -464,6 +466,25 @@ void FirestoreManager::enableNetwork(bool thenFetch, Done done)
                 done();
         });
     });
+}
+
+void FirestoreManager::logReachability()
+{
+    if (!m_store)
+        return;
+    const DatabaseReachability reachability = m_store->reachability();
+    if (reachability.reachable == m_reachable)
+        return; // only the details changed
+    m_reachable = reachability.reachable;
+    if (reachability.reachable) {
+        qCInfo(WDLogger::main, "The database can be reached again");
+        return;
+    }
+    const QString lastContact = reachability.lastContact
+                                    ? reachability.lastContact->toString(Qt::ISODate)
+                                    : QStringLiteral("never");
+    qCCritical(WDLogger::main, "The database cannot be reached (last contact: %s): %s; retrying",
+               qUtf8Printable(lastContact), qUtf8Printable(reachability.details));
 }
 
 void FirestoreManager::replaceListener(std::optional<ListenerRegistration> &field, const QString &collection,
@@ -557,7 +578,7 @@ void FirestoreManager::fetch(const QString &collection, const QString &word,
                 return;
             }
             ConsoleOutput::printLine(QStringLiteral("An error occured when trying to get the ") + word
-                                     + QStringLiteral(": ") + (error ? error->description : QString()));
+                                     + QStringLiteral(": ") + (error ? error->fullText() : QString()));
             if (done)
                 done();
         });

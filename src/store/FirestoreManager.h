@@ -38,7 +38,7 @@ struct SaveOutcome
     // Someone else changed the same fields: nothing was written.
     std::optional<SaveConflict> conflict;
     // The save failed (the store's message) and nothing was written.
-    std::optional<QString> error;
+    std::optional<DatabaseError> error;
     // The failure is that the record was deleted elsewhere.
     bool deletedElsewhere = false;
 };
@@ -57,8 +57,8 @@ class FirestoreManager : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FirestoreManager)
 public:
-    // The outcome of a save or delete: nullopt on success, else the error's text.
-    using Completion = std::function<void(std::optional<QString> error)>;
+    // The outcome of a save or delete: nullopt on success, else the error.
+    using Completion = std::function<void(std::optional<DatabaseError> error)>;
     using Done = std::function<void()>;
 
     // The shared store, created on first use on the embedded database (SqliteDatabase
@@ -275,7 +275,7 @@ private:
     {
         std::optional<Document> written;
         std::optional<SaveConflict> conflict;
-        std::optional<QString> error;
+        std::optional<DatabaseError> error;
         bool deletedElsewhere = false;
     };
     void saveFields(FieldsSave save, std::function<void(const FieldsSaveOutcome &)> completion);
@@ -296,6 +296,8 @@ private:
     // store is gone.
     static void answerInOrder(const QPointer<FirestoreManager> &store, std::function<void()> step);
     void noteUnreadable(const QString &collection, const QList<UnreadableDocument> &documents);
+    // Logs each change of the database's reachability, once.
+    void logReachability();
 
     QPointer<DocumentDatabase> m_store;
 
@@ -312,6 +314,8 @@ private:
     std::optional<ListenerRegistration> m_poiListener;
     std::optional<ListenerRegistration> m_iconCategoryListener;
     bool m_listenersActive = false;
+    // The database's reachability as last logged.
+    bool m_reachable = true;
     // Per collection, the documents its last snapshot could not read, and the
     // composed identifiers of all of them.
     QHash<QString, QList<UnreadableDocument>> m_unreadable;

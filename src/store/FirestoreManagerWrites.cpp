@@ -148,14 +148,15 @@ void FirestoreManager::saveFields(FieldsSave save, std::function<void(const Fiel
 {
     auto finish = [failure = save.failureMessage, completion = std::move(completion)](FieldsSaveOutcome outcome) {
         if (outcome.error)
-            ConsoleOutput::printLine(failure + *outcome.error);
+            ConsoleOutput::printLine(failure + outcome.error->fullText());
         completion(outcome);
     };
     // An identifier the databases refuse is never sent.
     std::optional<QString> problem = unusableTarget(save.collection, save.id);
     if (problem) {
+        const DatabaseError error{*problem};
         QMetaObject::invokeMethod(
-            this, [this, finish, problem] { runInOrder([finish, problem] { finish({{}, {}, problem, false}); }); },
+            this, [this, finish, error] { runInOrder([finish, error] { finish({{}, {}, error, false}); }); },
             Qt::QueuedConnection);
         return;
     }
@@ -222,7 +223,7 @@ void FirestoreManager::saveFields(FieldsSave save, std::function<void(const Fiel
                 if (found->conflict && outcome.refused)
                     result.conflict = found->conflict;
                 else if (outcome.error)
-                    result.error = outcome.error->description;
+                    result.error = outcome.error;
                 else
                     result.written = Document{id, found->fields, outcome.revision};
                 result.deletedElsewhere = found->deleted && outcome.refused;
@@ -254,7 +255,7 @@ SaveOutcome<Record> FirestoreManager::readOutcome(const FieldsSaveOutcome &outco
         if (lookup)
             result.written = Kind<Record>::read(*outcome.written, *lookup);
         else
-            result.error = tr("The database is not available");
+            result.error = DatabaseError{tr("The database is not available")};
     }
     return result;
 }
@@ -310,7 +311,7 @@ void FirestoreManager::savePlain(const Record &record, Completion completion)
         if (!completion)
             return;
         if (outcome.conflict)
-            completion(conflictText(*outcome.conflict));
+            completion(DatabaseError{conflictText(*outcome.conflict)});
         else
             completion(outcome.error);
     });
@@ -326,15 +327,15 @@ void FirestoreManager::remove(const Record &record, Completion completion)
 void FirestoreManager::removeDocument(const QString &collection, const QString &id, const QList<ReferenceGuard> &guards,
                                      const QString &failureMessage, Completion completion)
 {
-    auto finish = [failureMessage, completion = std::move(completion)](std::optional<QString> error) {
+    auto finish = [failureMessage, completion = std::move(completion)](std::optional<DatabaseError> error) {
         if (error)
-            ConsoleOutput::printLine(failureMessage + *error);
+            ConsoleOutput::printLine(failureMessage + error->fullText());
         if (completion)
             completion(error);
     };
     if (std::optional<QString> problem = unusableTarget(collection, id)) {
         QMetaObject::invokeMethod(
-            this, [this, finish, problem] { runInOrder([finish, problem] { finish(problem); }); },
+            this, [this, finish, error = DatabaseError{*problem}] { runInOrder([finish, error] { finish(error); }); },
             Qt::QueuedConnection);
         return;
     }
@@ -346,7 +347,7 @@ void FirestoreManager::removeDocument(const QString &collection, const QString &
                     return;
                 }
                 if (!outcome.refused || outcome.referrers.isEmpty() || !guard) {
-                    finish(outcome.error->description);
+                    finish(outcome.error);
                     return;
                 }
                 // Name what still refers to it, as the user knows it.
@@ -357,7 +358,7 @@ void FirestoreManager::removeDocument(const QString &collection, const QString &
                 QString list = named.join(QStringLiteral(", "));
                 if (outcome.referrers.size() > kNamed)
                     list = tr("%1 and %2 more").arg(list).arg(outcome.referrers.size() - kNamed);
-                finish(tr("Other records still refer to it: %1.").arg(list));
+                finish(DatabaseError{tr("Other records still refer to it: %1.").arg(list)});
             });
         });
 }

@@ -24,6 +24,14 @@ public:
     std::optional<QString> error;
     int attempts = 0;
 
+    std::optional<SignInProblem> renewalProblem() const override { return problem; }
+    void setRenewalProblem(std::optional<SignInProblem> renewal)
+    {
+        problem = std::move(renewal);
+        Q_EMIT renewalProblemChanged();
+    }
+    std::optional<SignInProblem> problem;
+
     void signInAnonymously(Completion completion) override
     {
         ++attempts;

@@ -10,10 +10,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QWindow>
 
 namespace {
@@ -255,6 +257,83 @@ private Q_SLOTS:
         harness.store.handleResortsSnapshot({{{QStringLiteral("r1"), {{"title", "Harbor"}}}}, {}});
         QTRY_VERIFY(!label->isVisible());
         QTRY_COMPARE(window.splitView()->geometry(), splitBefore);
+    }
+
+    // While the sign-in cannot be renewed, the status line says why, with the sign-in
+    // service's own words in its tooltip; it goes once the sign-in is renewed.
+    void signInThatCannotBeRenewedIsShown()
+    {
+        AppHarness harness;
+        ContentView window(harness.services());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.connectionLabel() || !window.connectionLabel()->isVisible());
+
+        const SignInProblem problem{QStringLiteral("Can't renew the sign-in: the sign-in service cannot be reached."),
+                                    QStringLiteral("Connection refused")};
+        harness.signIn.setRenewalProblem(problem);
+        QLabel *label = window.connectionLabel();
+        QVERIFY(label);
+        QTRY_VERIFY(label->isVisible());
+        QCOMPARE(label->text(), problem.description);
+        QCOMPARE(label->toolTip(), problem.details);
+        QVERIFY(window.rect().contains(label->mapTo(&window, label->rect().bottomRight())));
+
+        harness.signIn.setRenewalProblem(std::nullopt);
+        QTRY_VERIFY(!label->isVisible());
+        QVERIFY(!window.statusBar()->isVisible());
+    }
+
+    // The status line's text while the database cannot be reached: with the time of the
+    // last contact once there has been one, and before the sign-in's problem.
+    void connectionText_data()
+    {
+        QTest::addColumn<bool>("reachable");
+        QTest::addColumn<QDateTime>("lastContact");
+        QTest::addColumn<bool>("signInProblem");
+        QTest::addColumn<QString>("text");
+        const QDateTime today(QDate::currentDate(), QTime(14, 32, 5));
+        const QString cannotReach = QStringLiteral(u"Can't reach the database. Retrying\u2026");
+        QTest::newRow("fine") << true << today << false << QString();
+        QTest::newRow("never reached") << false << QDateTime() << false << cannotReach;
+        QTest::newRow("reached today") << false << today << false << cannotReach + QStringLiteral(" Last contact: 14:32:05");
+        QTest::newRow("reached yesterday") << false << today.addDays(-1) << false
+                                           << cannotReach + QStringLiteral(" Last contact: ")
+                                                  + QLocale().toString(today.addDays(-1).date(), QLocale::ShortFormat)
+                                                  + QStringLiteral(" 14:32:05");
+        QTest::newRow("sign-in") << true << QDateTime() << true << QStringLiteral("Can't renew the sign-in: why");
+        QTest::newRow("both") << false << QDateTime() << true << cannotReach;
+    }
+
+    void connectionText()
+    {
+        QFETCH(bool, reachable);
+        QFETCH(QDateTime, lastContact);
+        QFETCH(bool, signInProblem);
+        QFETCH(QString, text);
+        DatabaseReachability reachability;
+        reachability.reachable = reachable;
+        if (lastContact.isValid())
+            reachability.lastContact = lastContact;
+        std::optional<SignInProblem> problem;
+        if (signInProblem)
+            problem = SignInProblem{QStringLiteral("Can't renew the sign-in: why"), {}};
+        QCOMPARE(ContentView::connectionText(reachability, problem), text);
+    }
+
+    // A database without a single resort shows the categories and their empty states,
+    // not a blank window.
+    void emptyDatabaseShowsTheCategories()
+    {
+        AppHarness harness;
+        ContentView window(harness.services());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.selectionManager().sidebar());
+        harness.store.handleResortsSnapshot(CollectionSnapshot{});
+        QTRY_VERIFY(window.selectionManager().sidebar());
+        QCOMPARE(window.selectionManager().sidebar()->type, SidebarItemType::categories);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Categories"));
     }
 
     void failedSignInShowsTheAlert()

@@ -1,6 +1,7 @@
 // The backend an installation configures, on Cloud Firestore: a stray emulator
 // variable is shown rather than silently taking the project's data elsewhere.
 #include "app/DatabaseBackend.h"
+#include "app/ZEFAApp.h"
 #include "platform/DocumentDatabase.h"
 #include "platform/InMemoryCredentialStore.h"
 #include "platform/InstallationConfig.h"
@@ -8,6 +9,39 @@
 
 #include <QScopeGuard>
 #include <QTest>
+
+namespace {
+
+// Sets FIRESTORE_EMULATOR_HOST (unset for an empty host) and catches the console for
+// as long as it lives; then puts both back.
+class EmulatorVariable
+{
+public:
+    explicit EmulatorVariable(const QString &host, ConsoleOutput::Sink console = [](const QString &) {})
+        : m_previous(qgetenv("FIRESTORE_EMULATOR_HOST"))
+    {
+        if (host.isEmpty())
+            qunsetenv("FIRESTORE_EMULATOR_HOST");
+        else
+            qputenv("FIRESTORE_EMULATOR_HOST", host.toUtf8());
+        ConsoleOutput::setSink(std::move(console));
+    }
+    ~EmulatorVariable()
+    {
+        if (m_previous.isEmpty())
+            qunsetenv("FIRESTORE_EMULATOR_HOST");
+        else
+            qputenv("FIRESTORE_EMULATOR_HOST", m_previous);
+        ConsoleOutput::setSink({});
+    }
+    EmulatorVariable(const EmulatorVariable &) = delete;
+    EmulatorVariable &operator=(const EmulatorVariable &) = delete;
+
+private:
+    QByteArray m_previous;
+};
+
+} // namespace
 
 class TestDatabaseBackend : public QObject
 {
@@ -29,20 +63,8 @@ private Q_SLOTS:
         QFETCH(QString, projectID);
         QFETCH(QString, emulatorHost);
         QFETCH(bool, warned);
-        const QByteArray previous = qgetenv("FIRESTORE_EMULATOR_HOST");
-        auto restore = qScopeGuard([&] {
-            if (previous.isEmpty())
-                qunsetenv("FIRESTORE_EMULATOR_HOST");
-            else
-                qputenv("FIRESTORE_EMULATOR_HOST", previous);
-            ConsoleOutput::setSink({});
-        });
-        if (emulatorHost.isEmpty())
-            qunsetenv("FIRESTORE_EMULATOR_HOST");
-        else
-            qputenv("FIRESTORE_EMULATOR_HOST", emulatorHost.toUtf8());
         QStringList printed;
-        ConsoleOutput::setSink([&](const QString &line) { printed << line; });
+        const EmulatorVariable variable(emulatorHost, [&](const QString &line) { printed << line; });
 
         InstallationConfig config;
         config.database.backend = InstallationConfig::Backend::Firestore;
@@ -58,6 +80,32 @@ private Q_SLOTS:
         const DatabaseBackend backend = makeDatabaseBackend(config, credentials, &owner);
         QVERIFY(backend.database);
         QCOMPARE(printed, warned ? QStringList{expected} : QStringList{});
+    }
+
+    // The warning is a line of the log channel like every other: under the
+    // installation's subsystem and the category "main".
+    void emulatorWarningCarriesTheSubsystem()
+    {
+        const EmulatorVariable variable(QStringLiteral("127.0.0.1:8080"));
+        static QStringList categories;
+        categories.clear();
+        const QtMessageHandler before = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &context, const QString &message) {
+                if (message.contains(QStringLiteral("FIRESTORE_EMULATOR_HOST is set")))
+                    categories.append(QString::fromUtf8(context.category));
+            });
+        auto uninstall = qScopeGuard([&] { qInstallMessageHandler(before); });
+
+        InstallationConfig config;
+        config.logSubsystem = QStringLiteral("org.example.guide");
+        config.database.backend = InstallationConfig::Backend::Firestore;
+        config.database.projectID = QStringLiteral("guide-content");
+        config.database.apiKey = QStringLiteral("key");
+        QObject owner;
+        QString error;
+        const ZEFAApp::Platform platform = ZEFAApp::systemPlatform(config, &owner, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(categories, QStringList{QStringLiteral("org.example.guide main")});
     }
 };
 

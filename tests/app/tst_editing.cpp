@@ -389,7 +389,9 @@ private Q_SLOTS:
         const Location location = makeLocation(QStringLiteral("a"), resort);
         harness.store.setResorts({resort});
         harness.store.setLocations({location});
-        harness.database->setFailure(InMemoryDatabase::Operation::SetDocument, DatabaseError{QStringLiteral("read-only file")});
+        harness.database->setFailure(InMemoryDatabase::Operation::SetDocument,
+                                     DatabaseError{QStringLiteral("The database is read-only"),
+                                                   QStringLiteral("attempt to write a readonly database")});
         ContentView window(harness.services());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -399,7 +401,10 @@ private Q_SLOTS:
         QMessageBox *alert = nullptr;
         QTRY_VERIFY((alert = window.findChild<QMessageBox *>(QStringLiteral("writeFailureAlert"))));
         QVERIFY(alert->text().contains(QStringLiteral("Location a 2")));
-        QCOMPARE(alert->informativeText(), QStringLiteral("read-only file"));
+        // What happened, where the edit is, and the service's own words as details.
+        QCOMPARE(alert->informativeText(),
+                 QStringLiteral("The database is read-only. Your changes were not saved; they are kept in the editor."));
+        QCOMPARE(alert->detailedText(), QStringLiteral("attempt to write a readonly database"));
         settle();
         QVERIFY(locationEditor(window));
         QCOMPARE(locationEditor(window)->titleView()->titleFields()->titleField()->text(), QStringLiteral("Location a 2"));

@@ -759,13 +759,14 @@ private Q_SLOTS:
             if (fail) {
                 database->setFailure(isDelete ? InMemoryDatabase::Operation::DeleteDocument
                                               : InMemoryDatabase::Operation::SetDocument,
-                                     DatabaseError{QStringLiteral("quota exceeded")}, collection);
+                                     DatabaseError{QStringLiteral("quota exceeded"), QStringLiteral("code 8")},
+                                     collection);
             }
             const auto before = database->document(collection, QStringLiteral("x1"));
             Capture capture;
 
-            std::optional<std::optional<QString>> outcome;
-            auto completion = [&](std::optional<QString> error) { outcome = error; };
+            std::optional<std::optional<DatabaseError>> outcome;
+            auto completion = [&](std::optional<DatabaseError> error) { outcome = error; };
             if (kind == u"resort")
                 isDelete ? store.deleteResort(r, completion) : store.saveResort(r, completion);
             else if (kind == u"location")
@@ -781,11 +782,12 @@ private Q_SLOTS:
 
             const auto after = database->document(collection, QStringLiteral("x1"));
             if (fail) {
-                QCOMPARE(*outcome, std::optional<QString>(QStringLiteral("quota exceeded")));
-                QCOMPARE(capture.printed, QStringList{message + QStringLiteral("quota exceeded")});
+                QCOMPARE(*outcome, std::optional(DatabaseError(QStringLiteral("quota exceeded"), QStringLiteral("code 8"))));
+                // The console line carries the service's own words too.
+                QCOMPARE(capture.printed, QStringList{message + QStringLiteral("quota exceeded (code 8)")});
                 QCOMPARE(after, before);
             } else {
-                QCOMPARE(*outcome, std::optional<QString>());
+                QCOMPARE(*outcome, std::optional<DatabaseError>());
                 QVERIFY(capture.printed.isEmpty());
                 QCOMPARE(after.has_value(), !isDelete);
                 if (after) // the record's fields written over the stored ones, the others kept
@@ -813,16 +815,16 @@ private Q_SLOTS:
         auto *database = new InMemoryDatabase;
         FirestoreManager store(database, false);
         Capture capture;
-        std::optional<QString> saveError;
-        std::optional<QString> deleteError;
-        store.saveResort(resort(id), [&](std::optional<QString> error) { saveError = error; });
+        std::optional<DatabaseError> saveError;
+        std::optional<DatabaseError> deleteError;
+        store.saveResort(resort(id), [&](std::optional<DatabaseError> error) { saveError = error; });
         store.deletePOI(poi(id, QStringLiteral("Ride"), resort(QStringLiteral("r"))),
-                        [&](std::optional<QString> error) { deleteError = error; });
+                        [&](std::optional<DatabaseError> error) { deleteError = error; });
         QTRY_VERIFY(saveError && deleteError);
         QVERIFY(database->requests().isEmpty());
         QCOMPARE(capture.printed.size(), 2);
-        QCOMPARE(capture.printed.at(0), QStringLiteral("Error setting resort data: ") + *saveError);
-        QCOMPARE(capture.printed.at(1), QStringLiteral("Error deleting POI: ") + *deleteError);
+        QCOMPARE(capture.printed.at(0), QStringLiteral("Error setting resort data: ") + saveError->description);
+        QCOMPARE(capture.printed.at(1), QStringLiteral("Error deleting POI: ") + deleteError->description);
     }
 
     // A document the embedded database cannot read is left out and reported once; its
@@ -891,7 +893,7 @@ private Q_SLOTS:
         QTRY_COMPARE(store.pois().size(), 1); // the cascade has run again
         Resort mine = *store.findResort(r2.id);
         mine.title = QStringLiteral("Mine");
-        std::optional<std::optional<QString>> saved;
+        std::optional<std::optional<DatabaseError>> saved;
         store.saveResort(mine, [&](auto error) { saved = error; });
         QTRY_VERIFY(saved);
         QVERIFY(!saved->has_value());
@@ -900,7 +902,7 @@ private Q_SLOTS:
 
         // A save under the unreadable document's identifier is refused and printed.
         capture.printed.clear();
-        std::optional<std::optional<QString>> replaced;
+        std::optional<std::optional<DatabaseError>> replaced;
         Resort overwrite = resort(QStringLiteral("bad"));
         if (collection == kResorts) {
             store.saveResort(overwrite, [&](auto error) { replaced = error; });

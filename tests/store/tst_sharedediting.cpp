@@ -106,6 +106,12 @@ Location park()
     return record;
 }
 
+// What a failed write said; empty when it did not fail.
+QString errorText(const std::optional<DatabaseError> &error)
+{
+    return error ? error->description : QString();
+}
+
 template<typename Outcome>
 Outcome waitFor(const std::function<void(std::function<void(const Outcome &)>)> &start)
 {
@@ -321,7 +327,7 @@ private Q_SLOTS:
             });
             QVERIFY(!mine.written);
             QVERIFY(mine.deletedElsewhere);
-            QCOMPARE(mine.error, std::optional(FirestoreManager::deletedElsewhereText()));
+            QCOMPARE(errorText(mine.error), FirestoreManager::deletedElsewhereText());
             QVERIFY(!shared.stored(kLocations, QStringLiteral("park")));
             return;
         }
@@ -332,7 +338,7 @@ private Q_SLOTS:
             shared.writeRaw(kLocations, created.id, {{"title", "Theirs"}});
             const auto mine = waitFor<SaveOutcome<Location>>([&](auto done) { shared.mine->create<Location>(created, done); });
             QVERIFY(!mine.written);
-            QVERIFY2(mine.error && mine.error->contains(QStringLiteral("\u201Ccove\u201D")), qPrintable(mine.error.value_or(QString())));
+            QVERIFY2(errorText(mine.error).contains(QStringLiteral("\u201Ccove\u201D")), qPrintable(errorText(mine.error)));
             QCOMPARE(*shared.stored(kLocations, created.id), (DocumentFields{{"title", "Theirs"}}));
             return;
         }
@@ -341,9 +347,9 @@ private Q_SLOTS:
             QVERIFY(shared.mine->areas().isEmpty()); // nothing refers to the park as far as I know
             shared.writeRaw(kAreas, QStringLiteral("pier"),
                             RecordDocuments::writeAreaDocument(area(QStringLiteral("pier"), park())));
-            const auto error = waitFor<std::optional<QString>>(
+            const auto error = waitFor<std::optional<DatabaseError>>(
                 [&](auto done) { shared.mine->remove<Location>(base, done); });
-            QVERIFY2(error && error->contains(QStringLiteral("\u201Cpier\u201D")), qPrintable(error.value_or(QString())));
+            QVERIFY2(errorText(error).contains(QStringLiteral("\u201Cpier\u201D")), qPrintable(errorText(error)));
             QVERIFY(shared.stored(kLocations, QStringLiteral("park")));
             return;
         }
@@ -353,7 +359,7 @@ private Q_SLOTS:
             shared.writeRaw(RecordDocuments::iconCategoriesCollection(), QStringLiteral("rides"), rides);
             IconCategory category = RecordDocuments::iconCategoryFromDocument({QStringLiteral("rides"), rides});
             category.icons.insert(QStringLiteral("Icon/Star"));
-            const auto error = waitFor<std::optional<QString>>(
+            const auto error = waitFor<std::optional<DatabaseError>>(
                 [&](auto done) { shared.mine->saveIconCategory(category, done); });
             QVERIFY(!error);
             QCOMPARE(*shared.stored(RecordDocuments::iconCategoriesCollection(), QStringLiteral("rides"))
@@ -368,8 +374,8 @@ private Q_SLOTS:
             const auto mine = waitFor<SaveOutcome<Location>>([&](auto done) {
                 shared.mine->save<Location>(edited, base, std::nullopt, done);
             });
-            QVERIFY2(mine.error && mine.error->contains(QStringLiteral("not finite")),
-                     qPrintable(mine.error.value_or(QString())));
+            QVERIFY2(errorText(mine.error).contains(QStringLiteral("not finite")),
+                     qPrintable(errorText(mine.error)));
             QCOMPARE(*shared.stored(kLocations, QStringLiteral("park")), parkDocument);
             return;
         }

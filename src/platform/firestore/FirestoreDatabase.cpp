@@ -5,8 +5,10 @@
 #include "platform/firestore/ListenAssembler.h"
 
 #include <google/firestore/v1/firestore.grpc.pb.h>
+#include <grpc/support/log.h>
 #include <grpcpp/grpcpp.h>
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -20,6 +22,7 @@
 
 namespace v1 = google::firestore::v1;
 using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -37,19 +40,77 @@ constexpr auto maxCallRetry = 4s;
 // server's return; a failed attempt costs next to nothing.
 constexpr int initialReconnectMs = 500;
 constexpr int maxReconnectMs = 1000;
-// A connection that answers no ping within keepaliveTime + keepaliveTimeout is
-// given up as dropped, and the calls on it fail over to a new one.
-constexpr int keepaliveTimeMs = 20000;
-constexpr int keepaliveTimeoutMs = 10000;
+// Servers allow keepalive pings only every few minutes and close the connection of a
+// client that sends more, so the connection is checked with a question instead: when
+// a call or stream has waited this long and nothing at all was heard meanwhile, ...
+constexpr auto quietBeforeCheck = 5s;
+// ... or when streams are open and nothing was heard for this long.
+constexpr auto idleCheckInterval = 25s;
+// A connection that leaves the question unanswered this long is given up; one that
+// leaves it unanswered for checkPatience already counts as unreachable.
+constexpr auto checkTimeout = 5s;
+constexpr auto checkPatience = 2s;
+// A call or stream that waits this long for a connection that is not up makes the
+// database unreachable.
+constexpr auto unreachableAfter = 5s;
+constexpr auto watchInterval = 250ms;
+// A stream shows a write of this client within this time of its acknowledgement, or
+// it is not served and starts over.
+constexpr auto echoTimeout = 2s;
+// A stream that is not consistent yet and has sent nothing for this long, while the
+// server answers other calls, is not served and starts over: quickly when it resumed
+// from a token (the server answers a resume at once), late when it asked for the
+// whole collection (which the server may take long to read).
+constexpr auto resumedSilenceLimit = 4s;
+constexpr auto freshSilenceLimit = 30s;
+// A stream whose messages the server ended gets its status within this time, or it is
+// cancelled.
+constexpr auto finishPatience = 2s;
 const char hostedService[] = "firestore.googleapis.com:443";
+
+const char *const unreachableSource = QT_TRANSLATE_NOOP("FirestoreDatabase", "The database could not be reached within %1.");
+const char *const rulesSource = QT_TRANSLATE_NOOP("FirestoreDatabase", "The database's security rules do not allow this.");
+const char *const signInRejectedSource = QT_TRANSLATE_NOOP("FirestoreDatabase", "The database did not accept the sign-in.");
+const char *const notFoundSource =
+    QT_TRANSLATE_NOOP("FirestoreDatabase", "The database was not found. Check the project and database identifiers.");
+const char *const quotaSource = QT_TRANSLATE_NOOP("FirestoreDatabase", "The database is over its quota.");
+const char *const refusedSource = QT_TRANSLATE_NOOP("FirestoreDatabase", "The database refused the request.");
+const char *const failedSource = QT_TRANSLATE_NOOP("FirestoreDatabase", "The database kept failing for %1.");
+const char *const cancelledSource = QT_TRANSLATE_NOOP("FirestoreDatabase", "The request was cancelled.");
+const char *const notSignedInSource = QT_TRANSLATE_NOOP("FirestoreDatabase", "There was no sign-in within %1.");
+
+QString words(const char *source)
+{
+    return QCoreApplication::translate("FirestoreDatabase", source);
+}
+
+QString durationText(std::chrono::milliseconds duration)
+{
+    const qint64 seconds = std::max<qint64>(1, (duration.count() + 500) / 1000);
+    return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+void dropGrpcMessage(gpr_log_func_args *) {}
+
+// gRPC writes messages of its own to standard error (a connection the server closed,
+// an attempt to connect that failed); the client reports what matters in its own
+// words, so they are dropped unless the user asks for them with gRPC's variables.
+void quietGrpcUnlessAsked()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (qEnvironmentVariableIsEmpty("GRPC_VERBOSITY") && qEnvironmentVariableIsEmpty("GRPC_TRACE"))
+            gpr_set_log_function(dropGrpcMessage);
+    });
+}
 
 // The emulator accepts this token as its administrator, past any security rules.
 class EmulatorOwnerToken final : public AccessTokenProvider
 {
 public:
-    std::optional<QString> waitForToken(std::stop_token, std::chrono::milliseconds) override
+    TokenAnswer waitForToken(std::stop_token, std::chrono::milliseconds) override
     {
-        return QStringLiteral("owner");
+        return {QStringLiteral("owner"), std::nullopt};
     }
 };
 
@@ -57,24 +118,17 @@ public:
 class NoToken final : public AccessTokenProvider
 {
 public:
-    std::optional<QString> waitForToken(std::stop_token, std::chrono::milliseconds) override { return std::nullopt; }
+    TokenAnswer waitForToken(std::stop_token, std::chrono::milliseconds) override { return {}; }
 };
 
-DatabaseError errorFromStatus(const grpc::Status &status)
-{
-    if (!status.error_message().empty())
-        return DatabaseError{QString::fromStdString(status.error_message())};
-    return DatabaseError{QStringLiteral("Firestore call failed (code %1)").arg(int(status.error_code()))};
-}
-
-const grpc::Status noCredentials(grpc::StatusCode::UNAUTHENTICATED, "No credentials for Firestore");
-
 // Failures that a later attempt of the same call may not meet: the server or the
-// connection was briefly unable to answer. Everything else is the call's own fault
-// and is reported at once.
+// connection was briefly unable to answer (a server going down cancels the calls it
+// holds; the client's own cancellations never come back to be retried). Everything
+// else is the call's own fault and is reported at once.
 bool isTransient(const grpc::Status &status)
 {
     switch (status.error_code()) {
+    case grpc::StatusCode::CANCELLED:
     case grpc::StatusCode::UNAVAILABLE:
     case grpc::StatusCode::DEADLINE_EXCEEDED:
     case grpc::StatusCode::RESOURCE_EXHAUSTED:
@@ -84,6 +138,49 @@ bool isTransient(const grpc::Status &status)
         return true;
     default:
         return false;
+    }
+}
+
+// Whether the status came from the server rather than from the client's side of a
+// connection that failed or was given up.
+bool answeredByServer(const grpc::Status &status)
+{
+    switch (status.error_code()) {
+    case grpc::StatusCode::UNAVAILABLE:
+    case grpc::StatusCode::DEADLINE_EXCEEDED:
+    case grpc::StatusCode::CANCELLED:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// A failed call in words, with the service's own message as the details. `window` is
+// how long the call was tried.
+DatabaseError errorFor(const grpc::Status &status, std::chrono::milliseconds window)
+{
+    QString details = QString::fromStdString(status.error_message());
+    if (details.isEmpty())
+        details = QStringLiteral("gRPC status %1").arg(int(status.error_code()));
+    switch (status.error_code()) {
+    case grpc::StatusCode::UNAVAILABLE:
+    case grpc::StatusCode::DEADLINE_EXCEEDED:
+        return {words(unreachableSource).arg(durationText(window)), details};
+    case grpc::StatusCode::PERMISSION_DENIED:
+        return {words(rulesSource), details};
+    case grpc::StatusCode::UNAUTHENTICATED:
+        return {words(signInRejectedSource), details};
+    case grpc::StatusCode::NOT_FOUND:
+        return {words(notFoundSource), details};
+    case grpc::StatusCode::RESOURCE_EXHAUSTED:
+        return {words(quotaSource), details};
+    case grpc::StatusCode::INVALID_ARGUMENT:
+    case grpc::StatusCode::FAILED_PRECONDITION:
+    case grpc::StatusCode::ALREADY_EXISTS:
+    case grpc::StatusCode::OUT_OF_RANGE:
+        return {words(refusedSource), details};
+    default:
+        return {words(failedSource).arg(durationText(window)), details};
     }
 }
 
@@ -101,52 +198,92 @@ v1::StructuredQuery collectionQuery(const QString &collection)
     return query;
 }
 
+std::string documentName(const std::string &root, const QString &collection, const QString &documentID)
+{
+    return root + '/' + collection.toStdString() + '/' + documentID.toStdString();
+}
+
+void keepEarliest(std::optional<Clock::time_point> &earliest, Clock::time_point candidate)
+{
+    if (!earliest || candidate < *earliest)
+        earliest = candidate;
+}
+
 } // namespace
 
-// What the network threads share: the settings, the channel, the token source and the
-// calls in flight, so that shutting down can cancel them all.
+// What the network threads share: the settings, the connection to the server, the
+// token source and the calls and streams in flight, which a watchdog thread keeps
+// an eye on.
 class FirestoreDatabase::Connection
 {
 public:
-    Connection(FirestoreSettings settings, std::shared_ptr<AccessTokenProvider> tokens)
+    // What the watchdog sees of a Listen stream.
+    class Stream
+    {
+    public:
+        virtual ~Stream() = default;
+        virtual const QString &collection() const = 0;
+        // Since when the stream waits for an answer of the server, when it does.
+        virtual std::optional<Clock::time_point> waitingSince() const = 0;
+        // Starts the stream over when it missed what the server owes it; `heard` is
+        // when the server last answered anything on the connection.
+        virtual void check(Clock::time_point now, Clock::time_point heard) = 0;
+        // A write of this client to the stream's collection was acknowledged.
+        virtual void expectWrite(const ExpectedWrite &write) = 0;
+        // The connection is replaced: the stream starts again at once on the new one.
+        virtual void connectionReplaced() = 0;
+    };
+
+    struct Transport
+    {
+        std::shared_ptr<grpc::Channel> channel;
+        std::unique_ptr<v1::Firestore::Stub> stub;
+    };
+
+    using Attempt = std::function<grpc::Status(grpc::ClientContext &, v1::Firestore::Stub &)>;
+
+    // `reachabilityChanged` is called from any thread when isReachable() may have changed.
+    Connection(FirestoreSettings settings, std::shared_ptr<AccessTokenProvider> tokens,
+               std::function<void()> reachabilityChanged)
         : m_settings(std::move(settings))
         , m_tokens(std::move(tokens))
         , m_databaseName(m_settings.databaseName().toStdString())
         , m_documentsRoot(m_settings.documentsRoot().toStdString())
         , m_routingHeader("database=" + QUrl::toPercentEncoding(m_settings.databaseName()).toStdString())
+        , m_reachabilityChanged(std::move(reachabilityChanged))
     {
-        grpc::ChannelArguments arguments;
-        arguments.SetMaxReceiveMessageSize(-1);
-        // Each client keeps its own connections (and their back-off).
-        arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
-        arguments.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, keepaliveTimeMs);
-        arguments.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, keepaliveTimeoutMs);
-        arguments.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
-        arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, initialReconnectMs);
-        arguments.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, initialReconnectMs);
-        arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, maxReconnectMs);
-        if (!m_settings.emulatorHost.isEmpty()) {
-            m_channel = grpc::CreateCustomChannel(m_settings.emulatorHost.toStdString(),
-                                                  grpc::InsecureChannelCredentials(), arguments);
-        } else {
-            m_channel = grpc::CreateCustomChannel(hostedService, grpc::SslCredentials({}), arguments);
-        }
-        m_stub = v1::Firestore::NewStub(m_channel);
+        quietGrpcUnlessAsked();
+        m_heardAt = Clock::now().time_since_epoch().count();
+        m_transport = makeTransport();
+        m_watchdog = std::jthread([this](std::stop_token stop) { watch(stop); });
     }
+
+    ~Connection() { shutdown(); }
 
     const std::string &databaseName() const { return m_databaseName; }
     const std::string &documentsRoot() const { return m_documentsRoot; }
-    v1::Firestore::Stub &stub() const { return *m_stub; }
     AccessTokenProvider &tokens() const { return *m_tokens; }
     const FirestoreSettings &settings() const { return m_settings; }
 
-    // Connects at once when the channel is not connected, skipping any back-off.
+    std::shared_ptr<Transport> transport() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_transport;
+    }
+
+    // Connects at once when the channel is not connected, skipping any back-off, and
+    // checks a connection that has been quiet for a while.
     void connectNow()
     {
-        if (m_channel->GetState(false) == GRPC_CHANNEL_READY)
+        const std::shared_ptr<Transport> current = transport();
+        {
+            std::lock_guard lock(m_mutex);
+            m_checkWanted = true;
+        }
+        if (current->channel->GetState(false) == GRPC_CHANNEL_READY)
             return;
-        grpc::experimental::ChannelResetConnectionBackoff(m_channel.get());
-        m_channel->GetState(true);
+        grpc::experimental::ChannelResetConnectionBackoff(current->channel.get());
+        current->channel->GetState(true);
     }
 
     // A call context with the token. Calls wait for the channel to connect rather
@@ -165,77 +302,212 @@ public:
     }
 
     // Runs one-shot call attempts until one succeeds, fails for good, or the deadline
-    // passes: transient failures are tried again after a jittered, growing
-    // delay, and a rejected token is replaced and the call tried once more. attempt
-    // gets a fresh context each time and returns the call's status.
-    grpc::Status callWithRetries(std::chrono::system_clock::time_point deadline,
-                                 const std::function<grpc::Status(grpc::ClientContext &)> &attempt)
+    // passes: transient failures are tried again after a jittered, growing delay, a
+    // rejected token is replaced and the call tried once more, and a call cut off by
+    // a replaced connection starts again at once. attempt gets a fresh context each
+    // time and returns the call's status. nullopt on success.
+    std::optional<DatabaseError> callWithRetries(std::chrono::system_clock::time_point deadline, const Attempt &attempt)
     {
         const std::stop_token stop = m_shutdown.get_token();
         std::chrono::milliseconds delay = firstCallRetry;
         bool tokenReplaced = false;
-        grpc::Status status(grpc::StatusCode::DEADLINE_EXCEEDED, "Firestore could not be reached in time");
+        grpc::Status status(grpc::StatusCode::DEADLINE_EXCEEDED, "Deadline Exceeded");
+        bool signedIn = true;
         while (!stop.stop_requested()) {
             const auto remaining =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::system_clock::now());
             if (remaining <= 0ms)
-                return status;
-            const std::optional<QString> token = m_tokens->waitForToken(stop, std::min<std::chrono::milliseconds>(
-                                                                                    tokenTimeout, remaining));
+                break;
+            const TokenAnswer token = m_tokens->waitForToken(stop, std::min<std::chrono::milliseconds>(tokenTimeout,
+                                                                                                     remaining));
             if (stop.stop_requested())
                 break;
-            if (!token) {
-                status = noCredentials;
-            } else {
-                std::unique_ptr<grpc::ClientContext> context = makeContext(*token, deadline);
-                if (!track(context.get()))
+            if (token.problem)
+                return DatabaseError{token.problem->description, token.problem->details};
+            signedIn = token.token.has_value();
+            if (token.token) {
+                const std::shared_ptr<Transport> current = transport();
+                std::unique_ptr<grpc::ClientContext> context = makeContext(*token.token, deadline);
+                if (!track(context.get(), current))
                     break;
-                status = attempt(*context);
-                untrack(context.get());
-                if (status.ok())
-                    return status;
+                status = attempt(*context, *current->stub);
+                const bool replaced = untrack(context.get());
+                if (status.ok()) {
+                    heard();
+                    return std::nullopt;
+                }
+                if (answeredByServer(status))
+                    heard();
+                else
+                    noteFailure(status);
+                if (replaced)
+                    continue; // at once, on the new connection
                 if (status.error_code() == grpc::StatusCode::UNAUTHENTICATED && !tokenReplaced) {
                     tokenReplaced = true;
-                    m_tokens->tokenRejected(*token);
+                    m_tokens->tokenRejected(*token.token);
                     continue;
                 }
                 if (!isTransient(status))
-                    return status;
+                    return errorFor(status, m_settings.callRetryWindow);
             }
             const auto wait = jittered(delay);
             if (std::chrono::system_clock::now() + wait >= deadline)
-                return status;
+                break;
             sleepFor(stop, wait);
             delay = std::min<std::chrono::milliseconds>(delay * 2, maxCallRetry);
         }
-        return grpc::Status(grpc::StatusCode::CANCELLED, "Firestore client shut down");
+        if (stop.stop_requested())
+            return DatabaseError{words(cancelledSource), QStringLiteral("Firestore client shut down")};
+        if (!signedIn)
+            return DatabaseError{words(notSignedInSource).arg(durationText(m_settings.callRetryWindow))};
+        return errorFor(status, m_settings.callRetryWindow);
+    }
+
+    // The server answered something: the connection works.
+    void heard(Clock::time_point at = Clock::now())
+    {
+        m_heardAt = at.time_since_epoch().count();
+        m_contactAt = QDateTime::currentMSecsSinceEpoch();
+        if (m_reachable)
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            m_connectFailed = false;
+            m_checkFailed = false;
+        }
+        setReachable(true);
+    }
+
+    // A call or stream ended on the client's side of the connection: its message is
+    // what the network said about the failure.
+    void noteFailure(const grpc::Status &status)
+    {
+        if (answeredByServer(status) || status.error_code() == grpc::StatusCode::CANCELLED)
+            return;
+        std::lock_guard lock(m_mutex);
+        m_failure = QString::fromStdString(status.error_message());
+    }
+
+    // A write of this client was acknowledged: the streams of its collection must show it.
+    void noteWritten(const QString &collection, const ExpectedWrite &write)
+    {
+        std::lock_guard lock(m_mutex);
+        for (Stream *stream : m_streams) {
+            if (stream->collection() == collection)
+                stream->expectWrite(write);
+        }
+    }
+
+    void addStream(Stream *stream)
+    {
+        std::lock_guard lock(m_mutex);
+        m_streams.insert(stream);
+    }
+
+    // After it returns, the watchdog no longer calls the stream.
+    void removeStream(Stream *stream)
+    {
+        std::lock_guard lock(m_mutex);
+        m_streams.erase(stream);
+    }
+
+    bool isReachable() const { return m_reachable; }
+
+    QString failureDetails() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_failure;
+    }
+
+    std::optional<QDateTime> lastContact() const
+    {
+        const qint64 at = m_contactAt;
+        if (at == 0)
+            return std::nullopt;
+        return QDateTime::fromMSecsSinceEpoch(at);
     }
 
     void countListenStream() { ++m_listenStreams; }
     int listenStreams() const { return m_listenStreams; }
+    int replacements() const { return m_replacements; }
 
+    // Stops the watchdog and cancels every call; waits for nothing on the network.
     void shutdown()
     {
-        std::lock_guard lock(m_mutex);
+        if (m_watchdog.joinable()) {
+            m_watchdog.request_stop();
+            m_watchdog.join();
+        }
+        std::unique_lock lock(m_mutex);
         m_shutdown.request_stop();
-        for (grpc::ClientContext *context : m_calls)
-            context->TryCancel();
+        m_reachabilityChanged = {};
+        for (const auto &entry : m_calls)
+            entry.first->TryCancel();
+        if (m_check)
+            m_check->context.TryCancel();
+        m_checkDone.wait(lock, [this] { return !m_check; });
+        lock.unlock();
+        if (m_checkThread.joinable())
+            m_checkThread.join();
     }
 
 private:
-    // Registers a one-shot call so that shutdown() can cancel it; false when shutting down.
-    bool track(grpc::ClientContext *context)
+    struct Call
+    {
+        Clock::time_point started;
+        std::shared_ptr<Transport> transport;
+        bool replaced = false;
+    };
+
+    // The question that checks the connection: a document under a reserved name,
+    // which the server refuses at once without reading anything (and without a token).
+    struct Check
+    {
+        grpc::ClientContext context;
+        v1::GetDocumentRequest request;
+        v1::Document response;
+    };
+
+    std::shared_ptr<Transport> makeTransport() const
+    {
+        grpc::ChannelArguments arguments;
+        arguments.SetMaxReceiveMessageSize(-1);
+        // Each connection is its own, so that a replaced one is really closed.
+        arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+        arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, initialReconnectMs);
+        arguments.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, initialReconnectMs);
+        arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, maxReconnectMs);
+        auto transport = std::make_shared<Transport>();
+        if (!m_settings.emulatorHost.isEmpty()) {
+            transport->channel = grpc::CreateCustomChannel(m_settings.emulatorHost.toStdString(),
+                                                           grpc::InsecureChannelCredentials(), arguments);
+        } else {
+            transport->channel = grpc::CreateCustomChannel(hostedService, grpc::SslCredentials({}), arguments);
+        }
+        transport->stub = v1::Firestore::NewStub(transport->channel);
+        return transport;
+    }
+
+    // Registers a one-shot call so that shutdown() and a replacement can cancel it;
+    // false when shutting down.
+    bool track(grpc::ClientContext *context, std::shared_ptr<Transport> transport)
     {
         std::lock_guard lock(m_mutex);
         if (m_shutdown.stop_requested())
             return false;
-        m_calls.insert(context);
+        m_calls.emplace(context, Call{Clock::now(), std::move(transport), false});
         return true;
     }
-    void untrack(grpc::ClientContext *context)
+
+    // True when the call was cancelled because its connection was replaced.
+    bool untrack(grpc::ClientContext *context)
     {
         std::lock_guard lock(m_mutex);
-        m_calls.erase(context);
+        auto it = m_calls.find(context);
+        const bool replaced = it != m_calls.end() && it->second.replaced;
+        if (it != m_calls.end())
+            m_calls.erase(it);
+        return replaced;
     }
 
     void sleepFor(std::stop_token stop, std::chrono::milliseconds duration)
@@ -244,23 +516,188 @@ private:
         m_sleep.wait_for(lock, stop, duration, [] { return false; });
     }
 
+    Clock::time_point heardAt() const { return Clock::time_point(Clock::duration(m_heardAt.load())); }
+
+    void setReachable(bool reachable)
+    {
+        std::function<void()> notify;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_reachable == reachable)
+                return;
+            m_reachable = reachable;
+            notify = m_reachabilityChanged;
+        }
+        if (notify)
+            notify();
+    }
+
+    // Watches the channel's state, checks quiet connections, gives streams their
+    // deadlines and tells whether the server can be reached.
+    void watch(std::stop_token stop)
+    {
+        grpc_connectivity_state previous = GRPC_CHANNEL_IDLE;
+        std::shared_ptr<Transport> watched;
+        while (!stop.stop_requested()) {
+            std::shared_ptr<Transport> current = transport();
+            if (current != watched) {
+                watched = current;
+                previous = GRPC_CHANNEL_IDLE;
+            }
+            current->channel->WaitForStateChange(previous, std::chrono::system_clock::now() + watchInterval);
+            if (stop.stop_requested())
+                break;
+            const grpc_connectivity_state state = current->channel->GetState(false);
+            if (state != previous) {
+                previous = state;
+                if (state == GRPC_CHANNEL_READY) {
+                    heard(); // the server completed the handshake
+                } else if (state == GRPC_CHANNEL_TRANSIENT_FAILURE) {
+                    std::lock_guard lock(m_mutex);
+                    m_connectFailed = true;
+                    // Calls waiting for the connection say nothing about it; a call
+                    // that does not wait brings back what the network said.
+                    m_describeFailure = true;
+                }
+            }
+            const Clock::time_point now = Clock::now();
+            const Clock::time_point heard = heardAt();
+            bool check = false;
+            bool unreachable = false;
+            {
+                std::lock_guard lock(m_mutex);
+                std::optional<Clock::time_point> waiting;
+                for (const auto &entry : m_calls)
+                    keepEarliest(waiting, entry.second.started);
+                for (Stream *stream : m_streams) {
+                    if (const auto since = stream->waitingSince())
+                        keepEarliest(waiting, *since);
+                }
+                if (!m_check && state == GRPC_CHANNEL_READY) {
+                    const bool quiet = now - heard >= quietBeforeCheck;
+                    check = (quiet && waiting && now - *waiting >= quietBeforeCheck)
+                            || (!m_streams.empty() && now - heard >= idleCheckInterval) || (quiet && m_checkWanted);
+                    m_checkWanted = false;
+                } else if (!m_check && state == GRPC_CHANNEL_TRANSIENT_FAILURE) {
+                    check = std::exchange(m_describeFailure, false);
+                }
+                if (check) {
+                    m_check = std::make_shared<Check>();
+                    m_checkStarted = now;
+                }
+                for (Stream *stream : m_streams)
+                    stream->check(now, heard);
+                unreachable = m_connectFailed || m_checkFailed
+                              || (m_check && state == GRPC_CHANNEL_READY && now - m_checkStarted >= checkPatience)
+                              || (state != GRPC_CHANNEL_READY && waiting && now - *waiting >= unreachableAfter);
+            }
+            if (check)
+                startCheck(current);
+            setReachable(!unreachable);
+        }
+    }
+
+    // Asks the question of the connection on a thread of its own; m_check is set.
+    void startCheck(const std::shared_ptr<Transport> &current)
+    {
+        std::shared_ptr<Check> check;
+        {
+            std::lock_guard lock(m_mutex);
+            check = m_check;
+        }
+        // The thread of the previous check has answered it and is about to end.
+        if (m_checkThread.joinable())
+            m_checkThread.join();
+        check->context.set_deadline(std::chrono::system_clock::now() + checkTimeout);
+        check->context.AddMetadata("google-cloud-resource-prefix", m_databaseName);
+        check->request.set_name(m_documentsRoot + "/__zefa__/check");
+        m_checkThread = std::thread([this, check, current] {
+            const grpc::Status status = current->stub->GetDocument(&check->context, check->request, &check->response);
+            checkAnswered(current, status);
+        });
+    }
+
+    void checkAnswered(const std::shared_ptr<Transport> &checked, const grpc::Status &status)
+    {
+        std::function<void()> notify;
+        {
+            std::lock_guard lock(m_mutex);
+            m_check.reset();
+            if (status.error_code() == grpc::StatusCode::UNAVAILABLE) {
+                // The connection failed: what the network said about it.
+                m_failure = QString::fromStdString(status.error_message());
+                if (!m_reachable)
+                    notify = m_reachabilityChanged;
+            } else if (status.error_code() == grpc::StatusCode::DEADLINE_EXCEEDED && checked == m_transport
+                       && !m_shutdown.stop_requested()) {
+                m_checkFailed = true;
+                m_failure = QStringLiteral("The connection left a check unanswered for %1")
+                                .arg(durationText(checkTimeout));
+                replaceTransport();
+                if (m_reachable) {
+                    m_reachable = false;
+                    notify = m_reachabilityChanged;
+                }
+            }
+            m_checkDone.notify_all();
+        }
+        if (notify)
+            notify();
+        if (answeredByServer(status))
+            heard();
+    }
+
+    // Gives up the connection: its calls and streams start again at once on a new one.
+    void replaceTransport()
+    {
+        const std::shared_ptr<Transport> old = std::exchange(m_transport, makeTransport());
+        ++m_replacements;
+        for (auto &[context, call] : m_calls) {
+            if (call.transport == old) {
+                call.replaced = true;
+                context->TryCancel();
+            }
+        }
+        for (Stream *stream : m_streams)
+            stream->connectionReplaced();
+    }
+
     const FirestoreSettings m_settings;
     const std::shared_ptr<AccessTokenProvider> m_tokens;
     const std::string m_databaseName;
     const std::string m_documentsRoot;
     const std::string m_routingHeader;
-    std::shared_ptr<grpc::Channel> m_channel;
-    std::unique_ptr<v1::Firestore::Stub> m_stub;
     std::atomic<int> m_listenStreams = 0;
+    std::atomic<int> m_replacements = 0;
+    // When the server last answered anything (steady clock ticks), and the wall-clock
+    // time of it in milliseconds (0: never).
+    std::atomic<Clock::rep> m_heardAt = 0;
+    std::atomic<qint64> m_contactAt = 0;
+    std::atomic<bool> m_reachable = true;
+
     mutable std::mutex m_mutex;
+    std::shared_ptr<Transport> m_transport;
     std::condition_variable_any m_sleep;
-    std::set<grpc::ClientContext *> m_calls;
+    std::condition_variable m_checkDone;
+    std::map<grpc::ClientContext *, Call> m_calls;
+    std::set<Stream *> m_streams;
+    std::shared_ptr<Check> m_check;
+    Clock::time_point m_checkStarted;
+    bool m_checkWanted = false;
+    bool m_checkFailed = false;
+    bool m_connectFailed = false;
+    bool m_describeFailure = false;
+    QString m_failure;
+    std::function<void()> m_reachabilityChanged;
     std::stop_source m_shutdown;
+
+    std::thread m_checkThread; // the watchdog's, and shutdown()'s once it has stopped
+    std::jthread m_watchdog;   // last: started after everything above exists
 };
 
 // One collection's Listen stream and the listeners that share it. The stream runs on a
 // thread of its own; snapshots are posted to this object's thread.
-class FirestoreDatabase::CollectionListen final : public QObject
+class FirestoreDatabase::CollectionListen final : public QObject, public Connection::Stream
 {
 public:
     CollectionListen(std::shared_ptr<Connection> connection, QString collection, QObject *parent)
@@ -268,11 +705,13 @@ public:
         , m_connection(std::move(connection))
         , m_collection(std::move(collection))
     {
+        m_connection->addStream(this);
         m_thread = std::jthread([this](std::stop_token stop) { run(stop); });
     }
 
     ~CollectionListen() override
     {
+        m_connection->removeStream(this);
         m_thread.request_stop();
         {
             std::lock_guard lock(m_mutex);
@@ -320,12 +759,84 @@ public:
         m_wake.notify_all();
     }
 
+    // Connection::Stream, called by the connection's threads.
+    const QString &collection() const override { return m_collection; }
+
+    std::optional<Clock::time_point> waitingSince() const override
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_context)
+            return std::nullopt;
+        std::optional<Clock::time_point> since;
+        if (!m_state.readTime)
+            since = m_attemptStarted;
+        for (const ExpectedWrite &write : m_state.expectedWrites)
+            keepEarliest(since, write.noted);
+        return since;
+    }
+
+    void check(Clock::time_point now, Clock::time_point heard) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_context && m_finishing && now - *m_finishing >= finishPatience) {
+            m_finishing.reset();
+            m_context->TryCancel();
+            return;
+        }
+        if (!m_context || m_finishing || m_cancel != Cancel::none)
+            return;
+        bool untrusted = std::any_of(m_state.expectedWrites.begin(), m_state.expectedWrites.end(),
+                                     [&](const ExpectedWrite &write) { return now - write.noted >= echoTimeout; });
+        if (!untrusted && m_requestSent && !m_state.readTime) {
+            const Clock::time_point last = m_lastResponse.value_or(*m_requestSent);
+            const auto limit = m_state.resuming ? resumedSilenceLimit : freshSilenceLimit;
+            untrusted = now - last >= limit && heard > last;
+        }
+        if (untrusted)
+            cancel(Cancel::untrusted);
+    }
+
+    void expectWrite(const ExpectedWrite &write) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_context || m_cancel != Cancel::none)
+            return;
+        ListenStep step = ListenAssembler::expectWrite(std::move(m_state), write);
+        m_state = std::move(step.state);
+        if (step.restartWithoutResumeToken)
+            cancel(Cancel::untrusted);
+    }
+
+    void connectionReplaced() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_context) {
+                if (m_cancel == Cancel::none)
+                    cancel(Cancel::replaced);
+                return;
+            }
+            m_retryNow = true;
+        }
+        m_wake.notify_all();
+    }
+
 private:
     struct Listener
     {
         SnapshotListener callback;
         bool served = false; // has had a snapshot
     };
+
+    // Why the client ended the current stream itself.
+    enum class Cancel { none, replaced, untrusted };
+
+    // m_mutex is held.
+    void cancel(Cancel reason)
+    {
+        m_cancel = reason;
+        m_context->TryCancel();
+    }
 
     void deliver(std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError> error)
     {
@@ -385,77 +896,118 @@ private:
 
     void run(std::stop_token stop)
     {
-        ListenTargetState state;
         std::chrono::milliseconds backoff = firstBackoff;
         bool tokenReplaced = false;
         while (!stop.stop_requested()) {
-            const std::optional<QString> token = m_connection->tokens().waitForToken(stop, tokenTimeout);
+            const TokenAnswer token = m_connection->tokens().waitForToken(stop, tokenTimeout);
             if (stop.stop_requested())
                 break;
-            if (!token) {
+            if (!token.token) {
                 if (!waitBeforeRetry(stop, backoff))
                     break;
                 continue;
             }
             // No deadline: the stream lives until it breaks or is cancelled, and while
             // the server is away it waits for the channel to connect again.
-            std::unique_ptr<grpc::ClientContext> context = m_connection->makeContext(*token, std::nullopt);
+            const std::shared_ptr<Connection::Transport> transport = m_connection->transport();
+            std::unique_ptr<grpc::ClientContext> context = m_connection->makeContext(*token.token, std::nullopt);
+            v1::ListenRequest request;
             {
                 std::lock_guard lock(m_mutex);
                 if (stop.stop_requested())
                     break;
                 m_retryNow = false;
                 m_context = context.get();
+                m_cancel = Cancel::none;
+                m_state = ListenAssembler::restart(std::move(m_state));
+                m_attemptStarted = Clock::now();
+                m_requestSent.reset();
+                m_lastResponse.reset();
+                request = listenRequest(m_state);
             }
 
             m_connection->countListenStream();
-            auto stream = m_connection->stub().Listen(context.get());
-            state = ListenAssembler::restart(std::move(state));
+            auto stream = transport->stub->Listen(context.get());
             bool ended = false;
             bool restartNow = false;
             bool heard = false;
-            if (stream->Write(listenRequest(state))) {
+            if (stream->Write(request)) {
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_requestSent = Clock::now();
+                }
                 v1::ListenResponse response;
                 while (stream->Read(&response)) {
                     heard = true;
-                    ListenStep step = ListenAssembler::apply(std::move(state), response);
-                    state = std::move(step.state);
-                    if (step.snapshot)
-                        post(std::move(step.snapshot), std::nullopt);
-                    if (step.error) {
-                        post(std::nullopt, std::move(step.error));
+                    const Clock::time_point at = Clock::now();
+                    std::optional<CollectionSnapshot> snapshot;
+                    std::optional<DatabaseError> error;
+                    {
+                        std::lock_guard lock(m_mutex);
+                        if (m_cancel != Cancel::none)
+                            break; // nothing more is taken from a stream given up
+                        m_lastResponse = at;
+                        ListenStep step = ListenAssembler::apply(std::move(m_state), response);
+                        m_state = std::move(step.state);
+                        snapshot = std::move(step.snapshot);
+                        error = std::move(step.error);
+                        restartNow = step.restartWithoutResumeToken;
+                    }
+                    m_connection->heard(at);
+                    if (snapshot)
+                        post(std::move(snapshot), std::nullopt);
+                    if (error) {
+                        post(std::nullopt, std::move(error));
                         ended = true;
                         break;
                     }
-                    if (step.restartWithoutResumeToken) {
-                        restartNow = true;
+                    if (restartNow)
                         break;
-                    }
                 }
             }
+            // A stream left while the server still talks is cancelled; one the server
+            // ended keeps the server's status, which must follow at once: a server
+            // that ends the messages without it is not waited for long.
+            const bool leaving = ended || restartNow || stop.stop_requested();
+            {
+                std::lock_guard lock(m_mutex);
+                if (leaving || m_cancel != Cancel::none)
+                    m_context->TryCancel();
+                else
+                    m_finishing = Clock::now();
+            }
+            const grpc::Status status = stream->Finish();
+            Cancel reason = Cancel::none;
+            bool resuming = false;
             {
                 std::lock_guard lock(m_mutex);
                 m_context = nullptr;
+                m_finishing.reset();
+                reason = m_cancel;
+                if (reason == Cancel::untrusted)
+                    m_state = ListenAssembler::fromScratch(std::move(m_state));
+                resuming = m_state.resuming;
             }
-            // A stream left while the server still talks is cancelled; one the server
-            // ended keeps the server's status.
-            if (ended || restartNow || stop.stop_requested())
-                context->TryCancel();
-            const grpc::Status status = stream->Finish();
             if (ended || stop.stop_requested())
                 break;
             if (heard) {
                 backoff = firstBackoff;
                 tokenReplaced = false;
             }
-            if (restartNow)
-                continue;
+            if (restartNow || reason != Cancel::none)
+                continue; // at once
+            m_connection->noteFailure(status);
             if (status.error_code() == grpc::StatusCode::UNAUTHENTICATED) {
-                m_connection->tokens().tokenRejected(*token);
+                m_connection->tokens().tokenRejected(*token.token);
                 if (!tokenReplaced) {
                     tokenReplaced = true;
                     continue; // at once with the new token
                 }
+            } else if (resuming && answeredByServer(status) && !isTransient(status)) {
+                // The server refuses to resume from the token: from scratch, at once.
+                std::lock_guard lock(m_mutex);
+                m_state = ListenAssembler::fromScratch(std::move(m_state));
+                continue;
             }
             if (!waitBeforeRetry(stop, backoff))
                 break;
@@ -470,11 +1022,17 @@ private:
     std::optional<CollectionSnapshot> m_last;
     bool m_ended = false;
 
-    // Shared with the stream thread.
-    std::mutex m_mutex;
+    // Shared with the stream thread and the connection's threads.
+    mutable std::mutex m_mutex;
     std::condition_variable_any m_wake;
     grpc::ClientContext *m_context = nullptr;
     bool m_retryNow = false;
+    Cancel m_cancel = Cancel::none;
+    ListenTargetState m_state;
+    Clock::time_point m_attemptStarted;
+    std::optional<Clock::time_point> m_requestSent;
+    std::optional<Clock::time_point> m_lastResponse;
+    std::optional<Clock::time_point> m_finishing; // since the server ended the messages
 
     std::jthread m_thread; // last: started after everything above exists
 };
@@ -488,7 +1046,20 @@ FirestoreDatabase::FirestoreDatabase(const FirestoreSettings &settings, std::sha
         tokens = std::make_shared<EmulatorOwnerToken>();
     else if (!tokens)
         tokens = std::make_shared<NoToken>();
-    m_connection = std::make_shared<Connection>(m_settings, std::move(tokens));
+    m_connection = std::make_shared<Connection>(m_settings, std::move(tokens), [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const bool reachable = m_connection->isReachable();
+                const QString details = reachable ? QString() : m_connection->failureDetails();
+                if (reachable == m_reachability.reachable && details == m_reachability.details)
+                    return;
+                m_reachability.reachable = reachable;
+                m_reachability.details = details;
+                Q_EMIT reachabilityChanged();
+            },
+            Qt::QueuedConnection);
+    });
     m_readPool.setMaxThreadCount(4);
     m_writePool.setMaxThreadCount(1); // writes keep their order
 }
@@ -517,9 +1088,21 @@ void FirestoreDatabase::enableNetwork(Completion completion)
         Qt::QueuedConnection);
 }
 
+DatabaseReachability FirestoreDatabase::reachability() const
+{
+    DatabaseReachability reachability = m_reachability;
+    reachability.lastContact = m_connection->lastContact();
+    return reachability;
+}
+
 int FirestoreDatabase::listenStreamsOpened() const
 {
     return m_connection->listenStreams();
+}
+
+int FirestoreDatabase::connectionsReplaced() const
+{
+    return m_connection->replacements();
 }
 
 void FirestoreDatabase::getDocuments(const QString &collection, SnapshotCompletion completion)
@@ -530,27 +1113,60 @@ void FirestoreDatabase::getDocuments(const QString &collection, SnapshotCompleti
         request.set_parent(connection->documentsRoot());
         *request.mutable_structured_query() = collectionQuery(collection);
         CollectionSnapshot documents;
-        const grpc::Status status = connection->callWithRetries(deadline, [&](grpc::ClientContext &context) {
-            documents.documents.clear();
-            auto reader = connection->stub().RunQuery(&context, request);
-            v1::RunQueryResponse response;
-            while (reader->Read(&response)) {
-                if (response.has_document())
-                    documents.documents.append(FirestoreValues::documentFromProto(response.document()));
-            }
-            return reader->Finish();
-        });
+        std::optional<DatabaseError> error =
+            connection->callWithRetries(deadline, [&](grpc::ClientContext &context, v1::Firestore::Stub &stub) {
+                documents.documents.clear();
+                auto reader = stub.RunQuery(&context, request);
+                v1::RunQueryResponse response;
+                while (reader->Read(&response)) {
+                    connection->heard();
+                    if (response.has_document())
+                        documents.documents.append(FirestoreValues::documentFromProto(response.document()));
+                }
+                return reader->Finish();
+            });
         std::optional<CollectionSnapshot> snapshot;
-        std::optional<DatabaseError> error;
-        if (status.ok())
+        if (!error)
             snapshot = std::move(documents);
-        else
-            error = errorFromStatus(status);
         QMetaObject::invokeMethod(
             this,
             [completion, snapshot = std::move(snapshot), error = std::move(error)] {
                 if (completion)
                     completion(snapshot, error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void FirestoreDatabase::holdsDocuments(const QStringList &collections, PresenceCompletion completion)
+{
+    const auto deadline = std::chrono::system_clock::now() + m_settings.callRetryWindow;
+    m_readPool.start([this, connection = m_connection, collections, deadline, completion = std::move(completion)] {
+        bool any = false;
+        std::optional<DatabaseError> error;
+        for (const QString &collection : collections) {
+            v1::RunQueryRequest request;
+            request.set_parent(connection->documentsRoot());
+            *request.mutable_structured_query() = collectionQuery(collection);
+            request.mutable_structured_query()->mutable_limit()->set_value(1);
+            error = connection->callWithRetries(deadline, [&](grpc::ClientContext &context, v1::Firestore::Stub &stub) {
+                auto reader = stub.RunQuery(&context, request);
+                v1::RunQueryResponse response;
+                while (reader->Read(&response))
+                    any = any || response.has_document();
+                return reader->Finish();
+            });
+            if (error || any)
+                break;
+        }
+        std::optional<bool> answer;
+        if (!error)
+            answer = any;
+        QMetaObject::invokeMethod(
+            this,
+            [completion, answer, error = std::move(error)] {
+                if (completion)
+                    completion(answer, error);
             },
             Qt::QueuedConnection);
     });
@@ -593,61 +1209,98 @@ void FirestoreDatabase::dropListenIfUnused(const QString &collection)
 
 namespace {
 
-// Commits one write. Whole-document sets and deletes come out the same when applied
-// twice, so a commit whose answer was lost may safely be sent again.
-void commit(FirestoreDatabase *database, const std::shared_ptr<FirestoreDatabase::Connection> &connection,
-            const v1::Write &write, std::chrono::system_clock::time_point deadline,
-            const DocumentDatabase::Completion &completion)
+// Commits the writes of one collection. Whole-document sets and deletes come out the
+// same when applied twice, so a commit whose answer was lost may safely be sent again.
+// The streams of the collection are told what the server acknowledged.
+std::optional<DatabaseError> commit(FirestoreDatabase::Connection &connection, const QString &collection,
+                                    const v1::CommitRequest &request, std::chrono::system_clock::time_point deadline)
 {
-    v1::CommitRequest request;
-    request.set_database(connection->databaseName());
-    *request.add_writes() = write;
-    const grpc::Status status = connection->callWithRetries(deadline, [&](grpc::ClientContext &context) {
-        v1::CommitResponse response;
-        return connection->stub().Commit(&context, request, &response);
-    });
-    std::optional<DatabaseError> error;
-    if (!status.ok())
-        error = errorFromStatus(status);
-    QMetaObject::invokeMethod(
-        database,
-        [completion, error = std::move(error)] {
-            if (completion)
-                completion(error);
-        },
-        Qt::QueuedConnection);
+    v1::CommitResponse response;
+    std::optional<DatabaseError> error =
+        connection.callWithRetries(deadline, [&](grpc::ClientContext &context, v1::Firestore::Stub &stub) {
+            response.Clear();
+            return stub.Commit(&context, request, &response);
+        });
+    if (error)
+        return error;
+    const auto noted = Clock::now();
+    for (int i = 0; i < request.writes_size(); ++i) {
+        const v1::Write &write = request.writes(i);
+        ExpectedWrite expected;
+        expected.deleted = write.has_delete_();
+        expected.name = QString::fromStdString(expected.deleted ? write.delete_() : write.update().name());
+        expected.commitTime = ServerTime::fromProto(response.commit_time());
+        if (i < response.write_results_size())
+            expected.updateTime = ServerTime::fromProto(response.write_results(i).update_time());
+        expected.noted = noted;
+        connection.noteWritten(collection, expected);
+    }
+    return std::nullopt;
 }
 
-std::string documentName(const std::string &root, const QString &collection, const QString &documentID)
-{
-    return root + '/' + collection.toStdString() + '/' + documentID.toStdString();
-}
+// Firestore takes at most 500 writes and 10 MiB in one commit.
+constexpr int maxWritesPerCommit = 500;
+constexpr size_t maxCommitBytes = 9 * 1024 * 1024;
 
 } // namespace
 
 void FirestoreDatabase::setDocument(const QString &collection, const QString &documentID,
                                     const DocumentFields &fields, Completion completion)
 {
-    v1::Write write;
-    v1::Document *document = write.mutable_update();
-    document->set_name(documentName(m_connection->documentsRoot(), collection, documentID));
-    FirestoreValues::fieldsToProto(fields, document->mutable_fields());
-    // The retry window runs from now, so that writes queued behind a slow one are not
-    // kept longer.
-    const auto deadline = std::chrono::system_clock::now() + m_settings.callRetryWindow;
-    m_writePool.start([this, connection = m_connection, write = std::move(write), deadline,
-                       completion = std::move(completion)] { commit(this, connection, write, deadline, completion); });
+    setDocuments(collection, {Document{documentID, fields}}, std::move(completion));
+}
+
+void FirestoreDatabase::setDocuments(const QString &collection, const QList<Document> &documents,
+                                     Completion completion)
+{
+    std::vector<v1::CommitRequest> requests;
+    size_t bytes = 0;
+    for (const Document &document : documents) {
+        v1::Write write;
+        v1::Document *proto = write.mutable_update();
+        proto->set_name(documentName(m_connection->documentsRoot(), collection, document.id));
+        FirestoreValues::fieldsToProto(document.fields, proto->mutable_fields());
+        const size_t size = write.ByteSizeLong();
+        if (requests.empty() || requests.back().writes_size() >= maxWritesPerCommit || bytes + size > maxCommitBytes) {
+            requests.emplace_back().set_database(m_connection->databaseName());
+            bytes = 0;
+        }
+        *requests.back().add_writes() = std::move(write);
+        bytes += size;
+    }
+    commitInOrder(collection, std::move(requests), std::move(completion));
 }
 
 void FirestoreDatabase::deleteDocument(const QString &collection, const QString &documentID, Completion completion)
 {
-    v1::Write write;
-    write.set_delete_(documentName(m_connection->documentsRoot(), collection, documentID));
+    v1::CommitRequest request;
+    request.set_database(m_connection->databaseName());
+    request.add_writes()->set_delete_(documentName(m_connection->documentsRoot(), collection, documentID));
+    commitInOrder(collection, {std::move(request)}, std::move(completion));
+}
+
+void FirestoreDatabase::commitInOrder(const QString &collection, std::vector<v1::CommitRequest> requests,
+                                      Completion completion)
+{
     // The retry window runs from now, so that writes queued behind a slow one are not
     // kept longer.
     const auto deadline = std::chrono::system_clock::now() + m_settings.callRetryWindow;
-    m_writePool.start([this, connection = m_connection, write = std::move(write), deadline,
-                       completion = std::move(completion)] { commit(this, connection, write, deadline, completion); });
+    m_writePool.start([this, connection = m_connection, collection, requests = std::move(requests), deadline,
+                       completion = std::move(completion)] {
+        std::optional<DatabaseError> error;
+        for (const v1::CommitRequest &request : requests) {
+            error = commit(*connection, collection, request, deadline);
+            if (error)
+                break;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [completion, error = std::move(error)] {
+                if (completion)
+                    completion(error);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 std::unique_ptr<DocumentDatabase> makeFirestoreDatabase(const FirestoreSettings &settings,

@@ -5,12 +5,18 @@
 #include "platform/firestore/FirestoreSettings.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QThreadPool>
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class IdentityToolkitSignIn;
+
+namespace google::firestore::v1 {
+class CommitRequest;
+}
 
 // DocumentDatabase on Cloud Firestore, spoken over its gRPC protocol.
 //
@@ -23,15 +29,29 @@ class IdentityToolkitSignIn;
 // - One-shot calls wait for the connection while it is down and retry transient
 //   failures with a jittered back-off until the settings' callRetryWindow has passed
 //   since they were asked for; other failures are reported at once. A call whose
-//   token the server rejects is tried once more with a fresh token.
-// - The channel keeps its connection alive with pings (a dropped connection is noticed
-//   within 30 s) and reconnects by itself every few seconds while the server is away;
-//   a broken Listen stream is opened again after a jittered back-off and resumes from
-//   its resume token as soon as the channel connects.
+//   token the server rejects is tried once more with a fresh token; a call whose
+//   token cannot be renewed fails with the sign-in's reason. Failures are described
+//   in words, with the service's own message as the details.
+// - The client sends no keepalive pings, which servers allow only every few minutes.
+//   Instead, when a call or stream has waited 5 s for an answer and nothing at all
+//   was heard meanwhile (and every 25 s while streams are open and quiet), it asks
+//   the server a question that costs nothing; a connection that leaves it unanswered
+//   for 5 s is replaced, and its calls and streams start again at once on a new one.
+//   While the server cannot be reached, the channel tries to connect about every
+//   second, and reachability() says so.
+// - A broken Listen stream is opened again after a jittered back-off and resumes
+//   from its resume token. A stream is opened again from scratch, delivering the
+//   whole collection, when the server does not honour the token (it resets the
+//   target, removes it with an error, ends the stream with an error, reads at an
+//   earlier time than before, or sends nothing for 4 s while answering other calls)
+//   or when the stream does not show a write of this client within 2 s of its
+//   acknowledgement: a stream the server stopped serving never stays stale.
 // - enableNetwork leaves a healthy connection and its streams alone; otherwise it
 //   connects at once and reopens broken streams without waiting out their back-off.
+//   A connection that has been quiet for a while is checked.
 //
-// Network work runs on threads of its own; every completion and snapshot is
+// gRPC's own log messages are dropped unless GRPC_VERBOSITY or GRPC_TRACE asks for
+// them. Network work runs on threads of its own; every completion and snapshot is
 // delivered on the thread that owns this object (the GUI thread). Destroying it
 // cancels every call and stream without waiting for the network.
 class FirestoreDatabase final : public DocumentDatabase
@@ -58,18 +78,33 @@ public:
                         WriteCompletion completion) override;
     void deleteUnreferencedDocument(const QString &collection, const QString &documentID,
                                     const QList<ReferenceGuard> &guards, WriteCompletion completion) override;
+    DatabaseReachability reachability() const override;
+
+    // Sets many documents of a collection in as few commits as the service allows
+    // (whole documents, as setDocument does); the completion reports the first failure.
+    // Commits that succeeded before it stay.
+    void setDocuments(const QString &collection, const QList<Document> &documents, Completion completion);
+
+    // Whether any of the collections holds a document, reading at most one of each.
+    using PresenceCompletion = std::function<void(std::optional<bool> any, std::optional<DatabaseError> error)>;
+    void holdsDocuments(const QStringList &collections, PresenceCompletion completion);
 
     const FirestoreSettings &settings() const { return m_settings; }
 
     // How many Listen streams the client has opened so far (each collection's first,
     // and every reconnect).
     int listenStreamsOpened() const;
+    // How many times the connection was given up and replaced by a new one.
+    int connectionsReplaced() const;
 
     class Connection;
     class CollectionListen;
 
 private:
     void dropListenIfUnused(const QString &collection);
+    // Runs the commits on the write thread, one after the other, until one fails.
+    void commitInOrder(const QString &collection, std::vector<google::firestore::v1::CommitRequest> requests,
+                       Completion completion);
 
     FirestoreSettings m_settings;
     std::shared_ptr<Connection> m_connection;
@@ -78,6 +113,7 @@ private:
     std::map<QString, std::unique_ptr<CollectionListen>> m_listens;
     QHash<ListenerRegistration, QString> m_registrations;
     ListenerRegistration m_nextRegistration = 1;
+    DatabaseReachability m_reachability;
 };
 
 // The Firestore client for the settings (the emulator addresses of the environment

@@ -23,6 +23,15 @@ constexpr auto expiryMargin = 1min;   // a token closer to its expiry is not han
 constexpr auto checkInterval = 30s;   // the longest the refresh timer sleeps between wall-clock checks
 constexpr auto firstRetry = 1s;       // after a failed refresh, doubling up to maxRetry
 constexpr auto maxRetry = 30s;
+// A call whose session token needs renewing waits this long for it before it fails.
+constexpr auto renewalWait = 5s;
+
+const char *const cannotReachSource =
+    QT_TRANSLATE_NOOP("IdentityToolkitSignIn", "Can't renew the sign-in: the sign-in service cannot be reached.");
+const char *const refusedSource =
+    QT_TRANSLATE_NOOP("IdentityToolkitSignIn", "Can't renew the sign-in: the sign-in service answered with an error.");
+const char *const noAnswerSource = QT_TRANSLATE_NOOP(
+    "IdentityToolkitSignIn", "Can't renew the sign-in: the sign-in service did not answer within 5 seconds.");
 
 // The answers of the token service that mean the kept session is gone for good.
 const QStringList sessionRejections{
@@ -40,6 +49,18 @@ QString serviceMessage(const QByteArray &body)
     return message;
 }
 
+// What the network said about a request that got no answer, without the address
+// (which carries the API key).
+QString networkError(QNetworkReply *reply)
+{
+    QString text = reply->errorString();
+    text.replace(reply->url().toString(), reply->url().host());
+    const QString key = QUrlQuery(reply->url()).queryItemValue(QStringLiteral("key"));
+    if (!key.isEmpty())
+        text.replace(key, QStringLiteral("…"));
+    return text;
+}
+
 // The service's own words for a failed request, without the address (which carries
 // the API key) or any token.
 QString describeFailure(QNetworkReply *reply, int status, const QString &message)
@@ -48,7 +69,7 @@ QString describeFailure(QNetworkReply *reply, int status, const QString &message
         return QStringLiteral("Sign-in request failed with HTTP status %1%2")
             .arg(status)
             .arg(message.isEmpty() ? QString() : QStringLiteral(": ") + message);
-    return QStringLiteral("Sign-in request failed (network error %1)").arg(int(reply->error()));
+    return QStringLiteral("Sign-in request failed (network error %1: %2)").arg(int(reply->error())).arg(networkError(reply));
 }
 
 } // namespace
@@ -72,6 +93,13 @@ public:
         m_requestRefresh = std::move(request);
     }
 
+    // Called (on any thread) when the reason the token cannot be renewed changed.
+    void setProblemNotice(std::function<void()> notice)
+    {
+        std::lock_guard lock(m_mutex);
+        m_problemNotice = std::move(notice);
+    }
+
     void set(const QString &token, std::chrono::system_clock::time_point expiresAt)
     {
         {
@@ -79,6 +107,26 @@ public:
             m_token = token;
             m_expiresAt = expiresAt;
             m_rejected = false;
+            setProblem(std::nullopt);
+        }
+        m_changed.notify_all();
+    }
+
+    // From now on the session exists: a call that finds no valid token waits for its
+    // renewal only briefly.
+    void setSession(bool session)
+    {
+        std::lock_guard lock(m_mutex);
+        m_session = session;
+    }
+
+    // A renewal failed: calls waiting for a token get the problem at once.
+    void renewalFailed(const SignInProblem &problem)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_failures;
+            setProblem(problem);
         }
         m_changed.notify_all();
     }
@@ -89,15 +137,38 @@ public:
         return usable();
     }
 
-    std::optional<QString> waitForToken(std::stop_token stop, std::chrono::milliseconds timeout) override
+    // The problem, while there is no valid token.
+    std::optional<SignInProblem> problem()
+    {
+        std::lock_guard lock(m_mutex);
+        if (usable())
+            return std::nullopt;
+        return m_problem;
+    }
+
+    TokenAnswer waitForToken(std::stop_token stop, std::chrono::milliseconds timeout) override
     {
         std::unique_lock lock(m_mutex);
-        if (!usable() && m_requestRefresh)
+        if (usable())
+            return {m_token, std::nullopt};
+        if (m_requestRefresh)
             m_requestRefresh();
-        m_changed.wait_for(lock, stop, timeout, [this] { return usable(); });
-        if (!usable())
-            return std::nullopt;
-        return m_token;
+        const quint64 failures = m_failures;
+        const bool renewing = m_session;
+        const auto limit = renewing ? std::min<std::chrono::milliseconds>(timeout, renewalWait) : timeout;
+        m_changed.wait_for(lock, stop, limit, [&] { return usable() || m_failures != failures; });
+        if (usable())
+            return {m_token, std::nullopt};
+        if (stop.stop_requested())
+            return {};
+        if (m_failures != failures || (renewing && m_problem))
+            return {std::nullopt, m_problem};
+        if (renewing && limit == renewalWait) {
+            // The service keeps the renewal waiting; the next call need not wait again.
+            setProblem(SignInProblem{tr(noAnswerSource), {}});
+            return {std::nullopt, m_problem};
+        }
+        return {};
     }
 
     void tokenRejected(const QString &token) override
@@ -113,13 +184,26 @@ public:
 private:
     bool usable() const { return m_token && !m_rejected && m_clock() + expiryMargin < m_expiresAt; }
 
+    void setProblem(std::optional<SignInProblem> problem)
+    {
+        if (m_problem == problem)
+            return;
+        m_problem = std::move(problem);
+        if (m_problemNotice)
+            m_problemNotice();
+    }
+
     std::mutex m_mutex;
     std::condition_variable_any m_changed;
     std::optional<QString> m_token;
     std::chrono::system_clock::time_point m_expiresAt;
     bool m_rejected = false;
+    bool m_session = false;
+    quint64 m_failures = 0;
+    std::optional<SignInProblem> m_problem;
     WallClock m_clock = [] { return std::chrono::system_clock::now(); };
     std::function<void()> m_requestRefresh;
+    std::function<void()> m_problemNotice;
 };
 
 IdentityToolkitSignIn::IdentityToolkitSignIn(const FirestoreSettings &settings, CredentialStore *credentials,
@@ -132,6 +216,8 @@ IdentityToolkitSignIn::IdentityToolkitSignIn(const FirestoreSettings &settings, 
 {
     m_refreshTimer.setSingleShot(true);
     connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
+        // A token that expired while its renewal fails makes the problem show.
+        updateRenewalProblem();
         if (m_refreshAt && m_clock() >= *m_refreshAt)
             refreshNow();
         else
@@ -148,11 +234,28 @@ IdentityToolkitSignIn::IdentityToolkitSignIn(const FirestoreSettings &settings, 
             },
             Qt::QueuedConnection);
     });
+    m_token->setProblemNotice(
+        [this] { QMetaObject::invokeMethod(this, [this] { updateRenewalProblem(); }, Qt::QueuedConnection); });
 }
 
 IdentityToolkitSignIn::~IdentityToolkitSignIn()
 {
     m_token->setRefreshRequest({});
+    m_token->setProblemNotice({});
+}
+
+std::optional<SignInProblem> IdentityToolkitSignIn::renewalProblem() const
+{
+    return m_renewalProblem;
+}
+
+void IdentityToolkitSignIn::updateRenewalProblem()
+{
+    std::optional<SignInProblem> problem = m_token->problem();
+    if (problem == m_renewalProblem)
+        return;
+    m_renewalProblem = std::move(problem);
+    Q_EMIT renewalProblemChanged();
 }
 
 std::shared_ptr<AccessTokenProvider> IdentityToolkitSignIn::tokenProvider() const
@@ -214,7 +317,7 @@ void IdentityToolkitSignIn::signInAnonymously(Completion completion)
                 // No network: the kept session stands, and its token follows once the
                 // service answers.
                 finishSignIn(std::nullopt);
-                refreshFailedTransiently(failure->message);
+                refreshFailedTransiently(*failure);
             } else {
                 finishSignIn(failure->message);
             }
@@ -260,6 +363,8 @@ void IdentityToolkitSignIn::post(const QUrl &url, const QByteArray &contentType,
             const QString message = serviceMessage(answer);
             Failure failure;
             failure.message = describeFailure(reply, status, message);
+            failure.problem = status == 0 ? SignInProblem{tr(cannotReachSource), networkError(reply)}
+                                          : SignInProblem{tr(refusedSource), failure.message};
             failure.transient = status == 0 || status == 408 || status == 429 || status >= 500;
             failure.rejectsSession = status == 400 && std::any_of(sessionRejections.begin(), sessionRejections.end(),
                                                                   [&](const QString &code) {
@@ -271,7 +376,8 @@ void IdentityToolkitSignIn::post(const QUrl &url, const QByteArray &contentType,
         const QJsonDocument json = QJsonDocument::fromJson(answer);
         if (!json.isObject()) {
             // Something between us and the service answered in its place.
-            handler(std::nullopt, Failure{QStringLiteral("Sign-in answer is not a JSON object"), false, true});
+            const QString message = QStringLiteral("Sign-in answer is not a JSON object");
+            handler(std::nullopt, Failure{message, false, true, SignInProblem{tr(refusedSource), message}});
             return;
         }
         handler(json.object(), std::nullopt);
@@ -319,7 +425,8 @@ void IdentityToolkitSignIn::signUp(RefreshDone done)
              }
              if (!accept(*answer, QStringLiteral("idToken"), QStringLiteral("refreshToken"),
                          QStringLiteral("expiresIn"), QStringLiteral("localId"))) {
-                 done(Failure{QStringLiteral("Sign-up answer carries no tokens"), false, false});
+                 const QString message = QStringLiteral("Sign-up answer carries no tokens");
+                 done(Failure{message, false, false, SignInProblem{tr(refusedSource), message}});
                  return;
              }
              done(std::nullopt);
@@ -337,7 +444,8 @@ void IdentityToolkitSignIn::refresh(const QString &refreshToken, RefreshDone don
              }
              if (!accept(*answer, QStringLiteral("id_token"), QStringLiteral("refresh_token"),
                          QStringLiteral("expires_in"), QStringLiteral("user_id"))) {
-                 done(Failure{QStringLiteral("Token refresh answer carries no tokens"), false, false});
+                 const QString message = QStringLiteral("Token refresh answer carries no tokens");
+                 done(Failure{message, false, false, SignInProblem{tr(refusedSource), message}});
                  return;
              }
              done(std::nullopt);
@@ -360,7 +468,7 @@ void IdentityToolkitSignIn::refreshNow()
             refreshNow();
             return;
         }
-        refreshFailedTransiently(failure->message);
+        refreshFailedTransiently(*failure);
     };
     if (m_refreshToken.isEmpty())
         signUp(std::move(done));
@@ -368,14 +476,15 @@ void IdentityToolkitSignIn::refreshNow()
         refresh(m_refreshToken, std::move(done));
 }
 
-void IdentityToolkitSignIn::refreshFailedTransiently(const QString &message)
+void IdentityToolkitSignIn::refreshFailedTransiently(const Failure &failure)
 {
+    m_token->renewalFailed(failure.problem);
     // Tried again with a growing, jittered delay, and earlier when a call asks for a token.
     m_retryDelay = std::clamp<std::chrono::milliseconds>(m_retryDelay * 2, firstRetry, maxRetry);
     const double jitter = 0.5 + QRandomGenerator::global()->generateDouble() / 2;
     m_refreshAt = m_clock() + std::chrono::milliseconds(qint64(double(m_retryDelay.count()) * jitter));
     scheduleRefreshCheck();
-    Q_EMIT refreshFailed(message);
+    Q_EMIT refreshFailed(failure.message);
 }
 
 void IdentityToolkitSignIn::scheduleRefreshCheck()
@@ -392,6 +501,7 @@ void IdentityToolkitSignIn::finishSignIn(std::optional<QString> error)
 {
     m_signingIn = false;
     m_signedIn = !error;
+    m_token->setSession(m_signedIn);
     std::vector<Completion> waiting;
     waiting.swap(m_waiting);
     for (Completion &completion : waiting) {

@@ -30,7 +30,10 @@ class QNetworkReply;
 // The ID token lives in memory only. Its expiry is measured on the wall clock, so that
 // time spent asleep counts: it is refreshed shortly before it expires, before any call
 // would use an expired one, and when the database rejects it. The refresh token is
-// kept in the credential store. The settings' authEmulatorHost
+// kept in the credential store. Once the session exists, a call that finds no valid
+// token waits at most 5 seconds for its renewal and then fails with the reason
+// (renewalProblem()); the session itself stays and resumes once the service answers.
+// The settings' authEmulatorHost
 // (FIREBASE_AUTH_EMULATOR_HOST through FirestoreSettings::withEnvironment()) sends
 // every request to an emulator instead.
 class IdentityToolkitSignIn final : public SignInService
@@ -49,6 +52,9 @@ public:
 
     void signInAnonymously(Completion completion) override;
     bool isSignedIn() const override { return m_signedIn; }
+    // While the session has no valid token and its renewal fails (the service cannot
+    // be reached, refuses, or keeps a call waiting longer than 5 seconds).
+    std::optional<SignInProblem> renewalProblem() const override;
 
     // The ID token for the database client's calls, safe to ask from any thread.
     std::shared_ptr<AccessTokenProvider> tokenProvider() const;
@@ -83,6 +89,8 @@ private:
         bool rejectsSession = false;
         // The service could not be reached or was briefly unable to answer.
         bool transient = false;
+        // What it means for the renewal of the session's token.
+        SignInProblem problem;
     };
     using ReplyHandler = std::function<void(std::optional<QJsonObject> body, std::optional<Failure> failure)>;
     using RefreshDone = std::function<void(std::optional<Failure> failure)>;
@@ -95,7 +103,8 @@ private:
                 const QString &userKey);
     void finishSignIn(std::optional<QString> error);
     void scheduleRefreshCheck();
-    void refreshFailedTransiently(const QString &message);
+    void refreshFailedTransiently(const Failure &failure);
+    void updateRenewalProblem();
 
     FirestoreSettings m_settings;
     QPointer<CredentialStore> m_credentials;
@@ -113,4 +122,5 @@ private:
     bool m_signingIn = false;
     bool m_refreshing = false;
     std::vector<Completion> m_waiting;
+    std::optional<SignInProblem> m_renewalProblem;
 };

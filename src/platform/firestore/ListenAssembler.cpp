@@ -35,11 +35,63 @@ void markRemoved(ListenTargetState &state, const std::string &name)
     state.pending[QString::fromStdString(name)] = std::nullopt;
 }
 
+// The stream is not to be trusted: nothing more is taken from it, and a new one
+// without a resume token brings the whole result.
+void startOver(ListenStep &step)
+{
+    step.state = fromScratch(std::move(step.state));
+    step.restartWithoutResumeToken = true;
+}
+
+// Whether `document` (null: not in the result) shows the write.
+bool shows(const ListenedDocument *document, const ExpectedWrite &write)
+{
+    if (write.deleted)
+        return !document || write.commitTime < document->updateTime;
+    return document && !(document->updateTime < write.updateTime);
+}
+
+// The document as the next consistent snapshot will hold it.
+const ListenedDocument *afterPending(const ListenTargetState &state, const QString &name)
+{
+    if (auto it = state.pending.find(name); it != state.pending.end())
+        return it->second ? &*it->second : nullptr;
+    if (state.reset)
+        return nullptr;
+    auto it = state.documents.find(name);
+    return it == state.documents.end() ? nullptr : &it->second;
+}
+
+// Whether a snapshot consistent at readTime shows every expected write made up to
+// then; those are no longer expected. Later writes stay expected.
+bool showsExpectedWrites(ListenTargetState &state, ServerTime readTime)
+{
+    bool shown = true;
+    std::erase_if(state.expectedWrites, [&](const ExpectedWrite &write) {
+        if (readTime < write.commitTime)
+            return false;
+        shown = shown && shows(afterPending(state, write.name), write);
+        return true;
+    });
+    return shown;
+}
+
 // Applies the pending changes at a consistent point; delivers when anything changed.
-void commit(ListenStep &step)
+void commit(ListenStep &step, ServerTime readTime)
 {
     ListenTargetState &state = step.state;
-    std::map<QString, Document> documents;
+    // A resumed stream whose server reads at an earlier time than the client saw
+    // before has lost its history (a server that started afresh): the token means
+    // nothing to it.
+    if (state.resuming && state.lastReadTime && readTime < *state.lastReadTime) {
+        startOver(step);
+        return;
+    }
+    if (!showsExpectedWrites(state, readTime)) {
+        startOver(step);
+        return;
+    }
+    std::map<QString, ListenedDocument> documents;
     if (!state.reset)
         documents = std::move(state.documents);
     bool changed = state.reset;
@@ -49,9 +101,10 @@ void commit(ListenStep &step)
             if (it == documents.end()) {
                 documents.emplace(name, std::move(*change));
                 changed = true;
-            } else if (!(it->second == *change)) {
+            } else {
+                if (!(it->second.document == change->document))
+                    changed = true;
                 it->second = std::move(*change);
-                changed = true;
             }
         } else if (documents.erase(name) > 0) {
             changed = true;
@@ -60,18 +113,24 @@ void commit(ListenStep &step)
     if (state.reset && state.delivered) {
         // Compare with what was delivered before the reset.
         changed = documents.size() != state.documents.size()
-                  || !std::equal(documents.begin(), documents.end(), state.documents.begin());
+                  || !std::equal(documents.begin(), documents.end(), state.documents.begin(),
+                                 [](const auto &a, const auto &b) {
+                                     return a.first == b.first && a.second.document == b.second.document;
+                                 });
     }
     state.documents = std::move(documents);
     state.pending.clear();
     state.reset = false;
+    state.resuming = false;
+    state.readTime = readTime;
+    state.lastReadTime = readTime;
     state.committedResumeToken = state.resumeToken;
 
     if (changed || !state.delivered) {
         CollectionSnapshot snapshot;
         snapshot.documents.reserve(qsizetype(state.documents.size()));
         for (const auto &entry : state.documents)
-            snapshot.documents.append(entry.second);
+            snapshot.documents.append(entry.second.document);
         step.snapshot = std::move(snapshot);
     }
     state.delivered = true;
@@ -84,8 +143,14 @@ void applyTargetChange(ListenStep &step, const TargetChange &change)
         return;
 
     if (change.target_change_type() == TargetChange::REMOVE) {
-        if (change.has_cause() && change.cause().code() != 0)
-            step.error = DatabaseError{errorDescription(change.cause())};
+        if (change.has_cause() && change.cause().code() != 0) {
+            // A server that refuses to resume from the token may still serve the
+            // target from scratch; an error there is the listen's end.
+            if (state.resuming)
+                startOver(step);
+            else
+                step.error = DatabaseError{errorDescription(change.cause())};
+        }
         return;
     }
 
@@ -96,7 +161,7 @@ void applyTargetChange(ListenStep &step, const TargetChange &change)
     case TargetChange::NO_CHANGE:
         // A global snapshot: every target that is current is consistent at read_time.
         if (change.target_ids().empty() && change.has_read_time() && state.current)
-            commit(step);
+            commit(step, ServerTime::fromProto(change.read_time()));
         break;
     case TargetChange::CURRENT:
         state.current = true;
@@ -115,16 +180,10 @@ void applyExistenceFilter(ListenStep &step, const google::firestore::v1::Existen
 {
     if (filter.target_id() != targetID)
         return;
-    ListenTargetState &state = step.state;
-    if (pendingCount(state) == filter.count())
+    if (pendingCount(step.state) == filter.count())
         return;
     // Out of sync: the whole result comes again on a new stream.
-    state.pending.clear();
-    state.reset = true;
-    state.current = false;
-    state.resumeToken.clear();
-    state.committedResumeToken.clear();
-    step.restartWithoutResumeToken = true;
+    startOver(step);
 }
 
 } // namespace
@@ -155,7 +214,8 @@ ListenStep apply(ListenTargetState state, const ListenResponse &response)
         const auto &change = response.document_change();
         if (containsTarget(change.target_ids())) {
             target.pending[QString::fromStdString(change.document().name())] =
-                FirestoreValues::documentFromProto(change.document());
+                ListenedDocument{FirestoreValues::documentFromProto(change.document()),
+                                 ServerTime::fromProto(change.document().update_time())};
         } else if (containsTarget(change.removed_target_ids())) {
             markRemoved(target, change.document().name());
         }
@@ -185,7 +245,36 @@ ListenTargetState restart(ListenTargetState state)
     state.resumeToken = state.committedResumeToken;
     // Without a token to resume from, the server sends the whole result.
     state.reset = state.committedResumeToken.empty();
+    state.resuming = !state.reset;
+    state.readTime.reset();
+    state.expectedWrites.clear();
     return state;
+}
+
+ListenTargetState fromScratch(ListenTargetState state)
+{
+    state.committedResumeToken.clear();
+    return restart(std::move(state));
+}
+
+ListenStep expectWrite(ListenTargetState state, ExpectedWrite write)
+{
+    ListenStep step{std::move(state), std::nullopt, std::nullopt, false};
+    ListenTargetState &target = step.state;
+    // What the last consistent snapshot of this stream holds; a stream that starts from
+    // nothing has none yet.
+    if (!target.reset) {
+        auto it = target.documents.find(write.name);
+        if (shows(it == target.documents.end() ? nullptr : &it->second, write))
+            return step;
+        if (target.readTime && !(*target.readTime < write.commitTime)) {
+            // Consistent after the write, and without it.
+            startOver(step);
+            return step;
+        }
+    }
+    target.expectedWrites.push_back(std::move(write));
+    return step;
 }
 
 } // namespace ListenAssembler

@@ -31,7 +31,7 @@ std::optional<QString> signInAndWait(IdentityToolkitSignIn &signIn)
 QString currentToken(IdentityToolkitSignIn &signIn)
 {
     using namespace std::chrono_literals;
-    return signIn.tokenProvider()->waitForToken(std::stop_token(), 0ms).value_or(QString());
+    return signIn.tokenProvider()->waitForToken(std::stop_token(), 0ms).token.value_or(QString());
 }
 
 bool isCI()
@@ -259,6 +259,20 @@ QString OwnFirestoreEmulator::host() const
     return QStringLiteral("127.0.0.1:%1").arg(m_port);
 }
 
+FirestoreSettings OwnFirestoreEmulator::projectSettings() const
+{
+    FirestoreSettings settings = freshSettings();
+    settings.emulatorHost = host();
+    settings.callRetryWindow = std::chrono::seconds(180);
+    return settings;
+}
+
+bool OwnFirestoreEmulator::answers() const
+{
+    FirestoreDatabase probe(projectSettings(), nullptr);
+    return !setAndWait(probe, QStringLiteral("probes"), QStringLiteral("p"), {{QStringLiteral("title"), 1}});
+}
+
 bool OwnFirestoreEmulator::start(int timeoutMs)
 {
     stop();
@@ -288,13 +302,23 @@ bool OwnFirestoreEmulator::start(int timeoutMs)
 
 void OwnFirestoreEmulator::stop()
 {
+    end(SIGTERM);
+}
+
+void OwnFirestoreEmulator::kill()
+{
+    end(SIGKILL);
+}
+
+void OwnFirestoreEmulator::end(int signal)
+{
     if (!m_process)
         return;
     if (m_process->state() != QProcess::NotRunning) {
         // The launcher script ends at once; the Java server behind it takes a moment
         // more. It is stopped when its port refuses connections.
         const pid_t group = pid_t(m_process->processId());
-        ::kill(-group, SIGTERM);
+        ::kill(-group, signal);
         m_process->waitForFinished(10000);
         QElapsedTimer timer;
         timer.start();
@@ -368,6 +392,11 @@ void TcpRelay::freezeOpenConnections()
         pair->frozen = true;
 }
 
+void TcpRelay::holdNewConnections(bool hold)
+{
+    m_hold = hold;
+}
+
 void TcpRelay::cutOpenConnections()
 {
     const auto pairs = std::exchange(m_pairs, {});
@@ -382,6 +411,7 @@ void TcpRelay::accept()
         auto pair = std::make_shared<Pair>();
         pair->client = client;
         pair->server = new QTcpSocket(client);
+        pair->frozen = m_hold;
         client->setParent(this);
         m_pairs.push_back(pair);
         std::weak_ptr<Pair> weak = pair;

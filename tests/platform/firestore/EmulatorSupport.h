@@ -82,9 +82,20 @@ public:
     static QString launcher();
     bool start(int timeoutMs = 90000);
     void stop();
+    // Ends the emulator with SIGKILL, as a server that dies without a word, and waits
+    // until its port refuses connections.
+    void kill();
     QString host() const;
+    // Settings for a fresh project on this emulator, whose calls keep trying long
+    // enough for the emulator to start again on a busy machine.
+    FirestoreSettings projectSettings() const;
+    // Whether a write of a client of its own goes through: the server is back once it
+    // answers a call, since a fresh Java process takes a while over its first ones.
+    bool answers() const;
 
 private:
+    void end(int signal);
+
     std::unique_ptr<QProcess> m_process;
     int m_port = 0;
 };
@@ -116,6 +127,9 @@ public:
     // Stops passing bytes on the open connections, leaving them open; connections
     // made later are forwarded.
     void freezeOpenConnections();
+    // Connections made from now on are accepted and then left without an answer (a
+    // server that takes the connection and never replies), until told otherwise.
+    void holdNewConnections(bool hold);
     // Drops every open connection.
     void cutOpenConnections();
 
@@ -132,6 +146,7 @@ private:
     QTcpServer m_server;
     quint16 m_port = 0;
     int m_accepted = 0;
+    bool m_hold = false;
     std::vector<std::shared_ptr<Pair>> m_pairs;
 };
 

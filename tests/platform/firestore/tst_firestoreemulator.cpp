@@ -238,8 +238,8 @@ private Q_SLOTS:
         const auto poiRegistration = store.poiListener();
         Resort renamed = store.resorts().first();
         renamed.title = QStringLiteral("Renamed Resort");
-        std::optional<std::optional<QString>> saved;
-        store.saveResort(renamed, [&](std::optional<QString> error) { saved = error; });
+        std::optional<std::optional<DatabaseError>> saved;
+        store.saveResort(renamed, [&](std::optional<DatabaseError> error) { saved = error; });
         QTRY_VERIFY_WITH_TIMEOUT(saved.has_value(), 30000);
         QCOMPARE(*saved, std::nullopt);
         QTRY_VERIFY_WITH_TIMEOUT(store.findResort(renamed.id).value().title == renamed.title, 30000);
@@ -256,12 +256,12 @@ private Q_SLOTS:
         poi.id = QStringLiteral("new-poi");
         poi.title = QStringLiteral("Brand New Ride");
         saved.reset();
-        store.savePOI(poi, [&](std::optional<QString> error) { saved = error; });
+        store.savePOI(poi, [&](std::optional<DatabaseError> error) { saved = error; });
         QTRY_COMPARE_WITH_TIMEOUT(store.pois().size(), 13, 30000);
         QVERIFY(store.hasPOI("new-poi"));
         QCOMPARE(*saved, std::nullopt);
-        std::optional<std::optional<QString>> deleted;
-        store.deletePOI(poi, [&](std::optional<QString> error) { deleted = error; });
+        std::optional<std::optional<DatabaseError>> deleted;
+        store.deletePOI(poi, [&](std::optional<DatabaseError> error) { deleted = error; });
         QTRY_COMPARE_WITH_TIMEOUT(store.pois().size(), 12, 30000);
         QTRY_VERIFY(deleted.has_value());
         QCOMPARE(*deleted, std::nullopt);

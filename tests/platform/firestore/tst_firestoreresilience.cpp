@@ -2,6 +2,7 @@
 // Firestore emulator (behind a token gate or a TCP relay where the test needs one)
 // and the Authentication emulator.
 #include "EmulatorSupport.h"
+#include "../../store/StoreTestSupport.h"
 
 #include "model/RecordDocuments.h"
 #include "platform/InMemoryCredentialStore.h"
@@ -9,12 +10,17 @@
 #include "platform/firestore/IdentityToolkitSignIn.h"
 #include "store/FirestoreManager.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <grpc/support/log.h>
+
 #include <cmath>
 #include <limits>
+#include <map>
 
 using namespace EmulatorSupport;
 using namespace std::chrono_literals;
@@ -131,7 +137,8 @@ private Q_SLOTS:
         const std::optional<DatabaseError> error =
             setAndWait(*client.database, "resorts", "c", {{"title", "C"}});
         QVERIFY(error.has_value());
-        QVERIFY2(error->description.contains(QStringLiteral("invalid authentication")), qPrintable(error->description));
+        QCOMPARE(error->description, QStringLiteral("The database did not accept the sign-in."));
+        QVERIFY2(error->details.contains(QStringLiteral("invalid authentication")), qPrintable(error->details));
         QCOMPARE(client.gate->commitCalls(), before + 2);
     }
 
@@ -140,11 +147,7 @@ private Q_SLOTS:
         requireEmulatorProgram();
         OwnFirestoreEmulator emulator;
         QVERIFY2(emulator.start(), "own Firestore emulator did not start");
-        FirestoreSettings settings = freshSettings();
-        settings.emulatorHost = emulator.host();
-        // Long enough for the emulator to start again on a busy machine.
-        settings.callRetryWindow = 180s;
-        FirestoreDatabase db(settings, nullptr);
+        FirestoreDatabase db(emulator.projectSettings(), nullptr);
         QCOMPARE(setAndWait(db, "resorts", "before", {{"title", "Before"}}), std::nullopt);
         ListenerLog log;
         db.addSnapshotListener("resorts", log.callback());
@@ -167,14 +170,7 @@ private Q_SLOTS:
         // The emulator keeps nothing: after the restart the collection holds only what
         // is written from now on. No enableNetwork: the client reconnects by itself.
         QVERIFY2(emulator.start(), "own Firestore emulator did not start again");
-        // The server is back once it answers a call: a fresh Java process takes a while
-        // over its first ones, which no client can shorten.
-        {
-            FirestoreSettings probeSettings = freshSettings();
-            probeSettings.emulatorHost = emulator.host();
-            FirestoreDatabase probe(probeSettings, nullptr);
-            QCOMPARE(setAndWait(probe, "probes", "p", {{"title", "Probe"}}), std::nullopt);
-        }
+        QVERIFY(emulator.answers());
         QElapsedTimer sinceReturn;
         sinceReturn.start();
         // The resumed stream hears that "before" is gone; then a write is made.
@@ -196,6 +192,191 @@ private Q_SLOTS:
         QCOMPARE(locations->documents.first().id, QStringLiteral("during"));
         QCOMPARE(answers, 1);
         emulator.stop();
+    }
+
+    // The server dies without a word (SIGKILL) and starts again empty on the same port,
+    // as a server that lost every stream's state. Every listener comes back with the
+    // whole current state: what the old server held is gone, writes the client made
+    // during the gap land once, and a write made after the restart arrives within 5 s
+    // of the server answering. No enableNetwork: the client recovers by itself.
+    void listenersComeBackAfterTheServerRestarts_data()
+    {
+        QTest::addColumn<int>("gapSeconds");
+        QTest::addColumn<bool>("writesDuringGap");
+        QTest::newRow("gap 0 s") << 0 << false;
+        QTest::newRow("gap 0 s, writes during it") << 0 << true;
+        QTest::newRow("gap 20 s") << 20 << false;
+        QTest::newRow("gap 20 s, writes during it") << 20 << true;
+    }
+
+    void listenersComeBackAfterTheServerRestarts()
+    {
+        QFETCH(int, gapSeconds);
+        QFETCH(bool, writesDuringGap);
+        requireEmulatorProgram();
+        OwnFirestoreEmulator emulator;
+        QVERIFY2(emulator.start(), "own Firestore emulator did not start");
+        FirestoreDatabase db(emulator.projectSettings(), nullptr);
+        const QStringList collections{"resorts", "locations"};
+        std::map<QString, ListenerLog> logs;
+        for (const QString &collection : collections) {
+            QCOMPARE(setAndWait(db, collection, "before", {{"title", "Before"}}), std::nullopt);
+            db.addSnapshotListener(collection, logs[collection].callback());
+        }
+        for (const QString &collection : collections)
+            QTRY_COMPARE_WITH_TIMEOUT(logs[collection].lastIDs(), QStringList{"before"}, 30000);
+
+        emulator.kill();
+        int answers = 0;
+        QStringList failures;
+        if (writesDuringGap) {
+            for (const QString &collection : collections) {
+                db.setDocument(collection, "during", {{"title", "During"}}, [&](std::optional<DatabaseError> error) {
+                    ++answers;
+                    if (error)
+                        failures << error->fullText();
+                });
+            }
+        }
+        QTest::qWait(gapSeconds * 1000);
+        QVERIFY2(emulator.start(), "own Firestore emulator did not start again");
+        QVERIFY(emulator.answers());
+        QElapsedTimer sinceReturn;
+        sinceReturn.start();
+        for (const QString &collection : collections)
+            QCOMPARE(setAndWait(db, collection, "after", {{"title", "After"}}), std::nullopt);
+        const QStringList expected = writesDuringGap ? QStringList{"after", "during"} : QStringList{"after"};
+        for (const QString &collection : collections)
+            QTRY_COMPARE_WITH_TIMEOUT(logs[collection].lastIDs(), expected, 30000);
+        const qint64 delivered = sinceReturn.elapsed();
+        qInfo("every listener delivered a write made after the restart %lld ms after the server answered",
+              delivered);
+        QVERIFY2(delivered <= 5000, qPrintable(QString::number(delivered)));
+        QCOMPARE(answers, writesDuringGap ? 2 : 0);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+        for (const QString &collection : collections)
+            QVERIFY(logs[collection].errors.isEmpty());
+        emulator.stop();
+    }
+
+    // A connection that stops passing anything without being closed (a sleep, a change
+    // of network) is given up within 15 s while a call or a stream waits for an answer;
+    // the call is answered on a new connection, and the listeners carry on.
+    void frozenConnectionIsReplacedWhileACallWaits_data()
+    {
+        QTest::addColumn<QString>("waiting");
+        QTest::newRow("save") << "save";
+        QTest::newRow("read") << "read";
+        QTest::newRow("new listener") << "listener";
+    }
+
+    void frozenConnectionIsReplacedWhileACallWaits()
+    {
+        QFETCH(QString, waiting);
+        TcpRelay relay(firestoreHost());
+        QVERIFY(relay.open());
+        FirestoreSettings settings = freshSettings();
+        FirestoreSettings viaRelay = settings;
+        viaRelay.emulatorHost = relay.host();
+        FirestoreDatabase client(viaRelay, nullptr);
+        FirestoreDatabase other(settings, nullptr);
+        QCOMPARE(setAndWait(other, "areas", "a0", {{"title", "Zero"}}), std::nullopt);
+        ListenerLog log;
+        client.addSnapshotListener("areas", log.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), QStringList{"a0"}, 30000);
+        QSignalSpy reachability(&client, &DocumentDatabase::reachabilityChanged);
+
+        relay.freezeOpenConnections();
+        QElapsedTimer sinceFreeze;
+        sinceFreeze.start();
+        bool answered = false;
+        if (waiting == u"save") {
+            QCOMPARE(setAndWait(client, "areas", "a1", {{"title", "One"}}, 30000), std::nullopt);
+            answered = true;
+        } else if (waiting == u"read") {
+            client.getDocuments("pois", [&](std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError>) {
+                answered = snapshot.has_value();
+            });
+        } else {
+            ListenerLog second;
+            client.addSnapshotListener("pois", second.callback());
+            QTRY_VERIFY_WITH_TIMEOUT(!second.snapshots.isEmpty(), 30000);
+            answered = true;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(answered, 30000);
+        const qint64 replacedAfter = sinceFreeze.elapsed();
+        qInfo("a frozen connection was replaced and the %s answered after %lld ms", qPrintable(waiting),
+              replacedAfter);
+        QVERIFY2(replacedAfter <= 15000, qPrintable(QString::number(replacedAfter)));
+        QCOMPARE(client.connectionsReplaced(), 1);
+        QCOMPARE(relay.connectionsAccepted(), 2);
+        // Unreachable while the connection was given up, reachable again on the new one.
+        QTRY_VERIFY(client.reachability().reachable);
+        QVERIFY(reachability.size() >= 2);
+
+        // The listener carries on on the new connection.
+        QCOMPARE(setAndWait(other, "areas", "a2", {{"title", "Two"}}), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(log.lastIDs().contains(QStringLiteral("a2")), 30000);
+        QVERIFY(log.errors.isEmpty());
+    }
+
+    // While the database cannot be reached the store says so once, in words, and once
+    // again when it can; the load chain waits meanwhile and then carries on.
+    void storeLogsEachReachabilityChangeOnce()
+    {
+        TcpRelay relay(firestoreHost());
+        QVERIFY(relay.open());
+        const quint16 port = relay.port();
+        relay.close();
+        FirestoreSettings settings = freshSettings();
+        settings.emulatorHost = relay.host();
+        StoreTest::Capture capture;
+        auto *database = new FirestoreDatabase(settings, nullptr);
+        FirestoreManager store(database);
+        QTRY_VERIFY_WITH_TIMEOUT(!database->reachability().reachable, 10000);
+        QVERIFY(!database->reachability().lastContact);
+        QTest::qWait(3000); // attempts to connect go on meanwhile
+        QCOMPARE(capture.logged.filter(QStringLiteral("cannot be reached")).size(), 1);
+        QVERIFY2(capture.logged.filter(QStringLiteral("cannot be reached")).first().startsWith(u"error: "),
+                 qPrintable(capture.logged.join(u'\n')));
+
+        QVERIFY(relay.open(port));
+        QTRY_VERIFY_WITH_TIMEOUT(database->reachability().reachable, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(capture.logged.contains(QStringLiteral("info: Loaded resorts")), 30000);
+        QVERIFY(database->reachability().lastContact);
+        QCOMPARE(capture.logged.filter(QStringLiteral("cannot be reached")).size(), 1);
+        QCOMPARE(capture.logged.filter(QStringLiteral("info: The database can be reached again")).size(), 1);
+    }
+
+    // gRPC's own messages (a connection closed by the server, a failed attempt to
+    // connect) stay off standard error unless the user asks for them with gRPC's
+    // variables. Run in a process of its own, since the choice is made once.
+    void grpcMessagesStayOffStandardErrorUnlessAsked_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("not asked") << QString() << false;
+        QTest::newRow("GRPC_VERBOSITY") << "GRPC_VERBOSITY=ERROR" << true;
+        QTest::newRow("GRPC_TRACE") << "GRPC_TRACE=none" << true;
+    }
+
+    void grpcMessagesStayOffStandardErrorUnlessAsked()
+    {
+        QFETCH(QString, variable);
+        QFETCH(bool, shown);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("GRPC_VERBOSITY"));
+        environment.remove(QStringLiteral("GRPC_TRACE"));
+        environment.insert(QStringLiteral("ZEFA_GRPC_MESSAGE_CHILD"), QStringLiteral("1"));
+        if (!variable.isEmpty())
+            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        const QByteArray errors = child.readAllStandardError();
+        QVERIFY2(errors.contains("a message of gRPC's own") == shown, errors.constData());
     }
 
     void writesRetryOnlyPassingFailuresAndOnlyForTheirWindow()
@@ -327,5 +508,25 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFirestoreResilience)
+// The child of grpcMessagesStayOffStandardErrorUnlessAsked: a client comes up, and
+// gRPC writes a message of its own.
+int grpcMessageChild()
+{
+    FirestoreSettings settings;
+    settings.projectID = QStringLiteral("demo-zefa");
+    settings.emulatorHost = QStringLiteral("127.0.0.1:1");
+    FirestoreDatabase database(settings, nullptr);
+    gpr_log(GPR_ERROR, "a message of gRPC's own");
+    return 0;
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsSet("ZEFA_GRPC_MESSAGE_CHILD"))
+        return grpcMessageChild();
+    QCoreApplication app(argc, argv);
+    TestFirestoreResilience test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_firestoreresilience.moc"

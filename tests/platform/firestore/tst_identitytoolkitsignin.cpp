@@ -2,8 +2,10 @@
 #include "EmulatorSupport.h"
 
 #include "platform/InMemoryCredentialStore.h"
+#include "platform/firestore/FirestoreDatabase.h"
 #include "platform/firestore/IdentityToolkitSignIn.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,7 +24,7 @@ private Q_SLOTS:
         InMemoryCredentialStore credentials;
         IdentityToolkitSignIn signIn(freshSettings(), &credentials);
         QVERIFY(!signIn.isSignedIn());
-        QVERIFY(!signIn.tokenProvider()->waitForToken(std::stop_token(), 0ms).has_value());
+        QVERIFY(!signIn.tokenProvider()->waitForToken(std::stop_token(), 0ms).token.has_value());
 
         // Two sign-ins under way at once share one session.
         std::optional<QString> firstResult = QStringLiteral("pending");
@@ -130,6 +132,73 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(changed.size(), 2, 20000);
         QCOMPARE(signIn.userID(), user);
         QCOMPARE(credentials.entries().value(IdentityToolkitSignIn::refreshTokenKey), kept);
+    }
+
+    // With the session's token expired (the machine slept) and the sign-in service out
+    // of reach, a database call fails within 5 s with the reason, and the sign-in
+    // says so while it lasts; once the service answers, the same session resumes.
+    void expiredTokenWithoutTheServiceFailsFast_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<bool>("relaunch");
+        QTest::newRow("service refuses connections") << false << false;
+        QTest::newRow("service never answers") << true << false;
+        QTest::newRow("kept session, next launch") << false << true;
+    }
+
+    void expiredTokenWithoutTheServiceFailsFast()
+    {
+        QFETCH(bool, silent);
+        QFETCH(bool, relaunch);
+        ZEFA_REQUIRE_EMULATOR(firestoreHost(), missingFirestoreMessage());
+        TcpRelay network(authHost());
+        QVERIFY(network.open());
+        FirestoreSettings settings = freshSettings();
+        settings.authEmulatorHost = network.host();
+        InMemoryCredentialStore credentials;
+        auto signIn = std::make_unique<IdentityToolkitSignIn>(settings, &credentials);
+        QCOMPARE(signInAndWait(*signIn), std::nullopt);
+        const QString user = signIn->userID();
+        auto database = std::make_unique<FirestoreDatabase>(settings, signIn->tokenProvider());
+        QCOMPARE(setAndWait(*database, "resorts", "a", {{"title", "A"}}), std::nullopt);
+
+        if (silent) {
+            network.freezeOpenConnections();
+            network.holdNewConnections(true);
+        } else {
+            network.close();
+        }
+        if (relaunch) {
+            database.reset();
+            signIn = std::make_unique<IdentityToolkitSignIn>(settings, &credentials);
+            QCOMPARE(signInAndWait(*signIn), std::nullopt); // the kept session, without a token
+            database = std::make_unique<FirestoreDatabase>(settings, signIn->tokenProvider());
+        } else {
+            signIn->setWallClock([] { return std::chrono::system_clock::now() + 2h; });
+        }
+        QSignalSpy problemChanged(signIn.get(), &SignInService::renewalProblemChanged);
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<DatabaseError> error = setAndWait(*database, "resorts", "b", {{"title", "B"}}, 30000);
+        const qint64 failedAfter = timer.elapsed();
+        QVERIFY(error.has_value());
+        QVERIFY2(error->description.startsWith(QStringLiteral("Can't renew the sign-in: ")),
+                 qPrintable(error->fullText()));
+        QVERIFY2(failedAfter <= 5500, qPrintable(QString::number(failedAfter)));
+        QTRY_VERIFY(signIn->renewalProblem().has_value());
+        QCOMPARE(signIn->renewalProblem()->description, error->description);
+        QVERIFY(problemChanged.size() >= 1);
+
+        // The service answers again: the next call gets a renewed token of the same session.
+        if (silent) {
+            network.holdNewConnections(false);
+            network.cutOpenConnections();
+        } else {
+            QVERIFY(network.open(network.port()));
+        }
+        QCOMPARE(setAndWait(*database, "resorts", "c", {{"title", "C"}}, 30000), std::nullopt);
+        QCOMPARE(signIn->userID(), user);
+        QTRY_VERIFY(!signIn->renewalProblem().has_value());
     }
 
     void rejectedKeyReportsAnErrorWithoutSecrets()

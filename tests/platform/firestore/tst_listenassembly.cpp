@@ -10,6 +10,7 @@
 namespace v1 = google::firestore::v1;
 using Messages = QList<google::firestore::v1::ListenResponse>;
 Q_DECLARE_METATYPE(Messages)
+Q_DECLARE_METATYPE(ExpectedWrite)
 
 namespace {
 
@@ -21,11 +22,12 @@ constexpr qint32 other = ListenAssembler::targetID + 7;
 struct Msg
 {
     static v1::ListenResponse change(const char *id, qint64 version, std::initializer_list<qint32> targets = {ours},
-                                     std::initializer_list<qint32> removed = {})
+                                     std::initializer_list<qint32> removed = {}, qint64 updated = 0)
     {
         v1::ListenResponse r;
         auto *c = r.mutable_document_change();
         c->mutable_document()->set_name(root + id);
+        c->mutable_document()->mutable_update_time()->set_seconds(updated);
         (*c->mutable_document()->mutable_fields())["version"].set_integer_value(version);
         for (qint32 t : targets)
             c->add_target_ids(t);
@@ -67,9 +69,16 @@ struct Msg
         return target(v1::TargetChange::CURRENT, {ours}, token);
     }
     // The global "everything is consistent up to read_time" marker.
-    static v1::ListenResponse consistent(const std::string &token = {})
+    static v1::ListenResponse consistent(const std::string &token = {}, qint64 readTime = 1)
     {
-        return target(v1::TargetChange::NO_CHANGE, {}, token, true);
+        v1::ListenResponse r = target(v1::TargetChange::NO_CHANGE, {}, token, true);
+        r.mutable_target_change()->mutable_read_time()->set_seconds(readTime);
+        return r;
+    }
+    // A document written at `updated`, as the server sends it.
+    static v1::ListenResponse written(const char *id, qint64 version, qint64 updated)
+    {
+        return change(id, version, {ours}, {}, updated);
     }
     static v1::ListenResponse filter(qint32 targetID, qint32 count)
     {
@@ -112,6 +121,18 @@ struct Run
         return out;
     }
 };
+
+// A write of this client to document `id`, acknowledged at commitTime; a set leaves
+// the document at updateTime.
+ExpectedWrite ownWrite(const char *id, bool deleted, qint64 commitTime, qint64 updateTime = 0)
+{
+    ExpectedWrite write;
+    write.name = QString::fromStdString(root + id);
+    write.deleted = deleted;
+    write.commitTime.seconds = commitTime;
+    write.updateTime.seconds = deleted ? 0 : updateTime;
+    return write;
+}
 
 Run initialLoad()
 {
@@ -319,6 +340,140 @@ private Q_SLOTS:
         QVERIFY(run.state.resumeToken.empty());
         run.feed({Msg::change("b", 1), Msg::current(), Msg::consistent("t1")});
         QCOMPARE(run.last(), QStringList({"b:1"}));
+    }
+
+    // A stream shows the client's own writes once it is consistent after them; one that
+    // does not is given up for a new stream without a resume token, and what it sent is
+    // not delivered.
+    void ownWritesMustShow_data()
+    {
+        QTest::addColumn<ExpectedWrite>("write");
+        QTest::addColumn<Messages>("messages");
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<QStringList>("expected");
+
+        // initialLoad() holds a, b and c written at second 0, consistent at second 1.
+        QTest::newRow("set shown") << ownWrite("d", false, 5, 5)
+                                   << Messages{Msg::written("d", 1, 5), Msg::consistent("t2", 5)} << false
+                                   << QStringList{"a:1", "b:1", "c:1", "d:1"};
+        QTest::newRow("set not shown yet") << ownWrite("d", false, 5, 5) << Messages{Msg::consistent("t2", 4)}
+                                           << false << QStringList{"a:1", "b:1", "c:1"};
+        QTest::newRow("set missing after it") << ownWrite("d", false, 5, 5) << Messages{Msg::consistent("t2", 6)}
+                                              << true << QStringList{"a:1", "b:1", "c:1"};
+        QTest::newRow("set overtaken by a later write")
+            << ownWrite("b", false, 5, 5) << Messages{Msg::written("b", 3, 7), Msg::consistent("t2", 7)} << false
+            << QStringList{"a:1", "b:3", "c:1"};
+        QTest::newRow("older version still there after it")
+            << ownWrite("b", false, 5, 5)
+            << Messages{Msg::written("d", 1, 6), Msg::consistent("t2", 6)} << true << QStringList{"a:1", "b:1", "c:1"};
+        QTest::newRow("delete shown") << ownWrite("b", true, 5)
+                                      << Messages{Msg::deleted("b"), Msg::consistent("t2", 5)} << false
+                                      << QStringList{"a:1", "c:1"};
+        QTest::newRow("delete missing after it") << ownWrite("b", true, 5) << Messages{Msg::consistent("t2", 5)}
+                                                 << true << QStringList{"a:1", "b:1", "c:1"};
+        QTest::newRow("deleted, then written again by another")
+            << ownWrite("b", true, 5) << Messages{Msg::written("b", 9, 8), Msg::consistent("t2", 8)} << false
+            << QStringList{"a:1", "b:9", "c:1"};
+    }
+
+    void ownWritesMustShow()
+    {
+        QFETCH(ExpectedWrite, write);
+        QFETCH(Messages, messages);
+        QFETCH(bool, restart);
+        QFETCH(QStringList, expected);
+        Run run = initialLoad();
+        ListenStep noted = ListenAssembler::expectWrite(std::move(run.state), write);
+        QVERIFY(!noted.restartWithoutResumeToken);
+        run.state = std::move(noted.state);
+        for (const auto &message : messages)
+            run.feed({message});
+        QCOMPARE(run.restart, restart);
+        QCOMPARE(run.last(), expected); // nothing delivered from a stream given up
+        if (restart) {
+            QVERIFY(run.state.committedResumeToken.empty());
+            run.state = ListenAssembler::restart(std::move(run.state));
+            QVERIFY(run.state.resumeToken.empty());
+            QVERIFY(run.state.expectedWrites.empty());
+        }
+    }
+
+    // A write the last consistent snapshot already shows needs nothing more; one it
+    // should show and does not means the stream is not served.
+    void ownWriteCheckedAgainstWhatIsHeld_data()
+    {
+        QTest::addColumn<ExpectedWrite>("write");
+        QTest::addColumn<bool>("expected");
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("set that changed nothing") << ownWrite("a", false, 5, 0) << false << false;
+        QTest::newRow("delete of what is not there") << ownWrite("x", true, 5) << false << false;
+        QTest::newRow("later than the snapshot") << ownWrite("d", false, 5, 5) << true << false;
+        QTest::newRow("earlier than the snapshot, missing") << ownWrite("d", false, 1, 1) << false << true;
+    }
+
+    void ownWriteCheckedAgainstWhatIsHeld()
+    {
+        QFETCH(ExpectedWrite, write);
+        QFETCH(bool, expected);
+        QFETCH(bool, restart);
+        ListenStep step = ListenAssembler::expectWrite(initialLoad().state, write);
+        QCOMPARE(step.state.expectedWrites.size(), size_t(expected));
+        QCOMPARE(step.restartWithoutResumeToken, restart);
+    }
+
+    // After a reconnect, a server that does not honour the resume token makes the client
+    // listen from scratch; the whole result then replaces what was delivered, so
+    // documents gone from the server leave.
+    void resumeTokenNotHonoured_data()
+    {
+        QTest::addColumn<Messages>("messages");
+        QTest::addColumn<bool>("restart");
+
+        v1::ListenResponse refused = Msg::target(v1::TargetChange::REMOVE, {ours});
+        refused.mutable_target_change()->mutable_cause()->set_code(3);
+        refused.mutable_target_change()->mutable_cause()->set_message("invalid resume token");
+        QTest::newRow("target removed with an error") << Messages{Msg::target(v1::TargetChange::ADD, {ours}), refused}
+                                                      << true;
+        QTest::newRow("reads at an earlier time")
+            << Messages{Msg::target(v1::TargetChange::ADD, {ours}), Msg::current("t5"), Msg::consistent("t6", 0)}
+            << true;
+        QTest::newRow("reset, then the whole result")
+            << Messages{Msg::target(v1::TargetChange::ADD, {ours}), Msg::target(v1::TargetChange::RESET, {ours}),
+                        Msg::written("c", 1, 0), Msg::current("t5"), Msg::consistent("t6", 3)}
+            << false;
+    }
+
+    void resumeTokenNotHonoured()
+    {
+        QFETCH(Messages, messages);
+        QFETCH(bool, restart);
+        Run run = initialLoad();
+        run.state = ListenAssembler::restart(std::move(run.state));
+        QCOMPARE(run.state.resumeToken, "t1");
+        for (const auto &message : messages)
+            run.feed({message});
+        QVERIFY(run.errors.isEmpty());
+        QCOMPARE(run.restart, restart);
+        if (restart) {
+            QCOMPARE(run.snapshots.size(), 1); // nothing taken from the stream given up
+            run.state = ListenAssembler::restart(std::move(run.state));
+            QVERIFY(run.state.resumeToken.empty());
+            // A server that started afresh reads at earlier times than before; from
+            // scratch, that is no reason to doubt it.
+            run.feed({Msg::target(v1::TargetChange::ADD, {ours}), Msg::written("c", 1, 0), Msg::current("t7"),
+                      Msg::consistent("t8", 0)});
+        }
+        // The server's whole result replaced what was delivered: a and b are gone.
+        QCOMPARE(run.snapshots.size(), 2);
+        QCOMPARE(run.last(), QStringList{"c:1"});
+
+        // An error on a stream without a token is the listen's end.
+        run.state = ListenAssembler::fromScratch(std::move(run.state));
+        run.state = ListenAssembler::restart(std::move(run.state));
+        v1::ListenResponse refused = Msg::target(v1::TargetChange::REMOVE, {ours});
+        refused.mutable_target_change()->mutable_cause()->set_code(7);
+        run.feed({refused});
+        QCOMPARE(run.errors.size(), 1);
     }
 
     void valuesRoundTrip()
