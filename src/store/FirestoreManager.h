@@ -8,6 +8,7 @@
 #include "model/RecordLookup.h"
 #include "model/Resort.h"
 #include "platform/DocumentDatabase.h"
+#include "store/ArrayChange.h"
 #include "store/DeliveryCache.h"
 #include "store/ItemKind.h"
 #include "store/RecordMerge.h"
@@ -83,6 +84,8 @@ public:
     const QList<Area> &areaGroups() const { return m_areaGroups; }
     const QList<POI> &pois() const { return m_pois; }
     const QList<IconCategory> &iconCategories() const { return m_iconCategories; }
+    // What the last poisChanged() changed; read it while that signal is delivered.
+    const ArrayChange &lastPOIChange() const { return m_lastPOIChange; }
     void setResorts(const QList<Resort> &resorts);
     void setLocations(const QList<Location> &locations);
     void setAreas(const QList<Area> &areas);
@@ -306,6 +309,7 @@ private:
     QList<Area> m_areas;
     QList<Area> m_areaGroups;
     QList<POI> m_pois;
+    ArrayChange m_lastPOIChange;
     QList<IconCategory> m_iconCategories;
 
     std::optional<ListenerRegistration> m_resortListener;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QStringList>
+
+// What the last replacement of one of the store's arrays changed, so that a view can
+// redraw the rows of the records that changed instead of the whole list.
+struct ArrayChange
+{
+    // The whole array may differ: a first load, a full reading, or a change the store
+    // did not follow record by record. The lists below are then empty.
+    bool whole = true;
+    // Records replaced by a new version of themselves (identifiers).
+    QStringList changed;
+    // Records that were not in the array before.
+    QStringList added;
+    // Records that are no longer in the array.
+    QStringList removed;
+
+    bool operator==(const ArrayChange &) const = default;
+};
