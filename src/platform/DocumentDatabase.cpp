@@ -21,3 +21,11 @@ bool ReferenceGuard::refersTo(const DocumentFields &fields, const QString &id) c
     }
     return false;
 }
+
+DatabaseError stillReferredToError(const QString &collection, const QString &id, qsizetype referrers)
+{
+    return DatabaseError{QStringLiteral("The document \u201C%1/%2\u201D is still referred to by %3 other documents, "
+                                        "so it was not deleted")
+                             .arg(collection, id)
+                             .arg(referrers)};
+}

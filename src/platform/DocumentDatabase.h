@@ -120,6 +120,9 @@ struct WriteOutcome
     QList<DocumentKey> referrers;
 };
 
+// Why a guarded delete was refused: the document and how many documents still refer to it.
+DatabaseError stillReferredToError(const QString &collection, const QString &id, qsizetype referrers);
+
 // Handle of one live snapshot listener; 0 is never a valid registration.
 using ListenerRegistration = quint64;
 

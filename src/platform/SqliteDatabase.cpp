@@ -838,10 +838,7 @@ WriteOutcome SqliteDatabase::removeUnreferenced(const QString &collection, const
     if (!outcome.referrers.isEmpty()) {
         execute("ROLLBACK");
         outcome.refused = true;
-        outcome.error = DatabaseError{QStringLiteral("The document \u201C%1/%2\u201D is still referred to by %3 "
-                                                     "other documents, so it was not deleted")
-                                          .arg(collection, documentID)
-                                          .arg(outcome.referrers.size())};
+        outcome.error = stillReferredToError(collection, documentID, outcome.referrers.size());
         return outcome;
     }
     int changes = 0;

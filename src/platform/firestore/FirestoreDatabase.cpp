@@ -1,5 +1,6 @@
 #include "platform/firestore/FirestoreDatabase.h"
 
+#include "model/DocumentLimits.h"
 #include "platform/firestore/FirestoreValues.h"
 #include "platform/firestore/IdentityToolkitSignIn.h"
 #include "platform/firestore/ListenAssembler.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -305,8 +307,11 @@ public:
     // passes: transient failures are tried again after a jittered, growing delay, a
     // rejected token is replaced and the call tried once more, and a call cut off by
     // a replaced connection starts again at once. attempt gets a fresh context each
-    // time and returns the call's status. nullopt on success.
-    std::optional<DatabaseError> callWithRetries(std::chrono::system_clock::time_point deadline, const Attempt &attempt)
+    // time and returns the call's status. nullopt on success. A call of a transaction
+    // passes abortedEnds: the server aborted the whole transaction, and sending the
+    // call again cannot help.
+    std::optional<DatabaseError> callWithRetries(std::chrono::system_clock::time_point deadline, const Attempt &attempt,
+                                                 bool abortedEnds = false)
     {
         const std::stop_token stop = m_shutdown.get_token();
         std::chrono::milliseconds delay = firstCallRetry;
@@ -347,7 +352,7 @@ public:
                     m_tokens->tokenRejected(*token.token);
                     continue;
                 }
-                if (!isTransient(status))
+                if (!isTransient(status) || (abortedEnds && status.error_code() == grpc::StatusCode::ABORTED))
                     return errorFor(status, m_settings.callRetryWindow);
             }
             const auto wait = jittered(delay);
@@ -1209,33 +1214,60 @@ void FirestoreDatabase::dropListenIfUnused(const QString &collection)
 
 namespace {
 
-// Commits the writes of one collection. Whole-document sets and deletes come out the
-// same when applied twice, so a commit whose answer was lost may safely be sent again.
-// The streams of the collection are told what the server acknowledged.
-std::optional<DatabaseError> commit(FirestoreDatabase::Connection &connection, const QString &collection,
-                                    const v1::CommitRequest &request, std::chrono::system_clock::time_point deadline)
+// What a commit came to: nullopt error on success; the status the server last gave;
+// whether it was sent more than once, so that an earlier attempt may have landed
+// without its answer reaching the client.
+struct CommitAnswer
 {
+    std::optional<DatabaseError> error;
+    grpc::StatusCode code = grpc::StatusCode::OK;
+    bool resent = false;
     v1::CommitResponse response;
-    std::optional<DatabaseError> error =
-        connection.callWithRetries(deadline, [&](grpc::ClientContext &context, v1::Firestore::Stub &stub) {
-            response.Clear();
-            return stub.Commit(&context, request, &response);
-        });
-    if (error)
-        return error;
+};
+
+// Commits the writes of one collection; the streams of the collection are told what
+// the server acknowledged. A commit whose answer was lost is sent again: whole-document
+// sets and deletes come out the same when applied twice, and a commit with a
+// precondition that did land then fails its precondition, which its caller settles by
+// reading the document again (see `resent`).
+CommitAnswer commitWrites(FirestoreDatabase::Connection &connection, const QString &collection,
+                          const v1::CommitRequest &request, std::chrono::system_clock::time_point deadline,
+                          bool inTransaction = false)
+{
+    CommitAnswer answer;
+    int attempts = 0;
+    answer.error = connection.callWithRetries(
+        deadline,
+        [&](grpc::ClientContext &context, v1::Firestore::Stub &stub) {
+            answer.response.Clear();
+            ++attempts;
+            const grpc::Status status = stub.Commit(&context, request, &answer.response);
+            answer.code = status.error_code();
+            return status;
+        },
+        inTransaction);
+    answer.resent = attempts > 1;
+    if (answer.error)
+        return answer;
     const auto noted = Clock::now();
     for (int i = 0; i < request.writes_size(); ++i) {
         const v1::Write &write = request.writes(i);
         ExpectedWrite expected;
         expected.deleted = write.has_delete_();
         expected.name = QString::fromStdString(expected.deleted ? write.delete_() : write.update().name());
-        expected.commitTime = ServerTime::fromProto(response.commit_time());
-        if (i < response.write_results_size())
-            expected.updateTime = ServerTime::fromProto(response.write_results(i).update_time());
+        expected.commitTime = ServerTime::fromProto(answer.response.commit_time());
+        if (i < answer.response.write_results_size())
+            expected.updateTime = ServerTime::fromProto(answer.response.write_results(i).update_time());
         expected.noted = noted;
         connection.noteWritten(collection, expected);
     }
-    return std::nullopt;
+    return answer;
+}
+
+std::optional<DatabaseError> commit(FirestoreDatabase::Connection &connection, const QString &collection,
+                                    const v1::CommitRequest &request, std::chrono::system_clock::time_point deadline)
+{
+    return commitWrites(connection, collection, request, deadline).error;
 }
 
 // Firestore takes at most 500 writes and 10 MiB in one commit.
@@ -1253,6 +1285,20 @@ void FirestoreDatabase::setDocument(const QString &collection, const QString &do
 void FirestoreDatabase::setDocuments(const QString &collection, const QList<Document> &documents,
                                      Completion completion)
 {
+    // A document the service would refuse, or would keep other than as written (a NaN
+    // or an infinity), fails the whole call before anything is sent.
+    for (const Document &document : documents) {
+        if (std::optional<QString> problem = DocumentLimits::check(collection, document.id, document.fields)) {
+            QMetaObject::invokeMethod(
+                this,
+                [completion = std::move(completion), error = DatabaseError{*problem}] {
+                    if (completion)
+                        completion(error);
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+    }
     std::vector<v1::CommitRequest> requests;
     size_t bytes = 0;
     for (const Document &document : documents) {
@@ -1298,6 +1344,457 @@ void FirestoreDatabase::commitInOrder(const QString &collection, std::vector<v1:
             [completion, error = std::move(error)] {
                 if (completion)
                     completion(error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// Atomic updates and guarded deletes
+
+namespace {
+
+// How often an update reads and decides again because the document changed between
+// its read and its commit, and how often a guarded delete runs its transaction again
+// after the server aborted it, before giving up.
+constexpr int maxUpdateAttempts = 5;
+constexpr int maxTransactionAttempts = 5;
+// How long a transaction that is given up may take to be rolled back.
+constexpr auto rollbackWindow = 5s;
+
+// The document changed between the read and the commit: its update time is another
+// one, it is gone, or it was created meanwhile.
+bool failedPrecondition(grpc::StatusCode code)
+{
+    return code == grpc::StatusCode::FAILED_PRECONDITION || code == grpc::StatusCode::ALREADY_EXISTS
+           || code == grpc::StatusCode::NOT_FOUND;
+}
+
+QString unreadableText(const QString &collection, const QString &id)
+{
+    return QStringLiteral("The stored document \u201C%1/%2\u201D cannot be read, so it was left unchanged rather than "
+                          "replaced")
+        .arg(collection, id);
+}
+
+// A field path of a query: a plain name as it is, any other between backticks.
+std::string fieldPath(const QString &field)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z_0-9]*$"));
+    if (plain.match(field).hasMatch())
+        return field.toStdString();
+    QString quoted = field;
+    quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'`', QStringLiteral("\\`"));
+    return QString(u'`' + quoted + u'`').toStdString();
+}
+
+// A call of a transaction: nullopt error on success; `aborted` when the server aborted
+// the transaction (it is to be run again).
+struct TransactionCall
+{
+    std::optional<DatabaseError> error;
+    bool aborted = false;
+};
+
+TransactionCall callInTransaction(FirestoreDatabase::Connection &connection,
+                                  std::chrono::system_clock::time_point deadline,
+                                  const FirestoreDatabase::Connection::Attempt &attempt)
+{
+    grpc::StatusCode code = grpc::StatusCode::OK;
+    TransactionCall call;
+    call.error = connection.callWithRetries(
+        deadline,
+        [&](grpc::ClientContext &context, v1::Firestore::Stub &stub) {
+            const grpc::Status status = attempt(context, stub);
+            code = status.error_code();
+            return status;
+        },
+        true);
+    call.aborted = call.error && code == grpc::StatusCode::ABORTED;
+    return call;
+}
+
+} // namespace
+
+// The document as one read found it: a failure, nothing (absent), the document, or
+// why it cannot be read.
+struct FirestoreDatabase::StoredDocument
+{
+    std::optional<DatabaseError> error;
+    bool aborted = false;
+    std::optional<Document> document;
+    std::optional<QString> unreadable;
+};
+
+namespace {
+
+// Reads one document, within the transaction when one is given.
+FirestoreDatabase::StoredDocument readDocument(FirestoreDatabase::Connection &connection, const QString &collection,
+                                               const QString &id, std::chrono::system_clock::time_point deadline,
+                                               const std::string &transaction = {})
+{
+    v1::BatchGetDocumentsRequest request;
+    request.set_database(connection.databaseName());
+    request.add_documents(documentName(connection.documentsRoot(), collection, id));
+    if (!transaction.empty())
+        request.set_transaction(transaction);
+    std::optional<v1::Document> found;
+    auto read = [&](grpc::ClientContext &context, v1::Firestore::Stub &stub) {
+        found.reset();
+        auto reader = stub.BatchGetDocuments(&context, request);
+        v1::BatchGetDocumentsResponse response;
+        while (reader->Read(&response)) {
+            connection.heard();
+            if (response.has_found())
+                found = response.found();
+        }
+        return reader->Finish();
+    };
+    FirestoreDatabase::StoredDocument stored;
+    if (transaction.empty()) {
+        stored.error = connection.callWithRetries(deadline, read);
+    } else {
+        const TransactionCall call = callInTransaction(connection, deadline, read);
+        stored.error = call.error;
+        stored.aborted = call.aborted;
+    }
+    if (stored.error || !found)
+        return stored;
+    Document document = FirestoreValues::documentFromProto(*found);
+    if (const int depth = DocumentLimits::nestingDepth(document.fields); depth > DocumentLimits::maxNestingDepth)
+        stored.unreadable = QStringLiteral("it nests maps and arrays %1 deep").arg(depth);
+    else if (std::optional<QString> problem = DocumentLimits::checkStored(collection, id, document.fields))
+        stored.unreadable = problem;
+    else
+        stored.document = std::move(document);
+    return stored;
+}
+
+// Ends a transaction that is given up, so that the server releases what it holds
+// at once; whether that works changes nothing for the caller.
+void rollBack(FirestoreDatabase::Connection &connection, const std::string &transaction)
+{
+    v1::RollbackRequest request;
+    request.set_database(connection.databaseName());
+    request.set_transaction(transaction);
+    connection.callWithRetries(
+        std::chrono::system_clock::now() + rollbackWindow,
+        [&](grpc::ClientContext &context, v1::Firestore::Stub &stub) {
+            google::protobuf::Empty empty;
+            return stub.Rollback(&context, request, &empty);
+        },
+        true);
+}
+
+// The documents that refer to `id` by the guard, read within the transaction.
+TransactionCall findReferrers(FirestoreDatabase::Connection &connection, const ReferenceGuard &guard,
+                              const QString &collection, const QString &id, const std::string &transaction,
+                              std::chrono::system_clock::time_point deadline, QList<DocumentKey> *referrers)
+{
+    v1::RunQueryRequest request;
+    request.set_parent(connection.documentsRoot());
+    request.set_transaction(transaction);
+    v1::StructuredQuery *query = request.mutable_structured_query();
+    *query = collectionQuery(guard.collection);
+    if (guard.elementField.isEmpty()) {
+        v1::StructuredQuery::FieldFilter *filter = query->mutable_where()->mutable_field_filter();
+        filter->mutable_field()->set_field_path(fieldPath(guard.field));
+        filter->set_op(v1::StructuredQuery::FieldFilter::EQUAL);
+        filter->mutable_value()->set_string_value(id.toStdString());
+    }
+    // A guard on a field of the maps in an array reads the whole collection: a query
+    // can only match an array element as a whole value, and the maps hold other
+    // fields beside the identifier. Read within the transaction, the documents it
+    // returns cannot change before the commit.
+    QList<DocumentKey> found;
+    const TransactionCall call =
+        callInTransaction(connection, deadline, [&](grpc::ClientContext &context, v1::Firestore::Stub &stub) {
+            found.clear();
+            auto reader = stub.RunQuery(&context, request);
+            v1::RunQueryResponse response;
+            while (reader->Read(&response)) {
+                connection.heard();
+                if (!response.has_document())
+                    continue;
+                const Document document = FirestoreValues::documentFromProto(response.document());
+                if ((guard.collection != collection || document.id != id) && guard.refersTo(document.fields, id))
+                    found.append({guard.collection, document.id});
+            }
+            return reader->Finish();
+        });
+    if (!call.error)
+        referrers->append(found);
+    return call;
+}
+
+// One transaction of a guarded delete; `again` when it is to be run again.
+struct DeleteAttempt
+{
+    WriteOutcome outcome;
+    bool again = false;
+};
+
+DeleteAttempt deleteInTransaction(FirestoreDatabase::Connection &connection, const QString &collection,
+                                  const QString &id, const QList<ReferenceGuard> &guards,
+                                  std::chrono::system_clock::time_point deadline, std::string *transaction)
+{
+    DeleteAttempt attempt;
+    v1::BeginTransactionRequest begin;
+    begin.set_database(connection.databaseName());
+    // Running an aborted transaction again keeps its place among those that wait.
+    auto *readWrite = begin.mutable_options()->mutable_read_write();
+    if (!transaction->empty())
+        readWrite->set_retry_transaction(*transaction);
+    v1::BeginTransactionResponse began;
+    attempt.outcome.error =
+        connection.callWithRetries(deadline, [&](grpc::ClientContext &context, v1::Firestore::Stub &stub) {
+            began.Clear();
+            return stub.BeginTransaction(&context, begin, &began);
+        });
+    if (attempt.outcome.error)
+        return attempt;
+    *transaction = began.transaction();
+
+    auto giveUp = [&](const TransactionCall &call) {
+        if (call.aborted) {
+            attempt.again = true;
+        } else {
+            rollBack(connection, *transaction);
+            attempt.outcome.error = call.error;
+        }
+        return attempt;
+    };
+    QList<DocumentKey> referrers;
+    for (const ReferenceGuard &guard : guards) {
+        const TransactionCall call = findReferrers(connection, guard, collection, id, *transaction, deadline, &referrers);
+        if (call.error)
+            return giveUp(call);
+    }
+    // The document itself is read too, so that the transaction holds it until the delete.
+    const FirestoreDatabase::StoredDocument stored = readDocument(connection, collection, id, deadline, *transaction);
+    if (stored.error)
+        return giveUp({stored.error, stored.aborted});
+    if (!referrers.isEmpty()) {
+        rollBack(connection, *transaction);
+        attempt.outcome.refused = true;
+        attempt.outcome.error = stillReferredToError(collection, id, referrers.size());
+        attempt.outcome.referrers = referrers;
+        return attempt;
+    }
+
+    v1::CommitRequest request;
+    request.set_database(connection.databaseName());
+    request.set_transaction(*transaction);
+    request.add_writes()->set_delete_(documentName(connection.documentsRoot(), collection, id));
+    const CommitAnswer answer = commitWrites(connection, collection, request, deadline, true);
+    if (!answer.error)
+        return attempt;
+    // A commit sent again after its answer was lost finds its transaction over, whether
+    // or not it landed: a delete comes out the same when run again.
+    if (answer.code == grpc::StatusCode::ABORTED || answer.resent) {
+        if (answer.code != grpc::StatusCode::ABORTED)
+            transaction->clear(); // over, not aborted: the next one starts afresh
+        attempt.again = true;
+        return attempt;
+    }
+    rollBack(connection, *transaction);
+    attempt.outcome.error = answer.error;
+    return attempt;
+}
+
+} // namespace
+
+// An update between its steps.
+struct FirestoreDatabase::PendingUpdate
+{
+    QString collection;
+    QString documentID;
+    Decide decide;
+    WriteCompletion completion;
+    int attempts = 0;
+    // The fields of a commit that failed its precondition after it was sent more than
+    // once: an earlier sending may have landed.
+    std::optional<DocumentFields> maybeLanded;
+};
+
+void FirestoreDatabase::updateDocument(const QString &collection, const QString &documentID, Decide decide,
+                                       WriteCompletion completion)
+{
+    auto update = std::make_shared<PendingUpdate>();
+    update->collection = collection;
+    update->documentID = documentID;
+    update->decide = std::move(decide);
+    update->completion = std::move(completion);
+    if (!DocumentLimits::isValidDocumentID(documentID)) {
+        StoredDocument refused;
+        refused.error = DatabaseError{*DocumentLimits::check(collection, documentID, {})};
+        QMetaObject::invokeMethod(
+            this, [this, update, refused] { decideUpdate(update, refused); }, Qt::QueuedConnection);
+        return;
+    }
+    readForUpdate(std::move(update));
+}
+
+void FirestoreDatabase::readForUpdate(std::shared_ptr<PendingUpdate> update)
+{
+    // On the write thread, so that the read sees every write asked for before it.
+    const auto deadline = std::chrono::system_clock::now() + m_settings.callRetryWindow;
+    const QString collection = update->collection;
+    const QString documentID = update->documentID;
+    m_writePool.start([this, connection = m_connection, collection, documentID, deadline,
+                       update = std::move(update)]() mutable {
+        StoredDocument read = readDocument(*connection, collection, documentID, deadline);
+        QMetaObject::invokeMethod(
+            this,
+            [this, update = std::move(update), read = std::move(read)]() mutable {
+                decideUpdate(std::move(update), std::move(read));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void FirestoreDatabase::decideUpdate(std::shared_ptr<PendingUpdate> update, StoredDocument read)
+{
+    WriteOutcome outcome;
+    auto finish = [&update](const WriteOutcome &outcome) {
+        if (update->completion)
+            update->completion(outcome);
+    };
+    if (read.error) {
+        outcome.error = read.error;
+        finish(outcome);
+        return;
+    }
+    if (read.unreadable) {
+        outcome.error = DatabaseError{unreadableText(update->collection, update->documentID), *read.unreadable};
+        finish(outcome);
+        return;
+    }
+    const std::optional<Document> &stored = read.document;
+    if (update->maybeLanded && stored && stored->fields == *update->maybeLanded) {
+        // The commit landed before its answer was lost: it is not decided on again.
+        outcome.revision = stored->revision;
+        finish(outcome);
+        return;
+    }
+    update->maybeLanded.reset();
+
+    const UpdateDecision decision = update->decide ? update->decide(stored) : UpdateDecision::keep();
+    switch (decision.action) {
+    case UpdateDecision::Action::refuse:
+        outcome.error = decision.reason;
+        outcome.refused = true;
+        finish(outcome);
+        return;
+    case UpdateDecision::Action::keep:
+        if (stored)
+            outcome.revision = stored->revision;
+        finish(outcome);
+        return;
+    case UpdateDecision::Action::write:
+        break;
+    }
+    if (std::optional<QString> problem = DocumentLimits::check(update->collection, update->documentID,
+                                                               decision.fields)) {
+        outcome.error = DatabaseError{*problem};
+        finish(outcome);
+        return;
+    }
+
+    // Written only over the document as it was read, or where there was none.
+    v1::CommitRequest request;
+    request.set_database(m_connection->databaseName());
+    v1::Write *write = request.add_writes();
+    v1::Document *proto = write->mutable_update();
+    proto->set_name(documentName(m_connection->documentsRoot(), update->collection, update->documentID));
+    FirestoreValues::fieldsToProto(decision.fields, proto->mutable_fields());
+    const std::optional<std::pair<qint64, qint32>> readAt = stored ? stored->revision.updateTimeValue() : std::nullopt;
+    if (readAt) {
+        write->mutable_current_document()->mutable_update_time()->set_seconds(readAt->first);
+        write->mutable_current_document()->mutable_update_time()->set_nanos(readAt->second);
+    } else {
+        write->mutable_current_document()->set_exists(false);
+    }
+
+    const auto deadline = std::chrono::system_clock::now() + m_settings.callRetryWindow;
+    const QString collection = update->collection;
+    m_writePool.start([this, connection = m_connection, collection, request = std::move(request), deadline,
+                       fields = decision.fields, update = std::move(update)]() mutable {
+        const CommitAnswer answer = commitWrites(*connection, collection, request, deadline);
+        DocumentRevision revision;
+        if (!answer.error) {
+            revision = answer.response.write_results_size() > 0
+                               && answer.response.write_results(0).has_update_time()
+                           ? FirestoreValues::revisionFromProto(answer.response.write_results(0).update_time())
+                           : FirestoreValues::revisionFromProto(answer.response.commit_time());
+        }
+        const bool changed = answer.error && failedPrecondition(answer.code);
+        QMetaObject::invokeMethod(
+            this,
+            [this, update = std::move(update), fields = std::move(fields), error = answer.error, changed,
+             resent = answer.resent, revision]() mutable {
+                updateCommitted(std::move(update), std::move(fields), error, changed, resent, revision);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void FirestoreDatabase::updateCommitted(std::shared_ptr<PendingUpdate> update, DocumentFields written,
+                                        std::optional<DatabaseError> error, bool changedMeanwhile, bool resent,
+                                        DocumentRevision revision)
+{
+    WriteOutcome outcome;
+    if (error && changedMeanwhile) {
+        if (++update->attempts < maxUpdateAttempts) {
+            if (resent)
+                update->maybeLanded = std::move(written);
+            readForUpdate(std::move(update));
+            return;
+        }
+        outcome.error = DatabaseError{QStringLiteral("The document \u201C%1/%2\u201D kept changing while it was being "
+                                                     "written, so nothing was written")
+                                          .arg(update->collection, update->documentID),
+                                      error->details};
+    } else {
+        outcome.error = std::move(error);
+        outcome.revision = revision;
+    }
+    if (update->completion)
+        update->completion(outcome);
+}
+
+void FirestoreDatabase::deleteUnreferencedDocument(const QString &collection, const QString &documentID,
+                                                   const QList<ReferenceGuard> &guards, WriteCompletion completion)
+{
+    const auto deadline = std::chrono::system_clock::now() + m_settings.callRetryWindow;
+    m_writePool.start([this, connection = m_connection, collection, documentID, guards, deadline,
+                       completion = std::move(completion)]() mutable {
+        WriteOutcome outcome;
+        if (!DocumentLimits::isValidDocumentID(documentID)) {
+            outcome.error = DatabaseError{*DocumentLimits::check(collection, documentID, {})};
+        } else {
+            std::string transaction;
+            int attempts = 0;
+            while (true) {
+                DeleteAttempt attempt =
+                    deleteInTransaction(*connection, collection, documentID, guards, deadline, &transaction);
+                if (!attempt.again) {
+                    outcome = std::move(attempt.outcome);
+                    break;
+                }
+                if (++attempts >= maxTransactionAttempts) {
+                    outcome.error = DatabaseError{
+                        QStringLiteral("The document \u201C%1/%2\u201D and the documents that may refer to it kept "
+                                       "changing, so it was not deleted")
+                            .arg(collection, documentID)};
+                    break;
+                }
+            }
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [completion = std::move(completion), outcome = std::move(outcome)] {
+                if (completion)
+                    completion(outcome);
             },
             Qt::QueuedConnection);
     });

@@ -25,7 +25,16 @@ class CommitRequest;
 //   listener added while the stream has a snapshot gets that snapshot at once.
 // - setDocument and deleteDocument are a Commit with one update write (no mask) or
 //   one delete write; writes go out one at a time, in the order they were asked for,
-//   and succeed only once the server acknowledged them.
+//   and succeed only once the server acknowledged them. A document beyond
+//   DocumentLimits (a NaN or an infinity among them) is refused before anything is sent.
+// - updateDocument reads the one document (BatchGetDocuments) in the order of the
+//   writes, decides on the GUI thread and commits the decision with a precondition: the
+//   update time it read, or that the document does not exist. When the precondition
+//   fails, the document changed meanwhile: it is read and decided on again, a few
+//   times at most.
+// - deleteUnreferencedDocument runs in a read-write transaction: the referring
+//   documents (a query per guard), the document itself, then the delete committed
+//   with the transaction; an aborted transaction is run again a few times.
 // - One-shot calls wait for the connection while it is down and retry transient
 //   failures with a jittered back-off until the settings' callRetryWindow has passed
 //   since they were asked for; other failures are reported at once. A call whose
@@ -73,7 +82,6 @@ public:
     void setDocument(const QString &collection, const QString &documentID, const DocumentFields &fields,
                      Completion completion) override;
     void deleteDocument(const QString &collection, const QString &documentID, Completion completion) override;
-    // Not atomic yet: see FirestoreStandInUpdates.cpp.
     void updateDocument(const QString &collection, const QString &documentID, Decide decide,
                         WriteCompletion completion) override;
     void deleteUnreferencedDocument(const QString &collection, const QString &documentID,
@@ -100,8 +108,19 @@ public:
     class Connection;
     class CollectionListen;
 
+    struct StoredDocument;
+
 private:
+    struct PendingUpdate;
+
     void dropListenIfUnused(const QString &collection);
+    // The steps of updateDocument: read on the write thread, decide here, commit on the
+    // write thread, and read again when the document changed meanwhile.
+    void readForUpdate(std::shared_ptr<PendingUpdate> update);
+    void decideUpdate(std::shared_ptr<PendingUpdate> update, StoredDocument read);
+    void updateCommitted(std::shared_ptr<PendingUpdate> update, DocumentFields written,
+                         std::optional<DatabaseError> error, bool changedMeanwhile, bool resent,
+                         DocumentRevision revision);
     // Runs the commits on the write thread, one after the other, until one fails.
     void commitInOrder(const QString &collection, std::vector<google::firestore::v1::CommitRequest> requests,
                        Completion completion);

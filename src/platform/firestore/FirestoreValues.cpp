@@ -122,9 +122,17 @@ QString documentID(const std::string &name)
     return QString::fromStdString(slash == std::string::npos ? name : name.substr(slash + 1));
 }
 
+DocumentRevision revisionFromProto(const google::protobuf::Timestamp &updateTime)
+{
+    return DocumentRevision::updateTime(updateTime.seconds(), updateTime.nanos());
+}
+
 Document documentFromProto(const google::firestore::v1::Document &document)
 {
-    return Document{documentID(document.name()), fieldsFromProto(document.fields())};
+    Document out{documentID(document.name()), fieldsFromProto(document.fields())};
+    if (document.has_update_time())
+        out.revision = revisionFromProto(document.update_time());
+    return out;
 }
 
 } // namespace FirestoreValues

@@ -20,6 +20,9 @@ DocumentFields fieldsFromProto(const google::protobuf::Map<std::string, google::
 
 // The last segment of a document's resource name, its identifier.
 QString documentID(const std::string &name);
+// The revision of a document that the server last wrote at this time.
+DocumentRevision revisionFromProto(const google::protobuf::Timestamp &updateTime);
+// The document with its revision, when the server gave its update time.
 Document documentFromProto(const google::firestore::v1::Document &document);
 
 } // namespace FirestoreValues
