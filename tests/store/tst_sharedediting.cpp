@@ -1,6 +1,7 @@
 // Saves and deletes while someone else changes the same content: the merge rule on
 // its own, then two clients on one database, the other being a second store on the
-// same file or another program writing plain SQL.
+// same database or another program writing past any store (plain SQL on the embedded
+// file, the REST API of the Firestore emulator).
 
 #include "StoreTestSupport.h"
 
@@ -14,6 +15,11 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef ZEFA_HAVE_FIRESTORE
+#include "EmulatorSupport.h"
+#include "platform/firestore/FirestoreDatabase.h"
+#endif
 
 #include <cmath>
 #include <functional>
@@ -42,6 +48,9 @@ public:
     {
         QVERIFY(m_dir.isValid());
         m_path = m_dir.filePath(QStringLiteral("shared.sqlite"));
+#ifdef ZEFA_HAVE_FIRESTORE
+        m_settings = EmulatorSupport::freshSettings();
+#endif
         mine = std::make_unique<FirestoreManager>(openClient(), false);
         theirs = std::make_unique<FirestoreManager>(openClient(), false);
     }
@@ -49,12 +58,24 @@ public:
     // A document written by the other program, exactly as given.
     void writeRaw(const QString &collection, const QString &id, const DocumentFields &fields)
     {
+#ifdef ZEFA_HAVE_FIRESTORE
+        if (isFirestore()) {
+            QVERIFY(EmulatorSupport::Rest::write(m_settings.projectID, collection, id, fields));
+            return;
+        }
+#endif
         const QByteArray sql = "INSERT OR REPLACE INTO documents (collection, id, fields) VALUES ('" + collection.toUtf8()
             + "', '" + id.toUtf8() + "', '" + DocumentJson::encode(fields).replace('\'', "''") + "')";
         QCOMPARE(runSql(m_path, sql), SQLITE_OK);
     }
     void removeRaw(const QString &collection, const QString &id)
     {
+#ifdef ZEFA_HAVE_FIRESTORE
+        if (isFirestore()) {
+            QVERIFY(EmulatorSupport::Rest::remove(m_settings.projectID, collection, id));
+            return;
+        }
+#endif
         QCOMPARE(runSql(m_path, "DELETE FROM documents WHERE collection = '" + collection.toUtf8() + "' AND id = '"
                                     + id.toUtf8() + "'"),
                  SQLITE_OK);
@@ -62,6 +83,12 @@ public:
     // The document as stored now, past any store.
     std::optional<DocumentFields> stored(const QString &collection, const QString &id) const
     {
+#ifdef ZEFA_HAVE_FIRESTORE
+        if (isFirestore()) {
+            const std::optional<Document> document = EmulatorSupport::Rest::document(m_settings.projectID, collection, id);
+            return document ? std::optional(document->fields) : std::nullopt;
+        }
+#endif
         const QByteArray text = rawFields(m_path, collection, id);
         if (text.isEmpty())
             return std::nullopt;
@@ -84,15 +111,23 @@ public:
     std::unique_ptr<FirestoreManager> theirs;
 
 private:
+    bool isFirestore() const { return m_backend == u"firestore"; }
+
     DocumentDatabase *openClient()
     {
-        auto *database = new SqliteDatabase(m_path);
-        return database;
+#ifdef ZEFA_HAVE_FIRESTORE
+        if (isFirestore())
+            return new FirestoreDatabase(m_settings, nullptr);
+#endif
+        return new SqliteDatabase(m_path);
     }
 
     QString m_backend;
     QTemporaryDir m_dir;
     QString m_path;
+#ifdef ZEFA_HAVE_FIRESTORE
+    FirestoreSettings m_settings;
+#endif
 };
 
 // The resort and park every scenario starts from, as another program may have left
@@ -221,18 +256,26 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("backend");
         QTest::addColumn<QString>("scenario");
-        for (const char *backend : {"embedded"}) {
+        QStringList backends{QStringLiteral("embedded")};
+#ifdef ZEFA_HAVE_FIRESTORE
+        backends.append(QStringLiteral("firestore"));
+#endif
+        for (const QString &backend : std::as_const(backends)) {
             for (const char *scenario :
                  {"other field changed", "same field changed", "unmodelled field present", "unreadable value present",
                   "record deleted elsewhere", "id created elsewhere", "reference added while deleting",
                   "icons that are no names", "a coordinate that is not a number"})
-                QTest::addRow("%s: %s", backend, scenario) << QString::fromLatin1(backend) << QString::fromLatin1(scenario);
+                QTest::addRow("%s: %s", qPrintable(backend), scenario) << backend << QString::fromLatin1(scenario);
         }
     }
     void scenarios()
     {
         QFETCH(QString, backend);
         QFETCH(QString, scenario);
+#ifdef ZEFA_HAVE_FIRESTORE
+        if (backend == u"firestore")
+            ZEFA_REQUIRE_EMULATOR(EmulatorSupport::firestoreHost(), EmulatorSupport::missingFirestoreMessage());
+#endif
         SharedDatabase shared(backend);
         DocumentFields parkDocument = RecordDocuments::writeLocationDocument(park());
         const DocumentValue notes = DocumentValue::Array(20000, DocumentValue(QStringLiteral("n")));

@@ -2,16 +2,24 @@
 
 #include "model/RecordDocuments.h"
 #include "platform/firestore/FirestoreDatabase.h"
+#include "platform/firestore/FirestoreValues.h"
 #include "platform/firestore/IdentityToolkitSignIn.h"
+
+#include <google/firestore/v1/firestore.pb.h>
+#include <google/protobuf/util/json_util.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QUrlQuery>
 #include <QUuid>
 
 #include <csignal>
@@ -76,6 +84,88 @@ std::unique_ptr<DocumentDatabase> makeEmulatorClient()
         return nullptr;
     return std::make_unique<FirestoreDatabase>(settings, nullptr);
 }
+
+namespace Rest {
+
+namespace {
+
+QUrl documentsUrl(const QString &projectID, const QString &path)
+{
+    return QUrl(QStringLiteral("http://%1/v1/projects/%2/databases/(default)/documents/%3")
+                    .arg(firestoreHost(), projectID, path));
+}
+
+// Sends the request as the emulator's owner and waits for the answer: its status and body.
+std::pair<int, QByteArray> send(QUrl url, const QByteArray &verb, const QByteArray &body = {})
+{
+    QNetworkAccessManager network;
+    QNetworkRequest request(url);
+    request.setRawHeader("Authorization", "Bearer owner");
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    QNetworkReply *reply = network.sendCustomRequest(request, verb, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError && status != 404)
+        qWarning("%s %s: %s", verb.constData(), qPrintable(url.toString()), qPrintable(reply->errorString()));
+    return {status, reply->readAll()};
+}
+
+} // namespace
+
+QList<Document> documents(const QString &projectID, const QString &collection)
+{
+    QList<Document> documents;
+    QString pageToken;
+    do {
+        QUrl url = documentsUrl(projectID, collection);
+        QUrlQuery query;
+        query.addQueryItem(QStringLiteral("pageSize"), QStringLiteral("300"));
+        if (!pageToken.isEmpty())
+            query.addQueryItem(QStringLiteral("pageToken"), pageToken);
+        url.setQuery(query);
+        const auto [status, body] = send(url, "GET");
+        google::firestore::v1::ListDocumentsResponse page;
+        if (status != 200 || !google::protobuf::util::JsonStringToMessage(body.toStdString(), &page).ok()) {
+            qWarning("cannot list %s", qPrintable(collection));
+            return {};
+        }
+        for (const auto &document : page.documents())
+            documents.append(FirestoreValues::documentFromProto(document));
+        pageToken = QString::fromStdString(page.next_page_token());
+    } while (!pageToken.isEmpty());
+    return documents;
+}
+
+std::optional<Document> document(const QString &projectID, const QString &collection, const QString &id)
+{
+    const auto [status, body] = send(documentsUrl(projectID, collection + u'/' + id), "GET");
+    google::firestore::v1::Document document;
+    if (status != 200 || !google::protobuf::util::JsonStringToMessage(body.toStdString(), &document).ok())
+        return std::nullopt;
+    return FirestoreValues::documentFromProto(document);
+}
+
+bool write(const QString &projectID, const QString &collection, const QString &id, const DocumentFields &fields)
+{
+    google::firestore::v1::Document document;
+    FirestoreValues::fieldsToProto(fields, document.mutable_fields());
+    std::string json;
+    if (!google::protobuf::util::MessageToJsonString(document, &json).ok())
+        return false;
+    // A PATCH without a field mask replaces the whole document.
+    return send(documentsUrl(projectID, collection + u'/' + id), "PATCH", QByteArray::fromStdString(json)).first
+           == 200;
+}
+
+bool remove(const QString &projectID, const QString &collection, const QString &id)
+{
+    return send(documentsUrl(projectID, collection + u'/' + id), "DELETE").first == 200;
+}
+
+} // namespace Rest
 
 DocumentDatabase::SnapshotListener ListenerLog::callback()
 {

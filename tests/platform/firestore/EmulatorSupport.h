@@ -44,6 +44,19 @@ std::optional<QString> signInAndWait(IdentityToolkitSignIn &signIn);
 // The token the sign-in holds now, without waiting; empty when it has none.
 QString currentToken(IdentityToolkitSignIn &signIn);
 
+// The emulator's REST API, as another program would use it: documents of a project
+// read, written and deleted past the client. Reads come back with their revisions.
+namespace Rest {
+// Every document of a collection; empty (with a warning) when the emulator cannot list it.
+QList<Document> documents(const QString &projectID, const QString &collection);
+// The document; nullopt when there is none.
+std::optional<Document> document(const QString &projectID, const QString &collection, const QString &id);
+// Replaces the whole document (creating it when missing) with exactly these fields;
+// false when the emulator refused.
+bool write(const QString &projectID, const QString &collection, const QString &id, const DocumentFields &fields);
+bool remove(const QString &projectID, const QString &collection, const QString &id);
+} // namespace Rest
+
 // Records every delivery of one listener.
 struct ListenerLog
 {

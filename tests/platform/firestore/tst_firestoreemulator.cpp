@@ -12,7 +12,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace EmulatorSupport;
+
+Q_DECLARE_METATYPE(DocumentFields)
 
 namespace {
 
@@ -182,6 +187,175 @@ private Q_SLOTS:
         db.reset(); // must return promptly, and nothing is called afterwards
         QTest::qWait(200);
         QVERIFY(!answered);
+    }
+
+    // An update whose document another writer changes between its read and its commit
+    // reads and decides again on what that writer left: nothing of theirs is lost, and
+    // a document that keeps changing is never overwritten.
+    void updateDecidesAgainWhenTheDocumentChangedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("storedBefore");
+        QTest::addColumn<int>("otherWrites"); // by the decisions' first calls
+        QTest::newRow("changed once") << true << 1;
+        QTest::newRow("changed every time") << true << 99;
+        QTest::newRow("deleted meanwhile") << true << -1;
+        QTest::newRow("created meanwhile") << false << 1;
+    }
+    void updateDecidesAgainWhenTheDocumentChangedMeanwhile()
+    {
+        QFETCH(bool, storedBefore);
+        QFETCH(int, otherWrites);
+        const FirestoreSettings settings = freshSettings();
+        auto db = makeClient(settings);
+        const QString pois = QStringLiteral("pois");
+        if (storedBefore)
+            QCOMPARE(setAndWait(*db, pois, "p", {{"title", "A"}, {"opening", 1971}}), std::nullopt);
+
+        // Mine changes the title of what it is given; theirs moves the opening on each time.
+        QList<std::optional<Document>> seen;
+        std::optional<WriteOutcome> outcome;
+        db->updateDocument(
+            pois, QStringLiteral("p"),
+            [&](const std::optional<Document> &stored) {
+                seen.append(stored);
+                if (otherWrites < 0 && seen.size() == 1) {
+                    [&] { QVERIFY(Rest::remove(settings.projectID, pois, QStringLiteral("p"))); }();
+                } else if (seen.size() <= otherWrites) {
+                    [&] {
+                        QVERIFY(Rest::write(settings.projectID, pois, QStringLiteral("p"),
+                                            {{"title", "A"}, {"opening", 1999 + seen.size()}}));
+                    }();
+                }
+                if (!stored)
+                    return seen.size() == 1 ? UpdateDecision::write({{"title", "Mine"}})
+                                            : UpdateDecision::refuse(DatabaseError{QStringLiteral("gone")});
+                DocumentFields fields = stored->fields;
+                fields.insert(QStringLiteral("title"), QStringLiteral("Mine"));
+                return UpdateDecision::write(fields);
+            },
+            [&](const WriteOutcome &answer) { outcome = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(outcome, 60000);
+        const std::optional<Document> stored = Rest::document(settings.projectID, pois, QStringLiteral("p"));
+
+        if (otherWrites == 1) {
+            // Decided again on their document, which was written over only in my field.
+            QCOMPARE(seen.size(), 2);
+            QVERIFY(seen.at(1));
+            QCOMPARE(*seen.at(1)->fields.find(QStringLiteral("opening")), DocumentValue(2000));
+            QVERIFY2(!outcome->error, qPrintable(outcome->error.value_or(DatabaseError{}).fullText()));
+            QVERIFY(stored);
+            QCOMPARE(stored->fields, (DocumentFields{{"opening", 2000}, {"title", "Mine"}}));
+            QCOMPARE(outcome->revision, stored->revision);
+        } else if (otherWrites < 0) {
+            // A document deleted meanwhile is not written again unless the decision says so.
+            QCOMPARE(seen.size(), 2);
+            QVERIFY(!seen.at(1));
+            QVERIFY(outcome->refused);
+            QVERIFY(!stored);
+        } else {
+            // Given up after a few rounds; their last write stays.
+            QVERIFY(seen.size() >= 3 && seen.size() <= 10);
+            QVERIFY(outcome->error);
+            QVERIFY2(outcome->error->description.contains(QStringLiteral("kept changing")),
+                     qPrintable(outcome->error->description));
+            QVERIFY(stored);
+            QCOMPARE(*stored->fields.find(QStringLiteral("title")), DocumentValue("A"));
+            QCOMPARE(*stored->fields.find(QStringLiteral("opening")), DocumentValue(1999 + seen.size()));
+        }
+    }
+
+    // An update that writes a document the service would refuse or keep other than as
+    // written, or a plain set of one, fails before anything is sent.
+    void writesBeyondTheLimitsAreRefused_data()
+    {
+        QTest::addColumn<DocumentFields>("fields");
+        QTest::addColumn<QString>("refusal");
+        const QString notFinite = QStringLiteral("not finite");
+        QTest::newRow("NaN") << DocumentFields{{"latitude", std::nan("")}} << notFinite;
+        QTest::newRow("infinity in an array")
+            << DocumentFields{{"list", DocumentValue::Array{1.0, -std::numeric_limits<double>::infinity()}}}
+            << QStringLiteral("\u201Clist[1]\u201D");
+        QTest::newRow("NaN in a geo point") << DocumentFields{{"at", DocumentGeoPoint{std::nan(""), 1}}} << notFinite;
+        QTest::newRow("over 1 MiB") << DocumentFields{{"title", QString(1'100'000, u'x')}}
+                                    << QStringLiteral("at most 1048576 bytes");
+    }
+    void writesBeyondTheLimitsAreRefused()
+    {
+        QFETCH(DocumentFields, fields);
+        QFETCH(QString, refusal);
+        const FirestoreSettings settings = freshSettings();
+        auto db = makeClient(settings);
+        const QString pois = QStringLiteral("pois");
+        QCOMPARE(setAndWait(*db, pois, "p", {{"title", "Stored"}}), std::nullopt);
+
+        const std::optional<DatabaseError> set = setAndWait(*db, pois, "q", fields);
+        QVERIFY(set);
+        QVERIFY2(set->description.contains(refusal), qPrintable(set->description));
+        std::optional<WriteOutcome> updated;
+        db->updateDocument(
+            pois, QStringLiteral("p"), [&](const auto &) { return UpdateDecision::write(fields); },
+            [&](const WriteOutcome &answer) { updated = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(updated, 60000);
+        QVERIFY(updated->error);
+        QVERIFY2(updated->error->description.contains(refusal), qPrintable(updated->error->description));
+        QVERIFY(!Rest::document(settings.projectID, pois, QStringLiteral("q")));
+        QCOMPARE(Rest::document(settings.projectID, pois, QStringLiteral("p"))->fields,
+                 (DocumentFields{{"title", "Stored"}}));
+    }
+
+    // A guarded delete is refused while another document refers to the deleted one by
+    // a guard (a field, or a field of the maps in an array), and names every one.
+    void guardedDeleteKeepsReferredDocuments_data()
+    {
+        QTest::addColumn<QList<Document>>("others"); // identifiers "collection/id"
+        QTest::addColumn<QStringList>("referrers");
+        auto place = [](const QString &area) { return DocumentValue(DocumentFields{{"area", area}}); };
+        QTest::newRow("nothing refers")
+            << QList<Document>{{"areas/a", {{"groupID", "y"}}}, {"pois/p", {{"locations", DocumentValue::Array{place("y")}}}}}
+            << QStringList{};
+        QTest::newRow("a place among others")
+            << QList<Document>{{"pois/p", {{"locations", DocumentValue::Array{place("y"), place("x")}}}},
+                               {"pois/q", {{"locations", DocumentValue::Array{"x", place("z")}}}}}
+            << QStringList{"pois/p"};
+        QTest::newRow("every referrer named")
+            << QList<Document>{{"areas/a", {{"groupID", "x"}}},
+                               {"areas/b", {{"groupID", "x"}}},
+                               {"pois/p", {{"locations", DocumentValue::Array{place("x")}}}}}
+            << QStringList{"areas/a", "areas/b", "pois/p"};
+        QTest::newRow("itself") << QList<Document>{{"areas/x", {{"groupID", "x"}}}} << QStringList{};
+        QTest::newRow("not as a string") << QList<Document>{{"areas/a", {{"groupID", DocumentValue::Array{"x"}}}}}
+                                         << QStringList{};
+    }
+    void guardedDeleteKeepsReferredDocuments()
+    {
+        QFETCH(QList<Document>, others);
+        QFETCH(QStringList, referrers);
+        const FirestoreSettings settings = freshSettings();
+        auto db = makeClient(settings);
+        const QString areas = QStringLiteral("areas");
+        QCOMPARE(setAndWait(*db, areas, "x", {{"title", "Target"}}), std::nullopt);
+        for (const Document &other : std::as_const(others)) {
+            const QStringList name = other.id.split(u'/');
+            if (name.at(1) != u"x")
+                QCOMPARE(setAndWait(*db, name.at(0), name.at(1), other.fields), std::nullopt);
+        }
+        const QList<ReferenceGuard> guards = {{areas, QStringLiteral("groupID"), {}},
+                                              {QStringLiteral("pois"), QStringLiteral("locations"), QStringLiteral("area")}};
+        std::optional<WriteOutcome> outcome;
+        db->deleteUnreferencedDocument(areas, QStringLiteral("x"), guards,
+                                       [&](const WriteOutcome &answer) { outcome = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(outcome, 60000);
+        QStringList named;
+        for (const DocumentKey &key : std::as_const(outcome->referrers))
+            named.append(key.collection + u'/' + key.id);
+        named.sort();
+        QCOMPARE(named, referrers);
+        QCOMPARE(outcome->refused, !referrers.isEmpty());
+        if (referrers.isEmpty())
+            QVERIFY2(!outcome->error, qPrintable(outcome->error.value_or(DatabaseError{}).fullText()));
+        else
+            QVERIFY(outcome->error && outcome->error->description.contains(QStringLiteral("\u201Careas/x\u201D")));
+        QCOMPARE(Rest::document(settings.projectID, areas, QStringLiteral("x")).has_value(), !referrers.isEmpty());
     }
 
     // The store end to end, the same on both backends: load chain, listeners and

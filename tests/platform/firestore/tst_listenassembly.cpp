@@ -162,6 +162,17 @@ private Q_SLOTS:
         QCOMPARE(run.state.committedResumeToken, "t1");
     }
 
+    // A document's revision is its update time: a write that moves it on is a change
+    // even when the content stayed the same.
+    void documentsCarryTheirUpdateTime()
+    {
+        Run run = initialLoad();
+        run.feed({Msg::written("a", 1, 1700000000), Msg::consistent("t2")});
+        QCOMPARE(run.snapshots.size(), 2);
+        QCOMPARE(run.snapshots.last().documents.first().revision, DocumentRevision::updateTime(1700000000, 0));
+        QCOMPARE(run.snapshots.last().documents.at(1).revision, DocumentRevision::updateTime(0, 0));
+    }
+
     void emptyCollectionStillDeliversOnce()
     {
         Run run;

@@ -4,20 +4,12 @@
 #include "EmulatorSupport.h"
 
 #include "SeedData.h"
-#include "platform/firestore/FirestoreValues.h"
-
-#include <google/firestore/v1/firestore.pb.h>
-#include <google/protobuf/util/json_util.h>
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUrlQuery>
 
 using namespace EmulatorSupport;
 
@@ -68,37 +60,13 @@ public:
         return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError())};
     }
 
-    // Every document of a collection, as the emulator's REST API lists them.
+    // Every document of a collection, as the emulator's REST API lists them, without
+    // their revisions: what they hold.
     QList<Document> read(const QString &collection) const
     {
-        QList<Document> documents;
-        QNetworkAccessManager network;
-        QString pageToken;
-        do {
-            QUrl url(QStringLiteral("http://%1/v1/projects/%2/databases/(default)/documents/%3")
-                         .arg(firestoreHost(), m_projectID, collection));
-            QUrlQuery query;
-            query.addQueryItem(QStringLiteral("pageSize"), QStringLiteral("300"));
-            if (!pageToken.isEmpty())
-                query.addQueryItem(QStringLiteral("pageToken"), pageToken);
-            url.setQuery(query);
-            QNetworkRequest request(url);
-            request.setRawHeader("Authorization", "Bearer owner");
-            QNetworkReply *reply = network.get(request);
-            QEventLoop loop;
-            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            loop.exec();
-            reply->deleteLater();
-            google::firestore::v1::ListDocumentsResponse page;
-            if (reply->error() != QNetworkReply::NoError
-                || !google::protobuf::util::JsonStringToMessage(reply->readAll().toStdString(), &page).ok()) {
-                qWarning("cannot list %s: %s", qPrintable(collection), qPrintable(reply->errorString()));
-                return {};
-            }
-            for (const auto &document : page.documents())
-                documents.append(FirestoreValues::documentFromProto(document));
-            pageToken = QString::fromStdString(page.next_page_token());
-        } while (!pageToken.isEmpty());
+        QList<Document> documents = Rest::documents(m_projectID, collection);
+        for (Document &document : documents)
+            document.revision = {};
         return documents;
     }
 
