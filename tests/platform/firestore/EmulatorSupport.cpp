@@ -434,6 +434,7 @@ struct TcpRelay::Pair
     QPointer<QTcpSocket> client;
     QPointer<QTcpSocket> server;
     bool frozen = false;
+    bool answersHeld = false;
 
     void drop()
     {
@@ -482,6 +483,12 @@ void TcpRelay::freezeOpenConnections()
         pair->frozen = true;
 }
 
+void TcpRelay::holdAnswersOnOpenConnections()
+{
+    for (const auto &pair : m_pairs)
+        pair->answersHeld = true;
+}
+
 void TcpRelay::holdNewConnections(bool hold)
 {
     m_hold = hold;
@@ -508,6 +515,8 @@ void TcpRelay::accept()
         const auto pass = [weak](QTcpSocket *from, QTcpSocket *to) {
             auto pair = weak.lock();
             if (!pair || pair->frozen || !from || !to || to->state() != QAbstractSocket::ConnectedState)
+                return;
+            if (pair->answersHeld && from == pair->server)
                 return;
             to->write(from->readAll());
         };

@@ -140,6 +140,9 @@ public:
     // Stops passing bytes on the open connections, leaving them open; connections
     // made later are forwarded.
     void freezeOpenConnections();
+    // Passes on what the client sends over the open connections but none of the
+    // server's answers (a connection that went away after a request got through).
+    void holdAnswersOnOpenConnections();
     // Connections made from now on are accepted and then left without an answer (a
     // server that takes the connection and never replies), until told otherwise.
     void holdNewConnections(bool hold);

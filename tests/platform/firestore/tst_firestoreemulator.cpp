@@ -264,6 +264,56 @@ private Q_SLOTS:
         }
     }
 
+    // An update whose commit landed but whose answer was lost is sent again on a new
+    // connection, where it fails its precondition (the document is no longer as it was
+    // read): finding the document as it wrote it, it counts as done, and a new record
+    // is not taken for one created by someone else.
+    void updateWhoseAnswerWasLostCountsAsDone_data()
+    {
+        QTest::addColumn<bool>("storedBefore");
+        QTest::newRow("a change") << true;
+        QTest::newRow("a new record") << false;
+    }
+    void updateWhoseAnswerWasLostCountsAsDone()
+    {
+        QFETCH(bool, storedBefore);
+        TcpRelay relay(firestoreHost());
+        QVERIFY(relay.open());
+        const FirestoreSettings settings = freshSettings();
+        FirestoreSettings viaRelay = settings;
+        viaRelay.emulatorHost = relay.host();
+        FirestoreDatabase client(viaRelay, nullptr);
+        const QString pois = QStringLiteral("pois");
+        if (storedBefore)
+            QCOMPARE(setAndWait(client, pois, "p", {{"title", "A"}, {"opening", 1971}}), std::nullopt);
+
+        int decisions = 0;
+        std::optional<WriteOutcome> outcome;
+        client.updateDocument(
+            pois, QStringLiteral("p"),
+            [&](const std::optional<Document> &stored) {
+                ++decisions;
+                relay.holdAnswersOnOpenConnections(); // the commit gets through, its answer does not
+                if (stored && storedBefore) {
+                    DocumentFields fields = stored->fields;
+                    fields.insert(QStringLiteral("title"), QStringLiteral("Mine"));
+                    return UpdateDecision::write(fields);
+                }
+                if (stored)
+                    return UpdateDecision::refuse(DatabaseError{QStringLiteral("taken")});
+                return UpdateDecision::write({{"title", "Mine"}});
+            },
+            [&](const WriteOutcome &answer) { outcome = answer; });
+        QTRY_VERIFY_WITH_TIMEOUT(outcome, 60000);
+        QVERIFY2(!outcome->error, qPrintable(outcome->error.value_or(DatabaseError{}).fullText()));
+        QCOMPARE(decisions, 1);
+        QCOMPARE(client.connectionsReplaced(), 1);
+        const std::optional<Document> stored = Rest::document(settings.projectID, pois, QStringLiteral("p"));
+        QVERIFY(stored);
+        QCOMPARE(*stored->fields.find(QStringLiteral("title")), DocumentValue("Mine"));
+        QCOMPARE(outcome->revision, stored->revision);
+    }
+
     // An update that writes a document the service would refuse or keep other than as
     // written, or a plain set of one, fails before anything is sent.
     void writesBeyondTheLimitsAreRefused_data()

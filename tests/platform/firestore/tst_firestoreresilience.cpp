@@ -387,7 +387,8 @@ private Q_SLOTS:
         FirestoreSettings viaGate = freshSettings();
         viaGate.emulatorHost = gate.host();
         FirestoreDatabase db(viaGate, nullptr);
-        const std::optional<DatabaseError> refused = setAndWait(db, "resorts", "__reserved__", {{"title", "X"}});
+        // (a field name the service reserves: the client does not check field names)
+        const std::optional<DatabaseError> refused = setAndWait(db, "resorts", "a", {{"__reserved__", "X"}});
         QVERIFY(refused.has_value());
         QCOMPARE(gate.commitCalls(), 1);
 
@@ -487,11 +488,12 @@ private Q_SLOTS:
         viaGate.emulatorHost = gate.host();
         FirestoreDatabase listening(viaGate, nullptr);
         FirestoreDatabase writing(settings, nullptr);
+        // ZEFA never writes a NaN; another program did.
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        const auto oddError =
-            setAndWait(writing, "pois", "odd",
-                       {{"title", "Odd"}, {"latitude", nan}, {"stats", DocumentFields{{"ratios", DocumentValue::Array{1.5, nan}}}}});
-        QVERIFY2(!oddError, qPrintable(oddError ? oddError->description : QString()));
+        QVERIFY(Rest::write(settings.projectID, "pois", "odd",
+                            {{"title", "Odd"},
+                             {"latitude", nan},
+                             {"stats", DocumentFields{{"ratios", DocumentValue::Array{1.5, nan}}}}}));
         ListenerLog log;
         listening.addSnapshotListener("pois", log.callback());
         QTRY_COMPARE_WITH_TIMEOUT(log.snapshots.size(), 1, 30000);
