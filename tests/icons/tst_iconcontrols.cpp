@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -446,7 +447,8 @@ void TestIconControls::emptyStateLabel()
     const QPixmap image = label.imageLabel()->pixmap();
     QCOMPARE(image.deviceIndependentSize().width(), 64.0);
     QVERIFY(!image.isNull());
-    QCOMPARE(VisualStyle::plainTextLabel(QStringLiteral("<i>x</i>"))->textFormat(), Qt::PlainText);
+    const std::unique_ptr<QLabel> plain(VisualStyle::plainTextLabel(QStringLiteral("<i>x</i>")));
+    QCOMPARE(plain->textFormat(), Qt::PlainText);
 }
 
 void TestIconControls::serifTitleStyle()
