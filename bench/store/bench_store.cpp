@@ -1,7 +1,8 @@
 // The store on the embedded database at 1k, 10k and 100k points of interest with
 // proportionate resorts, locations and areas (the zefa-seed generator): start-up, the
 // load chain, one listener cascade, one saved point of interest, peak memory and the
-// identifier check.
+// identifier check. With ZEFA_BENCH_LARGE=1 in the environment the saved point of
+// interest is measured at 1M too (the seeding alone takes a while).
 //
 // Every timed benchmark also reads and decodes the same file with sqlite3 and simdjson
 // once per round (the floor, outside the timed part) and reports the medians of both
@@ -30,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -92,20 +94,32 @@ private:
 struct StartUp
 {
     double settledMilliseconds = 0;
+    double cpuMilliseconds = 0; // of every thread of the process
     double longestBlockMilliseconds = 0;
     int poiLoads = 0;
     qsizetype pois = 0;
 };
 
+// The processor time of every thread of the process so far, in milliseconds.
+double processCPUMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto milliseconds = [](const timeval &time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+}
+
 StartUp startUp(const QString &path)
 {
     // The store lives on after the result is taken; it goes when this returns.
     StartUp result;
+    const double cpuBefore = processCPUMilliseconds();
     StartUpWatch watch(400);
     auto store = std::make_unique<FirestoreManager>(new SqliteDatabase(path));
     QMetaObject::invokeMethod(store.get(), [&] { store->addListeners(true); }, Qt::QueuedConnection);
     watch.run([&] { return store.get(); });
 
+    result.cpuMilliseconds = processCPUMilliseconds() - cpuBefore;
     result.poiLoads = watch.poiLoads();
     result.settledMilliseconds = watch.settledMilliseconds();
     result.pois = store->pois().size();
@@ -134,6 +148,7 @@ void BM_StartUp(benchmark::State &state)
     Rounds rounds(seededDatabase(pois));
     double longestBlock = 0;
     int poiLoads = 0;
+    std::vector<double> cpu;
     for (auto _ : state) {
         rounds.measureFloor();
         const StartUp run = startUp(seededDatabase(pois));
@@ -142,10 +157,15 @@ void BM_StartUp(benchmark::State &state)
         rounds.record(state, run.settledMilliseconds);
         longestBlock = std::max(longestBlock, run.longestBlockMilliseconds);
         poiLoads = run.poiLoads;
+        cpu.push_back(run.cpuMilliseconds);
     }
     rounds.report(state);
     state.counters["block_ms"] = longestBlock;
     state.counters["poi_loads"] = poiLoads;
+    // The processor time the start-up took on all threads, against the floor's (which
+    // reads on one thread).
+    state.counters["cpu_ms"] = median(cpu);
+    state.counters["cpu_x_floor"] = state.counters["floor_ms"] > 0 ? median(cpu) / state.counters["floor_ms"] : 0;
 }
 
 // Peak memory of a process that starts the store on the file and lets it settle (run
@@ -236,7 +256,8 @@ void BM_ListenerCascade(benchmark::State &state)
     rounds.report(state);
 }
 
-// One saved point of interest: from the write until the store holds it.
+// One saved point of interest: from the write until the store holds it, and the
+// longest stretch the event loop was blocked meanwhile (block_ms, the worst round).
 void BM_SavePOI(benchmark::State &state)
 {
     const int pois = int(state.range(0));
@@ -244,19 +265,29 @@ void BM_SavePOI(benchmark::State &state)
     const auto store = listeningStore(pois);
     POI poi = store->pois().at(pois / 2);
     int round = 0;
+    double longestBlock = 0;
     for (auto _ : state) {
         rounds.measureFloor();
         poi.title = QStringLiteral("Saved %1").arg(++round);
         QElapsedTimer timer;
         timer.start();
+        BlockWatch blocks(timer);
+        blocks.firstContentAt(0);
+        blocks.start();
         store->savePOI(poi);
         waitForNotification(LoadNotification::didLoadPOIs(), [&] {
             return std::any_of(store->pois().begin(), store->pois().end(),
                                [&](const POI &stored) { return stored.id == poi.id && stored.title == poi.title; });
         });
         rounds.record(state, double(timer.nsecsElapsed()) / 1e6);
+        // The stretch that ends with the notification is seen at the next tick.
+        QEventLoop after;
+        QTimer::singleShot(5, &after, &QEventLoop::quit);
+        after.exec();
+        longestBlock = std::max(longestBlock, blocks.longestMilliseconds());
     }
     rounds.report(state);
+    state.counters["block_ms"] = longestBlock;
 }
 
 // The floor alone.
@@ -321,6 +352,13 @@ int main(int argc, char **argv)
     registerSizes("BM_LoadChain", BM_LoadChain, 10);
     registerSizes("BM_ListenerCascade", BM_ListenerCascade, 10);
     registerSizes("BM_SavePOI", BM_SavePOI, 10);
+    if (qEnvironmentVariableIntValue("ZEFA_BENCH_LARGE") == 1) {
+        benchmark::RegisterBenchmark("BM_SavePOI", BM_SavePOI)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->UseManualTime();
+    }
     registerSizes("BM_PeakMemory", BM_PeakMemory, 1);
     benchmark::RegisterBenchmark("BM_IsIDAvailable", BM_IsIDAvailable)->Arg(1000)->Arg(10000)->Arg(100000);
     benchmark::Initialize(&argc, argv);
