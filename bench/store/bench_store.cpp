@@ -257,7 +257,9 @@ void BM_ListenerCascade(benchmark::State &state)
 }
 
 // One saved point of interest: from the write until the store holds it, and the
-// longest stretch the event loop was blocked meanwhile (block_ms, the worst round).
+// longest stretch the event loop was blocked meanwhile: block_ms in the worst round
+// (the first write of a session checks the file's integrity first), block_median_ms
+// the median over the rounds.
 void BM_SavePOI(benchmark::State &state)
 {
     const int pois = int(state.range(0));
@@ -265,7 +267,7 @@ void BM_SavePOI(benchmark::State &state)
     const auto store = listeningStore(pois);
     POI poi = store->pois().at(pois / 2);
     int round = 0;
-    double longestBlock = 0;
+    std::vector<double> blocksPerRound;
     for (auto _ : state) {
         rounds.measureFloor();
         poi.title = QStringLiteral("Saved %1").arg(++round);
@@ -284,10 +286,11 @@ void BM_SavePOI(benchmark::State &state)
         QEventLoop after;
         QTimer::singleShot(5, &after, &QEventLoop::quit);
         after.exec();
-        longestBlock = std::max(longestBlock, blocks.longestMilliseconds());
+        blocksPerRound.push_back(blocks.longestMilliseconds());
     }
     rounds.report(state);
-    state.counters["block_ms"] = longestBlock;
+    state.counters["block_ms"] = *std::max_element(blocksPerRound.begin(), blocksPerRound.end());
+    state.counters["block_median_ms"] = median(blocksPerRound);
 }
 
 // The floor alone.

@@ -659,7 +659,9 @@ std::optional<CollectionSnapshot> SqliteDatabase::readChanges(const QString &col
     CollectionSnapshot delta;
     delta.isDelta = true;
     if (version != since) {
-        sqlite3_stmt *rows = statement("SELECT id, fields, revision FROM documents"
+        // Without the index named, the planner walks the whole collection in
+        // identifier order rather than sort the few rows above the revision.
+        sqlite3_stmt *rows = statement("SELECT id, fields, revision FROM documents INDEXED BY documents_by_revision"
                                        " WHERE collection = ?1 AND revision > ?2 ORDER BY id");
         if (!rows)
             return fail(sqlite3_extended_errcode(m_db));
@@ -700,7 +702,8 @@ std::optional<CollectionSnapshot> SqliteDatabase::readChanges(const QString &col
         }
 
         sqlite3_stmt *removed =
-            statement("SELECT id FROM tombstones WHERE collection = ?1 AND revision > ?2 ORDER BY id");
+            statement("SELECT id FROM tombstones INDEXED BY tombstones_by_revision"
+                      " WHERE collection = ?1 AND revision > ?2 ORDER BY id");
         if (!removed)
             return fail(sqlite3_extended_errcode(m_db));
         StatementUse useRemoved(removed);
