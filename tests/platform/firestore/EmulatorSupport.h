@@ -48,6 +48,9 @@ QString currentToken(IdentityToolkitSignIn &signIn);
 struct ListenerLog
 {
     QList<CollectionSnapshot> snapshots;
+    // The collection as the deliveries so far tell it (a delta applied to what came
+    // before); lastIDs() lists its documents.
+    CollectionSnapshot current;
     QList<DatabaseError> errors;
 
     DocumentDatabase::SnapshotListener callback();
