@@ -265,8 +265,14 @@ public:
 
     // The array assigned last time, as it was assigned.
     const QList<Record> &records() const { return m_records; }
-    // The documents of the last whole delivery.
+    // The documents of the last whole delivery, and one of them by identifier (null
+    // when there is none).
     const QList<Document> &documents() const { return m_documents; }
+    const Document *document(const QString &id) const
+    {
+        const qsizetype position = m_positionOfID.value(id, -1);
+        return position >= 0 && position < m_documents.size() ? &m_documents.at(position) : nullptr;
+    }
     bool isFilled() const { return m_filled; }
 
     // Whether the parents are as they were when the last delivery was kept.

@@ -699,14 +699,15 @@ bool FirestoreManager::applyPOIChanges(const CollectionSnapshot &delta, const Do
 {
     const Parents parents{&m_resortChanges, &m_locationChanges, &m_areaChanges};
     // The array, its title keys and its index must be those of the last delivery, every
-    // identifier once and in composed form, and the parents as they were: records
-    // not named here keep what they were read with.
+    // identifier once and plain (so that equal title keys are in the order every
+    // client gives identifiers), and the parents as they were: records not named here
+    // keep what they were read with.
     const qsizetype changes = delta.documents.size() + delta.unreadable.size() + delta.removedIDs.size();
     if (!m_poiDelivery.isFilled() || !m_poiDelivery.parentsUnchanged(parents) || changes > kMostChangesInPlace
         || !m_pois.isSharedWith(m_poiDelivery.records()) || m_poiTitleKeys.size() != m_pois.size()
         || !m_poiIndex.isOneToOne())
         return false;
-    auto plain = [](const QString &id) { return Identifiers::composed(id) == id; };
+    auto plain = [](const QString &id) { return IdentifierIndex::isPlain(id); };
     if (!std::all_of(delta.documents.begin(), delta.documents.end(), [&](const Document &d) { return plain(d.id); })
         || !std::all_of(delta.unreadable.begin(), delta.unreadable.end(),
                         [&](const UnreadableDocument &d) { return plain(d.id); })
@@ -765,9 +766,18 @@ bool FirestoreManager::applyPOIChanges(const CollectionSnapshot &delta, const Do
         remove(document.id);
     for (const Document &document : delta.documents) {
         const qsizetype position = m_poiIndex.indexOf(document.id);
-        // The same document again: nothing to read.
-        if (position >= 0 && !document.revision.isNone() && pois.at(position).revision.value == document.revision)
-            continue;
+        if (position >= 0 && !document.revision.isNone()) {
+            // The same document again: nothing to read.
+            const DocumentRevision &had = pois.at(position).revision.value;
+            if (had == document.revision)
+                continue;
+            // The same fields written again: the record only takes the new revision.
+            const Document *before = m_poiDelivery.document(document.id);
+            if (before && before->revision == had && before->fields == document.fields) {
+                pois[position].revision.value = document.revision;
+                continue;
+            }
+        }
         POI poi = RecordDocuments::poiFromDocument(document, m_lookup);
         QString key = titleKey(poi.title);
         if (position >= 0 && key == m_poiTitleKeys.at(position)) {

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
+
 // A hashed view of one of the store's arrays: the position of the first record per
 // identifier, keyed by the identifier's composed (NFC) form, so canonically equivalent
 // identifiers match.
@@ -26,12 +28,12 @@ public:
     {
         m_first.clear();
         m_first.reserve(count);
-        m_uncomposed = 0;
+        m_unplain = 0;
         for (qsizetype i = count - 1; i >= 0; --i) {
             const QString &id = identifierAt(i);
             QString composed = Identifiers::composed(id);
-            if (composed != id)
-                ++m_uncomposed;
+            if (!isPlain(id, composed))
+                ++m_unplain;
             m_first.insert(std::move(composed), i); // the first one wins
         }
         m_count = count;
@@ -40,10 +42,14 @@ public:
     // Position of the first record with this identifier, or -1.
     qsizetype indexOf(const QString &id) const;
     bool contains(const QString &id) const { return indexOf(id) >= 0; }
-    // Whether every record has an identifier of its own, in composed form: then each
-    // identifier names exactly one position, and the index can follow records taken
-    // out and put in one by one.
-    bool isOneToOne() const { return m_uncomposed == 0 && m_first.size() == m_count; }
+    // Whether every record has an identifier of its own, and a plain one (see
+    // isPlain()): then each identifier names exactly one position, and the index can
+    // follow records taken out and put in one by one.
+    bool isOneToOne() const { return m_unplain == 0 && m_first.size() == m_count; }
+
+    // An identifier in composed form without characters beyond the Basic Multilingual
+    // Plane, which every client orders alike (by code units or by code points).
+    static bool isPlain(const QString &id) { return isPlain(id, Identifiers::composed(id)); }
 
     // A record with the composed identifier `id` was taken out at `position` and put
     // in again at `to` (-1: not put in again), or only put in at `to` (`position`
@@ -90,7 +96,12 @@ public:
     }
 
 private:
+    static bool isPlain(const QString &id, const QString &composed)
+    {
+        return composed == id && std::none_of(id.begin(), id.end(), [](QChar c) { return c.isSurrogate(); });
+    }
+
     QHash<QString, qsizetype> m_first;
-    qsizetype m_count = 0;      // the records indexed
-    qsizetype m_uncomposed = 0; // of which have an identifier not in composed form
+    qsizetype m_count = 0;   // the records indexed
+    qsizetype m_unplain = 0; // of which have an identifier that is not plain
 };

@@ -1023,6 +1023,12 @@ private Q_SLOTS:
             << QStringList{"title p1 Yankee; delete p2; add p8 Echo Two; area p6 a2; break p5"}
             << "changed:p1,p6 added:p8 removed:p2,p5";
         QTest::newRow("written again unchanged") << QStringList{"same p2"} << "";
+        QTest::newRow("written again unchanged, then changed") << QStringList{"same p2", "title p2 Zulu"}
+                                                               << "changed:p2";
+        // Identifiers that clients order differently, or that match others once
+        // composed: read whole again.
+        QTest::newRow("decomposed identifier") << QStringList{"add cafe\u0301 Delta"} << "whole";
+        QTest::newRow("identifier beyond the plane") << QStringList{"add p\U0001F3A2 Delta"} << "whole";
         QTest::newRow("parent area renamed") << QStringList{"rename a1 Lagoon"} << "whole";
         QTest::newRow("parent area renamed, then a record")
             << QStringList{"rename a1 Lagoon", "title p1 Kilo"} << "changed:p1";
@@ -1071,6 +1077,7 @@ private Q_SLOTS:
         QList<QString> changes;
         connect(&store, &FirestoreManager::poisChanged, this,
                 [&] { changes.append(describe(store.lastPOIChange())); });
+        Capture capture;
 
         for (const QString &step : std::as_const(steps)) {
             QByteArray sql = "BEGIN;";
@@ -1102,15 +1109,20 @@ private Q_SLOTS:
                 }
             }
             changes.clear();
+            const qsizetype loads = capture.notifications.count(LoadNotification::didLoadPOIs());
             QCOMPARE(runSql(path, sql + "COMMIT;"), SQLITE_OK);
             const FullReading whole(path);
+            // The store's delivery has come (besides the whole reading's).
+            QTRY_VERIFY(capture.notifications.count(LoadNotification::didLoadPOIs()) >= loads + 2);
             QTRY_COMPARE(poiIDs(store.pois()), poiIDs(whole.store.pois()));
             QTRY_VERIFY(withoutPlaceIDs(store.pois()) == withoutPlaceIDs(whole.store.pois()));
-            QCOMPARE(store.unreadableDocuments(), whole.store.unreadableDocuments());
-            QCOMPARE(store.areas(), whole.store.areas());
+            QTRY_COMPARE(store.unreadableDocuments(), whole.store.unreadableDocuments());
+            QTRY_COMPARE(store.areas(), whole.store.areas());
             for (const POI &record : store.pois()) {
                 QCOMPARE(store.findPOI(record.id).value_or(POI()), record);
                 QVERIFY(!store.isIDAvailable(record.id, QString()));
+                // Each record carries the revision of the document as stored now.
+                QVERIFY(record.revision.value == whole.store.findPOI(record.id)->revision.value);
             }
         }
         settle();
