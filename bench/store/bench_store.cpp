@@ -39,6 +39,7 @@
 namespace {
 
 const QString kStartupChildOption = QStringLiteral("--startup-child=");
+const QString kSavesOption = QStringLiteral("--saves=");
 
 double median(std::vector<double> values)
 {
@@ -168,18 +169,20 @@ void BM_StartUp(benchmark::State &state)
     state.counters["cpu_x_floor"] = state.counters["floor_ms"] > 0 ? median(cpu) / state.counters["floor_ms"] : 0;
 }
 
-// Peak memory of a process that starts the store on the file and lets it settle (run
+// Peak memory of a process that starts the store on the file and lets it settle, then
+// saves the second argument's number of points of interest one after the other (run
 // in a child process, so that nothing else this program holds is counted).
 void BM_PeakMemory(benchmark::State &state)
 {
     const int pois = int(state.range(0));
     const QString path = seededDatabase(pois);
+    const QString saves = kSavesOption + QString::number(state.range(1));
     double peak = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {kStartupChildOption + path});
+        child.start(QCoreApplication::applicationFilePath(), {kStartupChildOption + path, saves});
         child.waitForFinished(-1);
         peak = child.readAllStandardOutput().trimmed().toDouble();
         if (child.exitCode() != 0 || peak <= 0)
@@ -333,10 +336,27 @@ void registerSizes(const char *name, void (*function)(benchmark::State &), int r
     }
 }
 
-// The child process of BM_PeakMemory: one start-up, then the peak in megabytes.
-int startupChild(const QString &path)
+// The child process of BM_PeakMemory: one start-up and `saves` saves of one point of
+// interest each, then the peak in megabytes.
+int startupChild(const QString &path, int saves)
 {
     const StartUp run = startUp(path);
+    if (saves > 0) {
+        FirestoreManager store(new SqliteDatabase(path), false);
+        bool added = false;
+        store.addListeners(true, [&] { added = true; });
+        while (!added || store.pois().size() != run.pois)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        for (int round = 1; round <= saves; ++round) {
+            POI poi = store.pois().at((qsizetype(round) * 7919) % store.pois().size());
+            poi.title = QStringLiteral("Saved again %1").arg(round);
+            store.savePOI(poi);
+            waitForNotification(LoadNotification::didLoadPOIs(), [&] {
+                const std::optional<POI> stored = store.findPOI(poi.id);
+                return stored && stored->title == poi.title;
+            });
+        }
+    }
     std::printf("%.1f\n", peakMegabytes());
     return run.pois > 0 ? 0 : 1;
 }
@@ -347,8 +367,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("main.info=false"));
-    if (argc == 2 && QString::fromLocal8Bit(argv[1]).startsWith(kStartupChildOption))
-        return startupChild(QString::fromLocal8Bit(argv[1]).mid(kStartupChildOption.size()));
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]).startsWith(kStartupChildOption)) {
+        return startupChild(QString::fromLocal8Bit(argv[1]).mid(kStartupChildOption.size()),
+                            QString::fromLocal8Bit(argv[2]).mid(kSavesOption.size()).toInt());
+    }
 
     registerSizes("BM_Floor", BM_Floor, 10, false);
     registerSizes("BM_StartUp", BM_StartUp, 5);
@@ -362,7 +384,18 @@ int main(int argc, char **argv)
             ->Iterations(3)
             ->UseManualTime();
     }
-    registerSizes("BM_PeakMemory", BM_PeakMemory, 1);
+    for (int pois : {1000, 10000, 100000}) {
+        benchmark::RegisterBenchmark("BM_PeakMemory", BM_PeakMemory)
+            ->Args({pois, 0})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseManualTime();
+    }
+    benchmark::RegisterBenchmark("BM_PeakMemory", BM_PeakMemory)
+        ->Args({100000, 50})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseManualTime();
     benchmark::RegisterBenchmark("BM_IsIDAvailable", BM_IsIDAvailable)->Arg(1000)->Arg(10000)->Arg(100000);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
