@@ -1094,8 +1094,10 @@ private Q_SLOTS:
                                                 {QStringLiteral("p3"), {{"title", "Three"}}}}));
         Deliveries deliveries;
         database.addSnapshotListener(pois, deliveries.listener());
-        QTRY_COMPARE(deliveries.count(), 1);
+        QTRY_VERIFY(deliveries.count() >= 1);
         QVERIFY(!deliveries.snapshots.first()->isDelta);
+        QTest::qWait(100); // the write's own delivery may follow the first one
+        const qsizetype before = deliveries.count();
         const quint64 decoded = database.decodedDocumentCount();
 
         QCOMPARE(runSql(path, "BEGIN;"
@@ -1105,7 +1107,7 @@ private Q_SLOTS:
                               "UPDATE documents SET fields = 'not a document' WHERE id = 'p1';"
                               "COMMIT;"),
                  SQLITE_OK);
-        QTRY_COMPARE(deliveries.count(), 2);
+        QTRY_COMPARE(deliveries.count(), before + 1);
         const CollectionSnapshot delta = *deliveries.snapshots.last();
         QVERIFY(delta.isDelta);
         QCOMPARE(poiIDsOf(delta.documents), (QStringList{"p0", "p2"}));
@@ -1125,7 +1127,7 @@ private Q_SLOTS:
         // A write of another collection brings nothing; one of this collection only itself.
         QVERIFY(!database.writeDocuments(QStringLiteral("areas"), {{QStringLiteral("a1"), {}}}));
         database.setDocument(pois, QStringLiteral("p2"), {{"title", "Zwei"}}, {});
-        QTRY_COMPARE(deliveries.count(), 3);
+        QTRY_COMPARE(deliveries.count(), before + 2);
         QCOMPARE(poiIDsOf(deliveries.snapshots.last()->documents), QStringList{"p2"});
         QVERIFY(deliveries.snapshots.last()->removedIDs.isEmpty());
     }
