@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <sys/resource.h>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,7 +111,8 @@ double processCPUMilliseconds()
     return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
 }
 
-StartUp startUp(const QString &path)
+// `then`, when given, runs with the store once it has settled, before it goes.
+StartUp startUp(const QString &path, const std::function<void(FirestoreManager &)> &then = {})
 {
     // The store lives on after the result is taken; it goes when this returns.
     StartUp result;
@@ -125,6 +127,8 @@ StartUp startUp(const QString &path)
     result.settledMilliseconds = watch.settledMilliseconds();
     result.pois = store->pois().size();
     result.longestBlockMilliseconds = watch.blocks().longestMilliseconds();
+    if (then)
+        then(*store);
     return result;
 }
 
@@ -340,13 +344,7 @@ void registerSizes(const char *name, void (*function)(benchmark::State &), int r
 // interest each, then the peak in megabytes.
 int startupChild(const QString &path, int saves)
 {
-    const StartUp run = startUp(path);
-    if (saves > 0) {
-        FirestoreManager store(new SqliteDatabase(path), false);
-        bool added = false;
-        store.addListeners(true, [&] { added = true; });
-        while (!added || store.pois().size() != run.pois)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const StartUp run = startUp(path, [saves](FirestoreManager &store) {
         for (int round = 1; round <= saves; ++round) {
             POI poi = store.pois().at((qsizetype(round) * 7919) % store.pois().size());
             poi.title = QStringLiteral("Saved again %1").arg(round);
@@ -356,7 +354,7 @@ int startupChild(const QString &path, int saves)
                 return stored && stored->title == poi.title;
             });
         }
-    }
+    });
     std::printf("%.1f\n", peakMegabytes());
     return run.pois > 0 ? 0 : 1;
 }
