@@ -1,7 +1,8 @@
 // The store on the embedded database at 1k, 10k and 100k points of interest with
 // proportionate resorts, locations and areas (the zefa-seed generator): start-up, the
 // load chain, one listener cascade, one saved point of interest, peak memory and the
-// identifier check.
+// identifier check. With ZEFA_BENCH_LARGE=1 in the environment the saved point of
+// interest is measured at 1M too (the seeding alone takes a while).
 //
 // Every timed benchmark also reads and decodes the same file with sqlite3 and simdjson
 // once per round (the floor, outside the timed part) and reports the medians of both
@@ -30,13 +31,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <sys/resource.h>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace {
 
 const QString kStartupChildOption = QStringLiteral("--startup-child=");
+const QString kSavesOption = QStringLiteral("--saves=");
 
 double median(std::vector<double> values)
 {
@@ -92,24 +96,39 @@ private:
 struct StartUp
 {
     double settledMilliseconds = 0;
+    double cpuMilliseconds = 0; // of every thread of the process
     double longestBlockMilliseconds = 0;
     int poiLoads = 0;
     qsizetype pois = 0;
 };
 
-StartUp startUp(const QString &path)
+// The processor time of every thread of the process so far, in milliseconds.
+double processCPUMilliseconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto milliseconds = [](const timeval &time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+}
+
+// `then`, when given, runs with the store once it has settled, before it goes.
+StartUp startUp(const QString &path, const std::function<void(FirestoreManager &)> &then = {})
 {
     // The store lives on after the result is taken; it goes when this returns.
     StartUp result;
+    const double cpuBefore = processCPUMilliseconds();
     StartUpWatch watch(400);
     auto store = std::make_unique<FirestoreManager>(new SqliteDatabase(path));
     QMetaObject::invokeMethod(store.get(), [&] { store->addListeners(true); }, Qt::QueuedConnection);
     watch.run([&] { return store.get(); });
 
+    result.cpuMilliseconds = processCPUMilliseconds() - cpuBefore;
     result.poiLoads = watch.poiLoads();
     result.settledMilliseconds = watch.settledMilliseconds();
     result.pois = store->pois().size();
     result.longestBlockMilliseconds = watch.blocks().longestMilliseconds();
+    if (then)
+        then(*store);
     return result;
 }
 
@@ -134,6 +153,7 @@ void BM_StartUp(benchmark::State &state)
     Rounds rounds(seededDatabase(pois));
     double longestBlock = 0;
     int poiLoads = 0;
+    std::vector<double> cpu;
     for (auto _ : state) {
         rounds.measureFloor();
         const StartUp run = startUp(seededDatabase(pois));
@@ -142,24 +162,31 @@ void BM_StartUp(benchmark::State &state)
         rounds.record(state, run.settledMilliseconds);
         longestBlock = std::max(longestBlock, run.longestBlockMilliseconds);
         poiLoads = run.poiLoads;
+        cpu.push_back(run.cpuMilliseconds);
     }
     rounds.report(state);
     state.counters["block_ms"] = longestBlock;
     state.counters["poi_loads"] = poiLoads;
+    // The processor time the start-up took on all threads, against the floor's (which
+    // reads on one thread).
+    state.counters["cpu_ms"] = median(cpu);
+    state.counters["cpu_x_floor"] = state.counters["floor_ms"] > 0 ? median(cpu) / state.counters["floor_ms"] : 0;
 }
 
-// Peak memory of a process that starts the store on the file and lets it settle (run
+// Peak memory of a process that starts the store on the file and lets it settle, then
+// saves the second argument's number of points of interest one after the other (run
 // in a child process, so that nothing else this program holds is counted).
 void BM_PeakMemory(benchmark::State &state)
 {
     const int pois = int(state.range(0));
     const QString path = seededDatabase(pois);
+    const QString saves = kSavesOption + QString::number(state.range(1));
     double peak = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {kStartupChildOption + path});
+        child.start(QCoreApplication::applicationFilePath(), {kStartupChildOption + path, saves});
         child.waitForFinished(-1);
         peak = child.readAllStandardOutput().trimmed().toDouble();
         if (child.exitCode() != 0 || peak <= 0)
@@ -236,7 +263,10 @@ void BM_ListenerCascade(benchmark::State &state)
     rounds.report(state);
 }
 
-// One saved point of interest: from the write until the store holds it.
+// One saved point of interest: from the write until the store holds it, and the
+// longest stretch the event loop was blocked meanwhile: block_ms in the worst round
+// (the first write of a session checks the file's integrity first), block_median_ms
+// the median over the rounds.
 void BM_SavePOI(benchmark::State &state)
 {
     const int pois = int(state.range(0));
@@ -244,19 +274,30 @@ void BM_SavePOI(benchmark::State &state)
     const auto store = listeningStore(pois);
     POI poi = store->pois().at(pois / 2);
     int round = 0;
+    std::vector<double> blocksPerRound;
     for (auto _ : state) {
         rounds.measureFloor();
         poi.title = QStringLiteral("Saved %1").arg(++round);
         QElapsedTimer timer;
         timer.start();
+        BlockWatch blocks(timer);
+        blocks.firstContentAt(0);
+        blocks.start();
         store->savePOI(poi);
         waitForNotification(LoadNotification::didLoadPOIs(), [&] {
             return std::any_of(store->pois().begin(), store->pois().end(),
                                [&](const POI &stored) { return stored.id == poi.id && stored.title == poi.title; });
         });
         rounds.record(state, double(timer.nsecsElapsed()) / 1e6);
+        // The stretch that ends with the notification is seen at the next tick.
+        QEventLoop after;
+        QTimer::singleShot(5, &after, &QEventLoop::quit);
+        after.exec();
+        blocksPerRound.push_back(blocks.longestMilliseconds());
     }
     rounds.report(state);
+    state.counters["block_ms"] = *std::max_element(blocksPerRound.begin(), blocksPerRound.end());
+    state.counters["block_median_ms"] = median(blocksPerRound);
 }
 
 // The floor alone.
@@ -299,10 +340,21 @@ void registerSizes(const char *name, void (*function)(benchmark::State &), int r
     }
 }
 
-// The child process of BM_PeakMemory: one start-up, then the peak in megabytes.
-int startupChild(const QString &path)
+// The child process of BM_PeakMemory: one start-up and `saves` saves of one point of
+// interest each, then the peak in megabytes.
+int startupChild(const QString &path, int saves)
 {
-    const StartUp run = startUp(path);
+    const StartUp run = startUp(path, [saves](FirestoreManager &store) {
+        for (int round = 1; round <= saves; ++round) {
+            POI poi = store.pois().at((qsizetype(round) * 7919) % store.pois().size());
+            poi.title = QStringLiteral("Saved again %1").arg(round);
+            store.savePOI(poi);
+            waitForNotification(LoadNotification::didLoadPOIs(), [&] {
+                const std::optional<POI> stored = store.findPOI(poi.id);
+                return stored && stored->title == poi.title;
+            });
+        }
+    });
     std::printf("%.1f\n", peakMegabytes());
     return run.pois > 0 ? 0 : 1;
 }
@@ -313,15 +365,35 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("main.info=false"));
-    if (argc == 2 && QString::fromLocal8Bit(argv[1]).startsWith(kStartupChildOption))
-        return startupChild(QString::fromLocal8Bit(argv[1]).mid(kStartupChildOption.size()));
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]).startsWith(kStartupChildOption)) {
+        return startupChild(QString::fromLocal8Bit(argv[1]).mid(kStartupChildOption.size()),
+                            QString::fromLocal8Bit(argv[2]).mid(kSavesOption.size()).toInt());
+    }
 
     registerSizes("BM_Floor", BM_Floor, 10, false);
     registerSizes("BM_StartUp", BM_StartUp, 5);
     registerSizes("BM_LoadChain", BM_LoadChain, 10);
     registerSizes("BM_ListenerCascade", BM_ListenerCascade, 10);
     registerSizes("BM_SavePOI", BM_SavePOI, 10);
-    registerSizes("BM_PeakMemory", BM_PeakMemory, 1);
+    if (qEnvironmentVariableIntValue("ZEFA_BENCH_LARGE") == 1) {
+        benchmark::RegisterBenchmark("BM_SavePOI", BM_SavePOI)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->UseManualTime();
+    }
+    for (int pois : {1000, 10000, 100000}) {
+        benchmark::RegisterBenchmark("BM_PeakMemory", BM_PeakMemory)
+            ->Args({pois, 0})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseManualTime();
+    }
+    benchmark::RegisterBenchmark("BM_PeakMemory", BM_PeakMemory)
+        ->Args({100000, 50})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseManualTime();
     benchmark::RegisterBenchmark("BM_IsIDAvailable", BM_IsIDAvailable)->Arg(1000)->Arg(10000)->Arg(100000);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,5 +1,45 @@
 #include "platform/DocumentDatabase.h"
 
+#include "model/SortKey.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// Merges `added` (in identifier order) into `items` (in identifier order) after taking
+// out every item whose identifier is in `gone`.
+template<typename Item>
+void mergeByIdentifier(QList<Item> &items, const QSet<QString> &gone, const QList<Item> &added)
+{
+    items.removeIf([&gone](const Item &item) { return gone.contains(item.id); });
+    if (added.isEmpty())
+        return;
+    QList<Item> merged;
+    merged.reserve(items.size() + added.size());
+    std::merge(items.cbegin(), items.cend(), added.cbegin(), added.cend(), std::back_inserter(merged),
+               [](const Item &a, const Item &b) { return compareScalars(a.id, b.id) < 0; });
+    items = std::move(merged);
+}
+
+} // namespace
+
+void CollectionSnapshot::apply(const CollectionSnapshot &next)
+{
+    if (!next.isDelta) {
+        *this = next;
+        return;
+    }
+    QSet<QString> gone(next.removedIDs.cbegin(), next.removedIDs.cend());
+    for (const Document &document : next.documents)
+        gone.insert(document.id);
+    for (const UnreadableDocument &document : next.unreadable)
+        gone.insert(document.id);
+    mergeByIdentifier(documents, gone, next.documents);
+    mergeByIdentifier(unreadable, gone, next.unreadable);
+}
+
 bool ReferenceGuard::refersTo(const DocumentFields &fields, const QString &id) const
 {
     const DocumentValue *value = fields.find(field);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -55,8 +56,21 @@ struct UnreadableDocument
     bool operator==(const UnreadableDocument &) const = default;
 };
 
-// A whole collection as the database holds it at one moment, in the client's order,
-// with the documents that could not be read beside the others.
+// A collection as the database holds it at one moment, in the client's order, with
+// the documents that could not be read beside the others.
+//
+// A snapshot is whole, or (`isDelta`) says only what changed since the previous
+// delivery to the same listener: then `documents` are the documents written since
+// (new or changed, in the client's order), `unreadable` the documents written since
+// that cannot be read, and `removedIDs` the documents deleted since. Every other
+// document is as that listener was last told. An identifier may move between
+// `documents` and `unreadable` from one delivery to the next, and a removed one may
+// never have been delivered. A client that delivers deltas orders its documents by
+// identifier (Unicode scalar values), so that a whole snapshot and the previous one
+// with the deltas applied hold the documents in the same order.
+//
+// getDocuments() and the first delivery to each listener are always whole; a client
+// may deliver whole snapshots only.
 struct CollectionSnapshot
 {
     CollectionSnapshot() = default;
@@ -67,6 +81,12 @@ struct CollectionSnapshot
 
     QList<Document> documents;
     QList<UnreadableDocument> unreadable;
+    bool isDelta = false;
+    QStringList removedIDs; // in a delta only
+
+    // Brings this whole snapshot up to date with a later `delta` (see above); a whole
+    // `next` replaces it.
+    void apply(const CollectionSnapshot &next);
 };
 
 // A document named by its collection and identifier.
@@ -127,7 +147,8 @@ DatabaseError stillReferredToError(const QString &collection, const QString &id,
 using ListenerRegistration = quint64;
 
 // The document database as the store sees it: one-shot reads of a whole collection,
-// live listeners that deliver the whole collection on every change, and whole-document
+// live listeners that deliver the collection on every change (whole, or what changed:
+// see CollectionSnapshot), and whole-document
 // writes and deletes.
 //
 // Beside those plain writes, updateDocument and deleteUnreferencedDocument check
@@ -162,7 +183,7 @@ public:
     virtual void getDocuments(const QString &collection, SnapshotCompletion completion) = 0;
 
     // Registers a live listener on a collection; the first delivery is the current
-    // content, each later one the whole collection after a change.
+    // content, each later one the collection after a change, whole or as a delta.
     virtual ListenerRegistration addSnapshotListener(const QString &collection, SnapshotListener listener) = 0;
     virtual void removeListener(ListenerRegistration registration) = 0;
 

@@ -503,7 +503,8 @@ std::optional<DatabaseError> SqliteDatabase::execute(const char *sql)
     return std::nullopt;
 }
 
-std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &collection, DatabaseError *error)
+std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &collection, DatabaseError *error,
+                                                                 qint64 *versionRead)
 {
     if (m_openError) {
         *error = *m_openError;
@@ -525,6 +526,8 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
             return std::nullopt;
         }
     }
+    if (versionRead)
+        *versionRead = version;
     if (auto cached = m_snapshots.find(collection); cached != m_snapshots.end() && cached->version == version)
         return cached->snapshot;
 
@@ -619,6 +622,101 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
     }
     m_snapshots.insert(collection, next);
     return next.snapshot;
+}
+
+std::optional<CollectionSnapshot> SqliteDatabase::readChanges(const QString &collection, qint64 since,
+                                                              qint64 *versionRead, DatabaseError *error)
+{
+    if (m_openError) {
+        *error = *m_openError;
+        return std::nullopt;
+    }
+    // One read transaction: the version and the rows and tombstones above `since` are
+    // of the same moment, so nothing written meanwhile is missed or told twice.
+    if (auto failed = execute("BEGIN")) {
+        *error = *failed;
+        return std::nullopt;
+    }
+    auto fail = [&](int code) -> std::optional<CollectionSnapshot> {
+        *error = errorFor(code);
+        execute("ROLLBACK");
+        return std::nullopt;
+    };
+    const QByteArray collectionUtf8 = collection.toUtf8();
+    qint64 version = 0;
+    {
+        sqlite3_stmt *query = statement("SELECT version FROM collections WHERE name = ?1");
+        if (!query)
+            return fail(sqlite3_extended_errcode(m_db));
+        StatementUse use(query);
+        bindText(query, 1, collectionUtf8);
+        const int code = sqlite3_step(query);
+        if (code == SQLITE_ROW)
+            version = sqlite3_column_int64(query, 0);
+        else if (code != SQLITE_DONE)
+            return fail(code);
+    }
+    CollectionSnapshot delta;
+    delta.isDelta = true;
+    if (version != since) {
+        // Without the index named, the planner walks the whole collection in
+        // identifier order rather than sort the few rows above the revision.
+        sqlite3_stmt *rows = statement("SELECT id, fields, revision FROM documents INDEXED BY documents_by_revision"
+                                       " WHERE collection = ?1 AND revision > ?2 ORDER BY id");
+        if (!rows)
+            return fail(sqlite3_extended_errcode(m_db));
+        StatementUse use(rows);
+        bindText(rows, 1, collectionUtf8);
+        sqlite3_bind_int64(rows, 2, since);
+        std::vector<std::unique_ptr<RowBatch>> batches;
+        ParallelReader reader(
+            [&collection](RowBatch &batch) { batch.read([](const ReadRow &) { return qsizetype(-1); }, collection); },
+            2);
+        int code;
+        while ((code = sqlite3_step(rows)) == SQLITE_ROW) {
+            if (batches.empty() || batches.back()->isFull()) {
+                if (!batches.empty())
+                    reader.submit(batches.back().get());
+                batches.push_back(std::make_unique<RowBatch>());
+            }
+            const auto *id = static_cast<const char *>(sqlite3_column_blob(rows, 0));
+            const auto *text = static_cast<const char *>(sqlite3_column_blob(rows, 1));
+            batches.back()->add(QByteArrayView(id, sqlite3_column_bytes(rows, 0)),
+                                QByteArrayView(text, sqlite3_column_bytes(rows, 1)), sqlite3_column_int64(rows, 2));
+        }
+        if (!batches.empty())
+            reader.submit(batches.back().get());
+        reader.finish();
+        if (code != SQLITE_DONE)
+            return fail(code);
+        for (const auto &batch : batches) {
+            for (ReadRow &row : batch->rows) {
+                ++m_decodedDocuments;
+                if (!row.fields) {
+                    delta.unreadable.append({std::move(row.id), std::move(row.reason)});
+                    continue;
+                }
+                delta.documents.append(
+                    Document{std::move(row.id), std::move(*row.fields), DocumentRevision::counter(row.revision)});
+            }
+        }
+
+        sqlite3_stmt *removed =
+            statement("SELECT id FROM tombstones INDEXED BY tombstones_by_revision"
+                      " WHERE collection = ?1 AND revision > ?2 ORDER BY id");
+        if (!removed)
+            return fail(sqlite3_extended_errcode(m_db));
+        StatementUse useRemoved(removed);
+        bindText(removed, 1, collectionUtf8);
+        sqlite3_bind_int64(removed, 2, since);
+        while ((code = sqlite3_step(removed)) == SQLITE_ROW)
+            delta.removedIDs.append(QString::fromUtf8(columnBytes(removed, 0)));
+        if (code != SQLITE_DONE)
+            return fail(code);
+    }
+    execute("COMMIT");
+    *versionRead = version;
+    return delta;
 }
 
 std::optional<DatabaseError> SqliteDatabase::beforeWrite()
@@ -941,21 +1039,30 @@ ListenerRegistration SqliteDatabase::addSnapshotListener(const QString &collecti
     const ListenerRegistration registration = m_nextRegistration++;
     m_listeners.emplace(registration, Listener{collection, std::move(listener)});
     updatePolling();
-    post([this, registration, collection] {
-        auto found = m_listeners.find(registration);
-        if (found == m_listeners.end())
-            return;
-        DatabaseError error;
-        auto snapshot = readCollection(collection, &error);
-        SnapshotListener callback = found->second.callback;
-        if (!callback)
-            return;
-        if (snapshot)
-            callback(std::move(snapshot), std::nullopt);
-        else
-            callback(std::nullopt, error);
-    });
+    post([this, registration] { deliverTo(registration); });
     return registration;
+}
+
+void SqliteDatabase::deliverTo(ListenerRegistration registration)
+{
+    auto found = m_listeners.find(registration);
+    if (found == m_listeners.end())
+        return;
+    DatabaseError error;
+    qint64 version = -1;
+    const QString collection = found->second.collection;
+    const qint64 delivered = found->second.delivered;
+    auto snapshot = delivered >= 0 && m_schemaVersion >= 2 ? readChanges(collection, delivered, &version, &error)
+                                                           : readCollection(collection, &error, &version);
+    if (snapshot)
+        found->second.delivered = version;
+    SnapshotListener callback = found->second.callback;
+    if (!callback)
+        return;
+    if (snapshot)
+        callback(std::move(snapshot), std::nullopt);
+    else
+        callback(std::nullopt, error);
 }
 
 void SqliteDatabase::removeListener(ListenerRegistration registration)
@@ -1076,23 +1183,9 @@ void SqliteDatabase::deliverChanges()
             if (listener.collection == collection)
                 registrations.append(registration);
         }
-        if (registrations.isEmpty())
-            continue;
-        DatabaseError error;
-        const auto snapshot = readCollection(collection, &error);
-        for (ListenerRegistration registration : std::as_const(registrations)) {
-            // A callback may remove any registration, its own included.
-            auto found = m_listeners.find(registration);
-            if (found == m_listeners.end())
-                continue;
-            SnapshotListener callback = found->second.callback;
-            if (!callback)
-                continue;
-            if (snapshot)
-                callback(snapshot, std::nullopt);
-            else
-                callback(std::nullopt, error);
-        }
+        // A callback may remove any registration, its own included.
+        for (ListenerRegistration registration : std::as_const(registrations))
+            deliverTo(registration);
     }
 }
 

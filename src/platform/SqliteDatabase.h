@@ -18,6 +18,10 @@ class QTimer;
 //
 // Listeners see this client's writes at once and writes that another client (another
 // process, or another SqliteDatabase on the same file) made within one poll interval.
+// After its first delivery, a listener is told only what changed since its previous
+// delivery (a delta, see CollectionSnapshot): the documents whose revision is above
+// the collection's version it was last told of, and the tombstones above it. A file
+// of the first schema, which has no revisions, is delivered whole every time.
 //
 // A file that cannot be opened, is not a database or belongs to another program is
 // never written to: every operation then fails with openError(). Only a blank file or
@@ -91,6 +95,8 @@ private:
     {
         QString collection;
         SnapshotListener callback;
+        // The version of the collection the last delivery showed; -1 before the first.
+        qint64 delivered = -1;
     };
 
     void open();
@@ -102,7 +108,15 @@ private:
     sqlite3_stmt *statement(const char *sql);
     DatabaseError errorFor(int code) const;
     std::optional<DatabaseError> execute(const char *sql);
-    std::optional<CollectionSnapshot> readCollection(const QString &collection, DatabaseError *error);
+    // The whole collection; *version is the collection's version it shows at least.
+    std::optional<CollectionSnapshot> readCollection(const QString &collection, DatabaseError *error,
+                                                     qint64 *version = nullptr);
+    // What changed in a collection since its version `since`, as a delta, and the
+    // version it shows (*version).
+    std::optional<CollectionSnapshot> readChanges(const QString &collection, qint64 since, qint64 *version,
+                                                  DatabaseError *error);
+    // One listener's delivery: a delta when it has had one before, else whole.
+    void deliverTo(ListenerRegistration registration);
     // What stands in the way of any write now: an unusable or damaged file, or a file
     // at the path that is no longer the one opened.
     std::optional<DatabaseError> beforeWrite();

@@ -9,7 +9,8 @@ struct ArrayChange
     // The whole array may differ: a first load, a full reading, or a change the store
     // did not follow record by record. The lists below are then empty.
     bool whole = true;
-    // Records replaced by a new version of themselves (identifiers).
+    // Records replaced by a new version of themselves (identifiers), in their place or,
+    // when the new version sorts elsewhere, at their new place.
     QStringList changed;
     // Records that were not in the array before.
     QStringList added;

@@ -198,7 +198,7 @@ public:
         };
 
         // The very documents of last time, with the same parents: nothing to look at.
-        if (usable && parentsSame && m_allReusable && documents.isSharedWith(m_documents)) {
+        if (usable && parentsSame && m_allReusable && !m_stale && documents.isSharedWith(m_documents)) {
             reading.unchanged = true;
             return reading;
         }
@@ -223,7 +223,7 @@ public:
                 const qsizetype index = m_recordIndex[size_t(position)];
                 // A document written again with the same fields is read again, so that
                 // its record carries the revision it has now.
-                if (!m_reusable[size_t(index)] || before.id != document.id || before.revision != document.revision
+                if (index < 0 || !m_reusable[size_t(index)] || before.id != document.id || before.revision != document.revision
                     || !(before.fields.isSharedWith(document.fields) || before.fields == document.fields))
                     return;
                 fates[size_t(i)] = referencesUnchanged(document) ? TakeRecord : LookUpParents;
@@ -265,6 +265,56 @@ public:
 
     // The array assigned last time, as it was assigned.
     const QList<Record> &records() const { return m_records; }
+    // The documents of the last whole delivery, and one of them by identifier (null
+    // when there is none).
+    const QList<Document> &documents() const { return m_documents; }
+    const Document *document(const QString &id) const
+    {
+        const qsizetype position = m_positionOfID.value(id, -1);
+        return position >= 0 && position < m_documents.size() ? &m_documents.at(position) : nullptr;
+    }
+    bool isFilled() const { return m_filled; }
+
+    // Whether the parents are as they were when the last delivery was kept.
+    bool parentsUnchanged(Parents parents) const
+    {
+        const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
+        for (int kind = 0; kind < 3; ++kind) {
+            if (kinds[kind] && kinds[kind]->generation() != m_generations[kind])
+                return false;
+        }
+        return true;
+    }
+
+    // Changes of the array in place, record by record (a delivery of what changed):
+    // the array is handed out while it changes and back once it has, and each record
+    // taken out or put in is told, so that the next whole delivery still finds the
+    // records of the documents it keeps. The documents kept are then those of the
+    // last whole delivery, and those written since no longer take a record.
+    QList<Record> takeRecords()
+    {
+        m_stale = true;
+        return std::exchange(m_records, QList<Record>());
+    }
+    void putRecords(const QList<Record> &records) { m_records = records; }
+    void recordRemoved(qsizetype index)
+    {
+        for (qsizetype &recordIndex : m_recordIndex) {
+            if (recordIndex == index)
+                recordIndex = -1;
+            else if (recordIndex > index)
+                --recordIndex;
+        }
+        m_reusable.erase(m_reusable.begin() + index);
+    }
+    void recordInserted(qsizetype index)
+    {
+        for (qsizetype &recordIndex : m_recordIndex) {
+            if (recordIndex >= index)
+                ++recordIndex;
+        }
+        m_reusable.insert(m_reusable.begin() + index, true);
+    }
 
     // Where the first document of each identifier is, or nullopt when the documents
     // hold last time's identifiers at the same positions (remember() needs it; made
@@ -296,6 +346,7 @@ public:
     void remember(const QList<Document> &documents, const QList<Record> &assigned, std::vector<qsizetype> recordIndex,
                   std::vector<bool> reusable, Parents parents, Positions positions)
     {
+        m_stale = false;
         if (positions)
             m_positionOfID = std::move(*positions);
         m_documents = documents;
@@ -312,7 +363,7 @@ public:
     // Whether a delivery of `documents` would take every record again, known at once.
     bool takesAllAgain(const QList<Document> &documents, Parents parents) const
     {
-        if (!m_filled || !m_allReusable || !documents.isSharedWith(m_documents))
+        if (!m_filled || !m_allReusable || m_stale || !documents.isSharedWith(m_documents))
             return false;
         const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
         for (int kind = 0; kind < 3; ++kind) {
@@ -326,6 +377,7 @@ public:
     void rememberInPlace(const QList<Document> &documents, const QList<Record> &assigned, std::vector<bool> reusable,
                          Parents parents)
     {
+        m_stale = false;
         m_documents = documents;
         m_records = assigned;
         m_reusable = std::move(reusable);
@@ -338,6 +390,7 @@ public:
     // Moves the parents' generations on after a delivery that reused everything.
     void rememberUnchanged(const QList<Document> &documents, Parents parents)
     {
+        m_stale = false;
         m_documents = documents;
         const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
         for (int kind = 0; kind < 3; ++kind)
@@ -352,5 +405,7 @@ private:
     QList<Record> m_records;
     std::vector<bool> m_reusable; // by index in m_records
     bool m_allReusable = false;
+    // Records were taken out or put in since the last whole delivery (see takeRecords).
+    bool m_stale = false;
     std::array<quint64, 3> m_generations{};
 };

@@ -156,64 +156,6 @@ std::function<DocumentDatabase *()> &sharedDatabaseFactory()
 
 } // namespace
 
-// Identifier index
-
-template<typename Record>
-void FirestoreManager::IdentifierIndex::rebuild(const QList<Record> &records)
-{
-    fill(records.size(), [&records](qsizetype i) -> const QString & { return records.at(i).id; });
-}
-
-template<typename IdentifierAt>
-void FirestoreManager::IdentifierIndex::fill(qsizetype count, const IdentifierAt &identifierAt)
-{
-    m_first.clear();
-    m_first.reserve(count);
-    for (qsizetype i = count - 1; i >= 0; --i)
-        m_first.insert(composedIdentifier(identifierAt(i)), i); // the first one wins
-}
-
-qsizetype FirestoreManager::IdentifierIndex::indexOf(const QString &id) const
-{
-    return m_first.value(composedIdentifier(id), -1);
-}
-
-template<typename Record>
-QSet<QString> FirestoreManager::IdentifierIndex::changes(const QList<Record> &before, const IdentifierIndex &beforeIndex,
-                                                         const QList<Record> &after, const IdentifierIndex &afterIndex)
-{
-    QSet<QString> changed;
-    for (auto it = afterIndex.m_first.cbegin(); it != afterIndex.m_first.cend(); ++it) {
-        const qsizetype previous = beforeIndex.m_first.value(it.key(), -1);
-        if (previous < 0 || !(before.at(previous) == after.at(it.value())))
-            changed.insert(it.key());
-    }
-    for (auto it = beforeIndex.m_first.cbegin(); it != beforeIndex.m_first.cend(); ++it) {
-        if (!afterIndex.m_first.contains(it.key()))
-            changed.insert(it.key());
-    }
-    return changed;
-}
-
-template<typename Record>
-QList<SharedValue<Record>> FirestoreManager::IdentifierIndex::share(const QList<SharedValue<Record>> &before,
-                                                                    const IdentifierIndex &beforeIndex,
-                                                                    const QList<Record> &after,
-                                                                    const QSet<QString> &changes)
-{
-    QList<SharedValue<Record>> shared;
-    shared.reserve(after.size());
-    for (const Record &record : after) {
-        const QString id = composedIdentifier(record.id);
-        const qsizetype previous = changes.contains(id) ? -1 : beforeIndex.m_first.value(id, -1);
-        if (previous >= 0 && previous < before.size() && before.at(previous) == record)
-            shared.append(before.at(previous));
-        else
-            shared.append(SharedValue<Record>(record));
-    }
-    return shared;
-}
-
 const SharedValue<Resort> *FirestoreManager::Lookup::findResort(const QString &id) const
 {
     const qsizetype index = m_store.m_resortIndex.indexOf(id);
@@ -258,28 +200,6 @@ const SharedValue<Area> *FirestoreManager::FrozenLookup::findArea(const QString 
     return index < 0 ? nullptr : &m_areas.at(index);
 }
 
-// Callbacks in order
-
-void FirestoreManager::runInOrder(std::function<void()> step)
-{
-    if (m_readingElsewhere || !m_waiting.empty()) {
-        m_waiting.push_back(std::move(step));
-        return;
-    }
-    step();
-}
-
-void FirestoreManager::runNextWaitingStep()
-{
-    if (m_readingElsewhere || m_waiting.empty())
-        return;
-    const std::function<void()> step = std::move(m_waiting.front());
-    m_waiting.pop_front();
-    step();
-    if (!m_readingElsewhere && !m_waiting.empty())
-        QMetaObject::invokeMethod(this, [this] { runNextWaitingStep(); }, Qt::QueuedConnection);
-}
-
 // Lifecycle
 
 FirestoreManager *FirestoreManager::shared()
@@ -310,8 +230,7 @@ FirestoreManager::FirestoreManager(DocumentDatabase *database, bool startLoadCha
 
 FirestoreManager::~FirestoreManager()
 {
-    if (m_worker.joinable())
-        m_worker.join();
+    m_queue.join();
     if (!m_store)
         return;
     for (const auto &registration :
@@ -628,8 +547,21 @@ void FirestoreManager::fetchPOIs(Done done)
 // and assigns. A delivery with nothing new assigns the very array it assigned last
 // time. The log line and the notification follow every delivery alike.
 
+template<typename Record>
+CollectionSnapshot FirestoreManager::wholeAgain(const CollectionSnapshot &delta, const DeliveryCache<Record> &delivery,
+                                                const QString &collection) const
+{
+    CollectionSnapshot whole(delivery.documents(), m_unreadable.value(collection));
+    whole.apply(delta);
+    return whole;
+}
+
 void FirestoreManager::handleResortsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    if (snapshot.isDelta) {
+        handleResortsSnapshot(wholeAgain(snapshot, m_resortDelivery, RecordDocuments::resortsCollection()), completion);
+        return;
+    }
     noteUnreadable(RecordDocuments::resortsCollection(), snapshot.unreadable);
     const QList<Document> &documents = snapshot.documents;
     auto readResort = [](const Document &document) { return RecordDocuments::resortFromDocument(document); };
@@ -646,6 +578,11 @@ void FirestoreManager::handleResortsSnapshot(const CollectionSnapshot &snapshot,
 
 void FirestoreManager::handleLocationsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    if (snapshot.isDelta) {
+        handleLocationsSnapshot(wholeAgain(snapshot, m_locationDelivery, RecordDocuments::locationsCollection()),
+                                completion);
+        return;
+    }
     noteUnreadable(RecordDocuments::locationsCollection(), snapshot.unreadable);
     const QList<Document> &documents = snapshot.documents;
     const Parents parents{&m_resortChanges, nullptr, nullptr};
@@ -667,6 +604,10 @@ void FirestoreManager::handleLocationsSnapshot(const CollectionSnapshot &snapsho
 
 void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    if (snapshot.isDelta) {
+        handleAreasSnapshot(wholeAgain(snapshot, m_areaDelivery, RecordDocuments::areasCollection()), completion);
+        return;
+    }
     noteUnreadable(RecordDocuments::areasCollection(), snapshot.unreadable);
     const QList<Document> &documents = snapshot.documents;
     const Parents parents{&m_resortChanges, &m_locationChanges, nullptr};
@@ -726,6 +667,13 @@ void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, c
 
 void FirestoreManager::deliverPOIs(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    if (snapshot.isDelta) {
+        if (!applyPOIChanges(snapshot, completion)) {
+            // Read the whole collection again, from a listener of its own.
+            addPOIListener();
+        }
+        return;
+    }
     if (snapshot.documents.size() < kReadElsewhere
         || m_poiDelivery.takesAllAgain(snapshot.documents, {&m_resortChanges, &m_locationChanges, &m_areaChanges})) {
         handlePOIsSnapshot(snapshot, completion);
@@ -733,26 +681,139 @@ void FirestoreManager::deliverPOIs(const CollectionSnapshot &snapshot, const Don
     }
     // Read on a worker thread against the parents as they are now; nothing the reading
     // uses changes meanwhile, since later callbacks wait until it has been assigned.
-    m_readingElsewhere = true;
-    if (m_worker.joinable())
-        m_worker.join();
     auto lookup = std::make_shared<const FrozenLookup>(*this);
-    m_worker = std::thread([this, snapshot, completion, lookup, current = m_pois]() mutable {
+    m_queue.runElsewhere([this, snapshot, completion, lookup, current = m_pois]() mutable -> std::function<void()> {
         auto reading = std::make_shared<POIReading>(readPOIs(snapshot.documents, *lookup, lookup->parents(), current));
         current = {}; // the reading holds it; once replaced, the store's copy is the last
-        QMetaObject::invokeMethod(
-            this,
-            [this, snapshot, completion, lookup, reading] {
-                m_readingElsewhere = false;
-                applyPOIs(snapshot, std::move(*reading), lookup->parents(), completion);
-                QMetaObject::invokeMethod(this, [this] { runNextWaitingStep(); }, Qt::QueuedConnection);
-            },
-            Qt::QueuedConnection);
+        return [this, snapshot, completion, lookup, reading] {
+            applyPOIs(snapshot, std::move(*reading), lookup->parents(), completion);
+        };
     });
+}
+
+// How many changed documents a delivery of what changed may bring for the array to
+// follow it record by record; beyond that the whole collection is read again.
+constexpr qsizetype kMostChangesInPlace = 256;
+
+bool FirestoreManager::applyPOIChanges(const CollectionSnapshot &delta, const Done &completion)
+{
+    const Parents parents{&m_resortChanges, &m_locationChanges, &m_areaChanges};
+    // The array, its title keys and its index must be those of the last delivery, every
+    // identifier once and plain (so that equal title keys are in the order every
+    // client gives identifiers), and the parents as they were: records not named here
+    // keep what they were read with.
+    const qsizetype changes = delta.documents.size() + delta.unreadable.size() + delta.removedIDs.size();
+    if (!m_poiDelivery.isFilled() || !m_poiDelivery.parentsUnchanged(parents) || changes > kMostChangesInPlace
+        || !m_pois.isSharedWith(m_poiDelivery.records()) || m_poiTitleKeys.size() != m_pois.size()
+        || !m_poiIndex.isOneToOne())
+        return false;
+    auto plain = [](const QString &id) { return IdentifierIndex::isPlain(id); };
+    if (!std::all_of(delta.documents.begin(), delta.documents.end(), [&](const Document &d) { return plain(d.id); })
+        || !std::all_of(delta.unreadable.begin(), delta.unreadable.end(),
+                        [&](const UnreadableDocument &d) { return plain(d.id); })
+        || !std::all_of(delta.removedIDs.begin(), delta.removedIDs.end(), plain))
+        return false;
+
+    // The unreadable documents as a whole reading would list them.
+    CollectionSnapshot unreadable({}, m_unreadable.value(RecordDocuments::poisCollection()));
+    {
+        CollectionSnapshot readable;
+        readable.isDelta = true;
+        readable.unreadable = delta.unreadable;
+        readable.removedIDs = delta.removedIDs;
+        for (const Document &document : delta.documents)
+            readable.removedIDs.append(document.id);
+        unreadable.apply(readable);
+    }
+    noteUnreadable(RecordDocuments::poisCollection(), unreadable.unreadable);
+
+    ArrayChange change;
+    change.whole = false;
+    QList<POI> pois = m_poiDelivery.takeRecords();
+    m_pois = {};
+    // Where a record with this title key and identifier goes: after every record whose
+    // key comes first, and among equal keys in identifier order, as a whole reading
+    // sorts them.
+    auto positionFor = [&](const QString &key, const QString &id) {
+        qsizetype low = 0;
+        qsizetype high = pois.size();
+        while (low < high) {
+            const qsizetype middle = (low + high) / 2;
+            const int order = compareScalars(m_poiTitleKeys.at(middle), key);
+            if (order < 0 || (order == 0 && compareScalars(pois.at(middle).id, id) < 0))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
+    };
+    auto takeOut = [&](qsizetype position) {
+        pois.remove(position);
+        m_poiTitleKeys.remove(position);
+        m_poiDelivery.recordRemoved(position);
+    };
+    auto remove = [&](const QString &id) {
+        const qsizetype position = m_poiIndex.indexOf(id);
+        if (position < 0)
+            return;
+        takeOut(position);
+        m_poiIndex.move(id, position, -1);
+        change.removed.append(id);
+    };
+    for (const QString &id : delta.removedIDs)
+        remove(id);
+    for (const UnreadableDocument &document : delta.unreadable)
+        remove(document.id);
+    for (const Document &document : delta.documents) {
+        const qsizetype position = m_poiIndex.indexOf(document.id);
+        if (position >= 0 && !document.revision.isNone()) {
+            // The same document again: nothing to read.
+            const DocumentRevision &had = pois.at(position).revision.value;
+            if (had == document.revision)
+                continue;
+            // The same fields written again: the record only takes the new revision.
+            const Document *before = m_poiDelivery.document(document.id);
+            if (before && before->revision == had && before->fields == document.fields) {
+                pois[position].revision.value = document.revision;
+                continue;
+            }
+        }
+        POI poi = RecordDocuments::poiFromDocument(document, m_lookup);
+        QString key = titleKey(poi.title);
+        if (position >= 0 && key == m_poiTitleKeys.at(position)) {
+            pois[position] = std::move(poi); // in its place still
+            change.changed.append(document.id);
+            continue;
+        }
+        if (position >= 0)
+            takeOut(position);
+        const qsizetype to = positionFor(key, document.id);
+        pois.insert(to, std::move(poi));
+        m_poiTitleKeys.insert(to, std::move(key));
+        m_poiDelivery.recordInserted(to);
+        m_poiIndex.move(document.id, position, to);
+        (position >= 0 ? change.changed : change.added).append(document.id);
+    }
+    m_pois = pois;
+    m_poiDelivery.putRecords(m_pois);
+    if (!change.changed.isEmpty() || !change.added.isEmpty() || !change.removed.isEmpty()) {
+        m_lastPOIChange = std::move(change);
+        Q_EMIT poisChanged();
+        m_lastPOIChange = {};
+    }
+    qCInfo(WDLogger::main, "Loaded POIs");
+    NotificationCenter::defaultCenter()->post(LoadNotification::didLoadPOIs());
+    if (completion)
+        completion();
+    return true;
 }
 
 void FirestoreManager::handlePOIsSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    if (snapshot.isDelta) {
+        deliverPOIs(snapshot, completion);
+        return;
+    }
     const Parents parents{&m_resortChanges, &m_locationChanges, &m_areaChanges};
     applyPOIs(snapshot, readPOIs(snapshot.documents, m_lookup, parents, m_pois), parents, completion);
 }
@@ -855,6 +916,11 @@ void FirestoreManager::applyPOIs(const CollectionSnapshot &snapshot, POIReading 
 
 void FirestoreManager::handleIconCategoriesSnapshot(const CollectionSnapshot &snapshot, const Done &completion)
 {
+    if (snapshot.isDelta) {
+        handleIconCategoriesSnapshot(
+            wholeAgain(snapshot, m_iconCategoryDelivery, RecordDocuments::iconCategoriesCollection()), completion);
+        return;
+    }
     noteUnreadable(RecordDocuments::iconCategoriesCollection(), snapshot.unreadable);
     const QList<Document> &documents = snapshot.documents;
     auto readIconCategory = [](const Document &document) {

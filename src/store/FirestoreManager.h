@@ -10,6 +10,8 @@
 #include "platform/DocumentDatabase.h"
 #include "store/ArrayChange.h"
 #include "store/DeliveryCache.h"
+#include "store/DeliveryQueue.h"
+#include "store/IdentifierIndex.h"
 #include "store/ItemKind.h"
 #include "store/RecordMerge.h"
 
@@ -103,7 +105,7 @@ public:
     bool listenersActive() const { return m_listenersActive; }
     // True while a large delivery is being read on a worker thread, or database
     // callbacks that arrived meanwhile still wait to run.
-    bool hasWaitingWork() const { return m_readingElsewhere || !m_waiting.empty(); }
+    bool hasWaitingWork() const { return m_queue.hasWaitingWork(); }
 
     // Optionally enables the client's network, then registers the five listeners and
     // logs "Added database listeners". `done` runs after that.
@@ -325,34 +327,6 @@ private:
     QHash<QString, QList<UnreadableDocument>> m_unreadable;
     QSet<QString> m_unreadableIDs;
 
-    // Hashed views of the arrays, rebuilt whenever an array is replaced: for each
-    // collection, the position of the first record per identifier, keyed by the
-    // identifier's composed (NFC) form, so canonically equivalent identifiers match.
-    class IdentifierIndex
-    {
-    public:
-        template<typename Record>
-        void rebuild(const QList<Record> &records);
-        // The same for `count` records whose identifiers `identifierAt(position)` gives.
-        template<typename IdentifierAt>
-        void fill(qsizetype count, const IdentifierAt &identifierAt);
-        // Position of the first record with this identifier, or -1.
-        qsizetype indexOf(const QString &id) const;
-        bool contains(const QString &id) const { return indexOf(id) >= 0; }
-        // The composed identifiers whose first record differs between two arrays.
-        template<typename Record>
-        static QSet<QString> changes(const QList<Record> &before, const IdentifierIndex &beforeIndex,
-                                     const QList<Record> &after, const IdentifierIndex &afterIndex);
-        // One shared copy per record of `after`; a record whose identifier is not in
-        // `changes` keeps the copy it had in `before`.
-        template<typename Record>
-        static QList<SharedValue<Record>> share(const QList<SharedValue<Record>> &before,
-                                                const IdentifierIndex &beforeIndex, const QList<Record> &after,
-                                                const QSet<QString> &changes);
-
-    private:
-        QHash<QString, qsizetype> m_first;
-    };
     // Puts a parent array in place (false when it equals the one there): its index,
     // its shared copies and the identifiers that now find another record.
     template<typename Record>
@@ -440,18 +414,21 @@ private:
     // The rest of the handler, on the GUI thread: keeps, assigns, logs, posts, completes.
     void applyPOIs(const CollectionSnapshot &snapshot, POIReading reading, Parents parents, const Done &completion);
     void assignPOIs(const QList<POI> &pois, std::optional<IdentifierIndex> index, bool indexKnown);
+    // Applies a delivery of what changed among the points of interest record by
+    // record; false (nothing done) when the array cannot follow it that way.
+    bool applyPOIChanges(const CollectionSnapshot &delta, const Done &completion);
+    // A delivery of what changed in a collection other than the points of interest,
+    // made whole again from what was delivered before.
+    template<typename Record>
+    CollectionSnapshot wholeAgain(const CollectionSnapshot &delta, const DeliveryCache<Record> &delivery,
+                                  const QString &collection) const;
     // A delivery of points of interest from a listener or the load chain: a large one
     // is read on a worker thread, and what arrives meanwhile waits for it.
     void deliverPOIs(const CollectionSnapshot &snapshot, const Done &completion);
 
-    // What the database calls back with runs in the order it arrives: while a
-    // delivery is read on a worker thread, later callbacks wait, and then run one per
-    // turn of the event loop.
-    void runInOrder(std::function<void()> step);
-    void runNextWaitingStep();
-    bool m_readingElsewhere = false;
-    std::deque<std::function<void()>> m_waiting;
-    std::thread m_worker;
+    // What the database calls back with runs in the order it arrives (see DeliveryQueue).
+    void runInOrder(std::function<void()> step) { m_queue.runInOrder(std::move(step)); }
+    DeliveryQueue m_queue{this};
     // The memory of the last array of points of interest replaced, for the next reading;
     // shared with the thread that empties it.
     std::shared_ptr<SpareArray<POI>> m_spareRecords = std::make_shared<SpareArray<POI>>();

@@ -30,9 +30,15 @@ struct Deliveries
     QList<std::optional<CollectionSnapshot>> snapshots;
     QList<std::optional<DatabaseError>> errors;
 
+    // The collection as the deliveries so far tell it (a delta applied to what came
+    // before).
+    CollectionSnapshot current;
+
     DocumentDatabase::SnapshotListener listener()
     {
         return [this](std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError> error) {
+            if (snapshot)
+                current.apply(*snapshot);
             snapshots.append(std::move(snapshot));
             errors.append(std::move(error));
         };
@@ -40,7 +46,7 @@ struct Deliveries
     qsizetype count() const { return snapshots.size(); }
     QList<Document> lastDocuments() const
     {
-        return snapshots.isEmpty() || !snapshots.last() ? QList<Document>() : snapshots.last()->documents;
+        return snapshots.isEmpty() || !snapshots.last() ? QList<Document>() : current.documents;
     }
     // The last documents without their revisions: what they hold.
     QList<Document> lastContent() const
@@ -51,6 +57,14 @@ struct Deliveries
         return documents;
     }
 };
+
+QStringList poiIDsOf(const QList<Document> &documents)
+{
+    QStringList ids;
+    for (const Document &document : documents)
+        ids.append(document.id);
+    return ids;
+}
 
 // Runs the rest of a scope with another effective user, so that a read-only file
 // is read-only even when the tests run as root.
@@ -785,7 +799,7 @@ private Q_SLOTS:
         // A data set written on purpose replaces it.
         QVERIFY(!database.writeDocuments(pois, {{QStringLiteral("p2"), {{"title", "Again"}}}}));
         QTRY_COMPARE(deliveries.lastDocuments().size(), 3);
-        QVERIFY(deliveries.snapshots.last()->unreadable.isEmpty());
+        QVERIFY(deliveries.current.unreadable.isEmpty());
     }
 
     // A large collection is read in parts (on several threads): the documents keep
@@ -1063,6 +1077,59 @@ private Q_SLOTS:
         QVERIFY(outcome->refused);
         QCOMPARE(outcome->referrers, (QList<DocumentKey>{{QStringLiteral("locations"), QStringLiteral("l")}}));
         QCOMPARE(database.documentCount(QStringLiteral("areas")), 1);
+    }
+
+    // After its first delivery a listener is told only what changed since its last
+    // one, whoever wrote it: the written documents in identifier order, the deleted
+    // identifiers, and the written documents that cannot be read. A collection read
+    // once more is still whole.
+    void laterDeliveriesTellOnlyWhatChanged()
+    {
+        const QString path = freshPath();
+        const QString pois = QStringLiteral("pois");
+        SqliteDatabase database(path);
+        database.setPollInterval(20);
+        QVERIFY(!database.writeDocuments(pois, {{QStringLiteral("p1"), {{"title", "One"}}},
+                                                {QStringLiteral("p2"), {{"title", "Two"}}},
+                                                {QStringLiteral("p3"), {{"title", "Three"}}}}));
+        Deliveries deliveries;
+        database.addSnapshotListener(pois, deliveries.listener());
+        QTRY_VERIFY(deliveries.count() >= 1);
+        QVERIFY(!deliveries.snapshots.first()->isDelta);
+        QTest::qWait(100); // the write's own delivery may follow the first one
+        const qsizetype before = deliveries.count();
+        const quint64 decoded = database.decodedDocumentCount();
+
+        QCOMPARE(runSql(path, "BEGIN;"
+                              R"(UPDATE documents SET fields = '[["title",{"string":"Deux"}]]' WHERE id = 'p2';)"
+                              "DELETE FROM documents WHERE id = 'p3';"
+                              R"(INSERT INTO documents (collection, id, fields) VALUES ('pois', 'p0', '[]');)"
+                              "UPDATE documents SET fields = 'not a document' WHERE id = 'p1';"
+                              "COMMIT;"),
+                 SQLITE_OK);
+        QTRY_COMPARE(deliveries.count(), before + 1);
+        const CollectionSnapshot delta = *deliveries.snapshots.last();
+        QVERIFY(delta.isDelta);
+        QCOMPARE(poiIDsOf(delta.documents), (QStringList{"p0", "p2"}));
+        QCOMPARE(delta.removedIDs, QStringList{"p3"});
+        QCOMPARE(delta.unreadable.size(), 1);
+        QCOMPARE(delta.unreadable.first().id, QStringLiteral("p1"));
+        QCOMPARE(database.decodedDocumentCount(), decoded + 3); // the written rows only
+
+        // Applied to what came before, it is what a whole reading gives.
+        std::optional<CollectionSnapshot> whole;
+        database.getDocuments(pois, [&](auto snapshot, auto) { whole = snapshot; });
+        QTRY_VERIFY(whole);
+        QVERIFY(!whole->isDelta);
+        QCOMPARE(deliveries.current.documents, whole->documents);
+        QCOMPARE(deliveries.current.unreadable, whole->unreadable);
+
+        // A write of another collection brings nothing; one of this collection only itself.
+        QVERIFY(!database.writeDocuments(QStringLiteral("areas"), {{QStringLiteral("a1"), {}}}));
+        database.setDocument(pois, QStringLiteral("p2"), {{"title", "Zwei"}}, {});
+        QTRY_COMPARE(deliveries.count(), before + 2);
+        QCOMPARE(poiIDsOf(deliveries.snapshots.last()->documents), QStringList{"p2"});
+        QVERIFY(deliveries.snapshots.last()->removedIDs.isEmpty());
     }
 
     // Another program's plain SQL keeps the revisions as ZEFA's writes do: every

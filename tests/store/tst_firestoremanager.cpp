@@ -2,6 +2,7 @@
 #include "StoreTestSupport.h"
 
 #include "model/ImageAsset.h"
+#include "platform/DocumentJson.h"
 #include "store/CommandManager.h"
 #include "platform/SqliteDatabase.h"
 #include "store/FirestoreManager.h"
@@ -74,6 +75,68 @@ void settleStore(FirestoreManager &store, const Capture &capture)
         settle();
         QTest::qWait(150);
     }
+}
+
+
+// A change of the array as text, "whole" or "changed:p2 added:p7 removed:p3".
+QString describe(const ArrayChange &change)
+{
+    if (change.whole)
+        return QStringLiteral("whole");
+    QStringList parts;
+    for (const auto &[word, ids] : {std::pair{QStringLiteral("changed:"), change.changed},
+                                    std::pair{QStringLiteral("added:"), change.added},
+                                    std::pair{QStringLiteral("removed:"), change.removed}}) {
+        if (!ids.isEmpty())
+            parts.append(word + ids.join(u','));
+    }
+    return parts.join(u' ');
+}
+
+// SQL that writes a whole document past the client, as the sqlite3 shell would.
+QByteArray rawWrite(const QString &collection, const QString &id, const DocumentFields &fields)
+{
+    QByteArray text = DocumentJson::encode(fields);
+    text.replace('\'', "''");
+    return "INSERT INTO documents (collection, id, fields) VALUES ('" + collection.toUtf8() + "', '" + id.toUtf8()
+        + "', '" + text + "') ON CONFLICT (collection, id) DO UPDATE SET fields = excluded.fields;";
+}
+
+// Every collection read whole from the file by a store of its own.
+struct FullReading
+{
+    explicit FullReading(const QString &path) : store(new SqliteDatabase(path), false)
+    {
+        bool done = false;
+        store.fetchResorts(false, [&] {
+            store.fetchLocations(false, [&] { store.fetchAreas(false, [&] { store.fetchPOIs([&] { done = true; }); }); });
+        });
+        QTRY_VERIFY(done);
+    }
+    FirestoreManager store;
+};
+
+// The records as two readings of the same documents give them alike: a place's
+// identifier is made afresh by every reading.
+QList<POI> withoutPlaceIDs(QList<POI> pois)
+{
+    for (POI &poi : pois) {
+        POILocationSet places;
+        for (POILocation place : poi.locations) {
+            place.id = QUuid();
+            places.append(place);
+        }
+        poi.locations = places;
+    }
+    return pois;
+}
+
+QStringList poiIDs(const QList<POI> &pois)
+{
+    QStringList ids;
+    for (const POI &poi : pois)
+        ids.append(poi.id);
+    return ids;
 }
 
 } // namespace
@@ -934,6 +997,193 @@ private Q_SLOTS:
         QVERIFY(!other.writeDocuments(collection, {{QStringLiteral("bad"), {}}}));
         QTRY_VERIFY(store.unreadableDocuments().isEmpty());
         QCOMPARE(reported.count(), 2);
+    }
+
+    // Another writer changes the file between two reads: the store, told only what
+    // changed, holds what a whole reading of the file gives, record for record, and
+    // says which records changed. Steps are written as "verb id argument", several
+    // in one step (one transaction) separated by ";".
+    void changesFromAnotherWriterMatchAWholeReading_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("lastChange");
+
+        QTest::newRow("changed title reorders") << QStringList{"title p2 Zulu"} << "changed:p2";
+        QTest::newRow("changed title in place") << QStringList{"title p2 Bravo Two"} << "changed:p2";
+        QTest::newRow("equal title keys in identifier order")
+            << QStringList{"add p0 Delta", "title p5 Delta"} << "changed:p5";
+        QTest::newRow("deleted") << QStringList{"delete p3"} << "removed:p3";
+        QTest::newRow("added") << QStringList{"add p7 Charlie Two"} << "added:p7";
+        QTest::newRow("deleted and added again") << QStringList{"delete p3", "add p3 Alpha Zero"} << "added:p3";
+        QTest::newRow("changed area reference") << QStringList{"area p1 a2"} << "changed:p1";
+        QTest::newRow("unreadable appearing") << QStringList{"break p4"} << "removed:p4";
+        QTest::newRow("unreadable disappearing") << QStringList{"break p4", "repair p4"} << "added:p4";
+        QTest::newRow("unreadable deleted") << QStringList{"break p4", "delete p4"} << "";
+        QTest::newRow("many in one delivery")
+            << QStringList{"title p1 Yankee; delete p2; add p8 Echo Two; area p6 a2; break p5"}
+            << "changed:p1,p6 added:p8 removed:p2,p5";
+        QTest::newRow("written again unchanged") << QStringList{"same p2"} << "";
+        QTest::newRow("written again unchanged, then changed") << QStringList{"same p2", "title p2 Zulu"}
+                                                               << "changed:p2";
+        // Identifiers that clients order differently, or that match others once
+        // composed: read whole again.
+        QTest::newRow("decomposed identifier") << QStringList{"add cafe\u0301 Delta"} << "whole";
+        QTest::newRow("identifier beyond the plane") << QStringList{"add p\U0001F3A2 Delta"} << "whole";
+        QTest::newRow("parent area renamed") << QStringList{"rename a1 Lagoon"} << "whole";
+        QTest::newRow("parent area renamed, then a record")
+            << QStringList{"rename a1 Lagoon", "title p1 Kilo"} << "changed:p1";
+    }
+    void changesFromAnotherWriterMatchAWholeReading()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, lastChange);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zefa.sqlite"));
+        const Resort r1 = resort(QStringLiteral("r1"));
+        const Location l1 = location(QStringLiteral("l1"), r1);
+        QHash<QString, Area> areas = {{QStringLiteral("a1"), area(QStringLiteral("a1"), l1)},
+                                      {QStringLiteral("a2"), area(QStringLiteral("a2"), l1)}};
+        QHash<QString, POI> pois;
+        const QStringList titles = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"};
+        for (qsizetype i = 0; i < titles.size(); ++i) {
+            const QString id = QStringLiteral("p%1").arg(i + 1);
+            pois.insert(id, poi(id, titles.at(i), r1, {areas.value(QStringLiteral("a1"))}));
+        }
+        {
+            SqliteDatabase seed(path);
+            QVERIFY(!seed.writeDocuments(kResorts, {{r1.id, RecordDocuments::writeResortDocument(r1)}}));
+            QVERIFY(!seed.writeDocuments(kLocations, {{l1.id, RecordDocuments::writeLocationDocument(l1)}}));
+            QList<Document> documents;
+            for (const Area &record : std::as_const(areas))
+                documents.append({record.id, RecordDocuments::writeAreaDocument(record)});
+            QVERIFY(!seed.writeDocuments(kAreas, documents));
+            documents.clear();
+            for (const POI &record : std::as_const(pois))
+                documents.append({record.id, RecordDocuments::writePOIDocument(record)});
+            QVERIFY(!seed.writeDocuments(kPOIs, documents));
+            QVERIFY(!seed.writeDocuments(kIconCategories,
+                                         {{QStringLiteral("ic1"), RecordDocuments::writeIconCategoryDocument(
+                                                                      iconCategory(QStringLiteral("ic1"), {}, {}))}}));
+        }
+
+        auto *database = new SqliteDatabase(path);
+        database->setPollInterval(20);
+        FirestoreManager store(database, false);
+        bool added = false;
+        store.addListeners(true, [&] { added = true; });
+        QTRY_VERIFY(added);
+        QTRY_COMPARE(store.pois().size(), pois.size());
+        settle();
+        QList<QString> changes;
+        connect(&store, &FirestoreManager::poisChanged, this,
+                [&] { changes.append(describe(store.lastPOIChange())); });
+        Capture capture;
+
+        for (const QString &step : std::as_const(steps)) {
+            QByteArray sql = "BEGIN;";
+            for (const QString &operation : step.split(u';', Qt::SkipEmptyParts)) {
+                const QStringList words = operation.trimmed().split(u' ');
+                const QString &verb = words.at(0);
+                const QString &id = words.at(1);
+                const QString argument = words.mid(2).join(u' ');
+                if (verb == u"title" || verb == u"add") {
+                    if (verb == u"add")
+                        pois.insert(id, poi(id, argument, r1, {areas.value(QStringLiteral("a1"))}));
+                    pois[id].title = argument;
+                    sql += rawWrite(kPOIs, id, RecordDocuments::writePOIDocument(pois.value(id)));
+                } else if (verb == u"area") {
+                    pois[id] = poi(id, pois.value(id).title, r1, {areas.value(argument)});
+                    sql += rawWrite(kPOIs, id, RecordDocuments::writePOIDocument(pois.value(id)));
+                } else if (verb == u"same" || verb == u"repair") {
+                    sql += rawWrite(kPOIs, id, RecordDocuments::writePOIDocument(pois.value(id)));
+                } else if (verb == u"delete") {
+                    sql += "DELETE FROM documents WHERE collection = 'pois' AND id = '" + id.toUtf8() + "';";
+                } else if (verb == u"break") {
+                    sql += "UPDATE documents SET fields = '{\"title\": ' WHERE collection = 'pois' AND id = '"
+                        + id.toUtf8() + "';";
+                } else if (verb == u"rename") {
+                    areas[id].title = argument;
+                    sql += rawWrite(kAreas, id, RecordDocuments::writeAreaDocument(areas.value(id)));
+                } else {
+                    QFAIL(qPrintable(QStringLiteral("unknown step ") + operation));
+                }
+            }
+            changes.clear();
+            const qsizetype loads = capture.notifications.count(LoadNotification::didLoadPOIs());
+            QCOMPARE(runSql(path, sql + "COMMIT;"), SQLITE_OK);
+            const FullReading whole(path);
+            // The store's delivery has come (besides the whole reading's).
+            QTRY_VERIFY(capture.notifications.count(LoadNotification::didLoadPOIs()) >= loads + 2);
+            QTRY_COMPARE(poiIDs(store.pois()), poiIDs(whole.store.pois()));
+            QTRY_VERIFY(withoutPlaceIDs(store.pois()) == withoutPlaceIDs(whole.store.pois()));
+            QTRY_COMPARE(store.unreadableDocuments(), whole.store.unreadableDocuments());
+            QTRY_COMPARE(store.areas(), whole.store.areas());
+            for (const POI &record : store.pois()) {
+                QCOMPARE(store.findPOI(record.id).value_or(POI()), record);
+                QVERIFY(!store.isIDAvailable(record.id, QString()));
+                // Each record carries the revision of the document as stored now.
+                QVERIFY(record.revision.value == whole.store.findPOI(record.id)->revision.value);
+            }
+        }
+        settle();
+        QCOMPARE(changes.isEmpty() ? QString() : changes.last(), lastChange);
+        // Records gone from the array are gone from the look-ups too.
+        for (const QString &id : pois.keys()) {
+            if (!poiIDs(store.pois()).contains(id))
+                QVERIFY(!store.hasPOI(id));
+        }
+    }
+
+    // Two stores on one file: what one saves, the other is told record by record.
+    void twoStoresOnOneFileFollowEachOther()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zefa.sqlite"));
+        const Resort r1 = resort(QStringLiteral("r1"));
+        const Location l1 = location(QStringLiteral("l1"), r1);
+        const Area a1 = area(QStringLiteral("a1"), l1);
+        {
+            SqliteDatabase seed(path);
+            QVERIFY(!seed.writeDocuments(kResorts, {{r1.id, RecordDocuments::writeResortDocument(r1)}}));
+            QVERIFY(!seed.writeDocuments(kLocations, {{l1.id, RecordDocuments::writeLocationDocument(l1)}}));
+            QVERIFY(!seed.writeDocuments(kAreas, {{a1.id, RecordDocuments::writeAreaDocument(a1)}}));
+            QList<Document> documents;
+            for (const char *id : {"p1", "p2", "p3"})
+                documents.append({id, RecordDocuments::writePOIDocument(poi(id, QString::fromLatin1(id), r1, {a1}))});
+            QVERIFY(!seed.writeDocuments(kPOIs, documents));
+        }
+        auto listening = [&path](FirestoreManager *&store) {
+            auto *database = new SqliteDatabase(path);
+            database->setPollInterval(20);
+            store = new FirestoreManager(database, false);
+            bool added = false;
+            store->addListeners(true, [&] { added = true; });
+            QTRY_VERIFY(added);
+            QTRY_COMPARE(store->pois().size(), 3);
+        };
+        FirestoreManager *first = nullptr;
+        FirestoreManager *second = nullptr;
+        listening(first);
+        listening(second);
+        std::unique_ptr<FirestoreManager> ownFirst(first);
+        std::unique_ptr<FirestoreManager> ownSecond(second);
+        settle();
+        QList<QString> changes;
+        connect(second, &FirestoreManager::poisChanged, this,
+                [&] { changes.append(describe(second->lastPOIChange())); });
+
+        POI renamed = *first->findPOI(QStringLiteral("p1"));
+        renamed.title = QStringLiteral("zz last");
+        first->savePOI(renamed);
+        QTRY_COMPARE(poiIDs(second->pois()), (QStringList{"p2", "p3", "p1"}));
+        first->deletePOI(*first->findPOI(QStringLiteral("p2")));
+        first->savePOI(poi(QStringLiteral("p4"), QStringLiteral("a first"), r1, {a1}));
+        QTRY_COMPARE(poiIDs(second->pois()), (QStringList{"p4", "p3", "p1"}));
+        QTRY_VERIFY(withoutPlaceIDs(second->pois()) == withoutPlaceIDs(first->pois()));
+        QCOMPARE(changes.first(), QStringLiteral("changed:p1"));
+        QVERIFY(!changes.contains(QStringLiteral("whole")));
+        QVERIFY(!second->hasPOI(QStringLiteral("p2")));
+        QCOMPARE(second->findPOI(QStringLiteral("p4"))->title, QStringLiteral("a first"));
     }
 
     // Identifier checks and look-ups

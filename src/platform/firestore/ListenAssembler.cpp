@@ -94,19 +94,32 @@ void commit(ListenStep &step, ServerTime readTime)
     std::map<QString, ListenedDocument> documents;
     if (!state.reset)
         documents = std::move(state.documents);
+    // After the first snapshot, and unless the server sends the whole result again,
+    // only what changed is delivered, in the order of the resource names.
+    const bool whole = state.reset || !state.delivered;
+    CollectionSnapshot delta;
+    delta.isDelta = true;
     bool changed = state.reset;
     for (auto &[name, change] : state.pending) {
         if (change) {
             auto it = documents.find(name);
             if (it == documents.end()) {
+                if (!whole)
+                    delta.documents.append(change->document);
                 documents.emplace(name, std::move(*change));
                 changed = true;
             } else {
-                if (!(it->second.document == change->document))
+                if (!(it->second.document == change->document)) {
                     changed = true;
+                    if (!whole)
+                        delta.documents.append(change->document);
+                }
                 it->second = std::move(*change);
             }
-        } else if (documents.erase(name) > 0) {
+        } else if (auto it = documents.find(name); it != documents.end()) {
+            if (!whole)
+                delta.removedIDs.append(it->second.document.id);
+            documents.erase(it);
             changed = true;
         }
     }
@@ -126,7 +139,10 @@ void commit(ListenStep &step, ServerTime readTime)
     state.lastReadTime = readTime;
     state.committedResumeToken = state.resumeToken;
 
-    if (changed || !state.delivered) {
+    if (!whole) {
+        if (changed)
+            step.snapshot = std::move(delta);
+    } else if (changed || !state.delivered) {
         CollectionSnapshot snapshot;
         snapshot.documents.reserve(qsizetype(state.documents.size()));
         for (const auto &entry : state.documents)

@@ -171,9 +171,10 @@ DocumentDatabase::SnapshotListener ListenerLog::callback()
 {
     return [this](std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError> error) {
         QVERIFY(snapshot.has_value() != error.has_value());
-        if (snapshot)
+        if (snapshot) {
             snapshots.append(*snapshot);
-        else
+            current.apply(*snapshot);
+        } else
             errors.append(*error);
     };
 }
@@ -182,7 +183,7 @@ QStringList ListenerLog::lastIDs() const
 {
     QStringList ids;
     if (!snapshots.isEmpty()) {
-        for (const Document &d : snapshots.last().documents)
+        for (const Document &d : current.documents)
             ids << d.id;
     }
     return ids;

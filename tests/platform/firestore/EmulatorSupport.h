@@ -61,6 +61,9 @@ bool remove(const QString &projectID, const QString &collection, const QString &
 struct ListenerLog
 {
     QList<CollectionSnapshot> snapshots;
+    // The collection as the deliveries so far tell it (a delta applied to what came
+    // before); lastIDs() lists its documents.
+    CollectionSnapshot current;
     QList<DatabaseError> errors;
 
     DocumentDatabase::SnapshotListener callback();

@@ -94,6 +94,8 @@ struct Run
 {
     ListenTargetState state;
     QList<CollectionSnapshot> snapshots;
+    // The result as the snapshots so far tell it (a delta applied to what came before).
+    CollectionSnapshot current;
     QList<DatabaseError> errors;
     bool restart = false;
 
@@ -102,8 +104,10 @@ struct Run
         for (const auto &message : messages) {
             ListenStep step = ListenAssembler::apply(std::move(state), message);
             state = std::move(step.state);
-            if (step.snapshot)
+            if (step.snapshot) {
                 snapshots.append(*step.snapshot);
+                current.apply(*step.snapshot);
+            }
             if (step.error)
                 errors.append(*step.error);
             restart = restart || step.restartWithoutResumeToken;
@@ -116,7 +120,7 @@ struct Run
         QStringList out;
         if (snapshots.isEmpty())
             return {QStringLiteral("<none>")};
-        for (const Document &d : snapshots.last().documents)
+        for (const Document &d : current.documents)
             out << d.id + QLatin1Char(':') + QString::number(*d.fields.find(QStringLiteral("version"))->toInteger());
         return out;
     }
@@ -188,20 +192,29 @@ private Q_SLOTS:
         QTest::addColumn<Messages>("messages");
         QTest::addColumn<QStringList>("expected");
 
-        QTest::newRow("change") << Messages{Msg::change("b", 2)} << QStringList{"a:1", "b:2", "c:1"};
-        QTest::newRow("add") << Messages{Msg::change("d", 1)} << QStringList{"a:1", "b:1", "c:1", "d:1"};
-        QTest::newRow("delete") << Messages{Msg::deleted("a")} << QStringList{"b:1", "c:1"};
-        QTest::newRow("remove") << Messages{Msg::removed("c")} << QStringList{"a:1", "b:1"};
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QStringList>("removed");
+
+        QTest::newRow("change") << Messages{Msg::change("b", 2)} << QStringList{"a:1", "b:2", "c:1"}
+                                << QStringList{"b"} << QStringList{};
+        QTest::newRow("add") << Messages{Msg::change("d", 1)} << QStringList{"a:1", "b:1", "c:1", "d:1"}
+                             << QStringList{"d"} << QStringList{};
+        QTest::newRow("delete") << Messages{Msg::deleted("a")} << QStringList{"b:1", "c:1"} << QStringList{}
+                                << QStringList{"a"};
+        QTest::newRow("remove") << Messages{Msg::removed("c")} << QStringList{"a:1", "b:1"} << QStringList{}
+                                << QStringList{"c"};
         QTest::newRow("change that leaves the target")
-            << Messages{Msg::change("b", 3, {}, {ours})} << QStringList{"a:1", "c:1"};
+            << Messages{Msg::change("b", 3, {}, {ours})} << QStringList{"a:1", "c:1"} << QStringList{}
+            << QStringList{"b"};
         QTest::newRow("change, then delete") << Messages{Msg::change("b", 2), Msg::deleted("b")}
-                                             << QStringList{"a:1", "c:1"};
+                                             << QStringList{"a:1", "c:1"} << QStringList{} << QStringList{"b"};
         QTest::newRow("delete, then re-add") << Messages{Msg::deleted("b"), Msg::change("b", 4)}
-                                             << QStringList{"a:1", "b:4", "c:1"};
+                                             << QStringList{"a:1", "b:4", "c:1"} << QStringList{"b"}
+                                             << QStringList{};
         QTest::newRow("other target's messages are ignored")
             << Messages{Msg::change("x", 1, {other}), Msg::deleted("a", {other}), Msg::removed("b", {other}),
                      Msg::change("c", 9)}
-            << QStringList{"a:1", "b:1", "c:9"};
+            << QStringList{"a:1", "b:1", "c:9"} << QStringList{"c"} << QStringList{};
     }
 
     void changesDeleteAndRemove()
@@ -216,6 +229,17 @@ private Q_SLOTS:
         QCOMPARE(run.snapshots.size(), 2);
         QCOMPARE(run.last(), expected);
         QCOMPARE(run.state.committedResumeToken, "t2");
+        // The first snapshot is whole, the next one only what changed.
+        QFETCH(QStringList, written);
+        QFETCH(QStringList, removed);
+        QVERIFY(!run.snapshots.first().isDelta);
+        const CollectionSnapshot &delta = run.snapshots.last();
+        QVERIFY(delta.isDelta);
+        QStringList writtenIDs;
+        for (const Document &document : delta.documents)
+            writtenIDs.append(document.id);
+        QCOMPARE(writtenIDs, written);
+        QCOMPARE(delta.removedIDs, removed);
     }
 
     void changeToSameContentDeliversNothing()

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "model/SharedValue.h"
+#include "store/Identifiers.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <algorithm>
+
+// A hashed view of one of the store's arrays: the position of the first record per
+// identifier, keyed by the identifier's composed (NFC) form, so canonically equivalent
+// identifiers match.
+class IdentifierIndex
+{
+public:
+    template<typename Record>
+    void rebuild(const QList<Record> &records)
+    {
+        fill(records.size(), [&records](qsizetype i) -> const QString & { return records.at(i).id; });
+    }
+
+    // The same for `count` records whose identifiers `identifierAt(position)` gives.
+    template<typename IdentifierAt>
+    void fill(qsizetype count, const IdentifierAt &identifierAt)
+    {
+        m_first.clear();
+        m_first.reserve(count);
+        m_unplain = 0;
+        for (qsizetype i = count - 1; i >= 0; --i) {
+            const QString &id = identifierAt(i);
+            QString composed = Identifiers::composed(id);
+            if (!isPlain(id, composed))
+                ++m_unplain;
+            m_first.insert(std::move(composed), i); // the first one wins
+        }
+        m_count = count;
+    }
+
+    // Position of the first record with this identifier, or -1.
+    qsizetype indexOf(const QString &id) const;
+    bool contains(const QString &id) const { return indexOf(id) >= 0; }
+    // Whether every record has an identifier of its own, and a plain one (see
+    // isPlain()): then each identifier names exactly one position, and the index can
+    // follow records taken out and put in one by one.
+    bool isOneToOne() const { return m_unplain == 0 && m_first.size() == m_count; }
+
+    // An identifier in composed form without characters beyond the Basic Multilingual
+    // Plane, which every client orders alike (by code units or by code points).
+    static bool isPlain(const QString &id) { return isPlain(id, Identifiers::composed(id)); }
+
+    // A record with the composed identifier `id` was taken out at `position` and put
+    // in again at `to` (-1: not put in again), or only put in at `to` (`position`
+    // -1); the records in between moved up or down by one. Costs a pass over the
+    // index, as the positions of the records after the change move on.
+    void move(const QString &id, qsizetype position, qsizetype to);
+
+    // The composed identifiers whose first record differs between two arrays.
+    template<typename Record>
+    static QSet<QString> changes(const QList<Record> &before, const IdentifierIndex &beforeIndex,
+                                 const QList<Record> &after, const IdentifierIndex &afterIndex)
+    {
+        QSet<QString> changed;
+        for (auto it = afterIndex.m_first.cbegin(); it != afterIndex.m_first.cend(); ++it) {
+            const qsizetype previous = beforeIndex.m_first.value(it.key(), -1);
+            if (previous < 0 || !(before.at(previous) == after.at(it.value())))
+                changed.insert(it.key());
+        }
+        for (auto it = beforeIndex.m_first.cbegin(); it != beforeIndex.m_first.cend(); ++it) {
+            if (!afterIndex.m_first.contains(it.key()))
+                changed.insert(it.key());
+        }
+        return changed;
+    }
+
+    // One shared copy per record of `after`; a record whose identifier is not in
+    // `changes` keeps the copy it had in `before`.
+    template<typename Record>
+    static QList<SharedValue<Record>> share(const QList<SharedValue<Record>> &before,
+                                            const IdentifierIndex &beforeIndex, const QList<Record> &after,
+                                            const QSet<QString> &changes)
+    {
+        QList<SharedValue<Record>> shared;
+        shared.reserve(after.size());
+        for (const Record &record : after) {
+            const QString id = Identifiers::composed(record.id);
+            const qsizetype previous = changes.contains(id) ? -1 : beforeIndex.m_first.value(id, -1);
+            if (previous >= 0 && previous < before.size() && before.at(previous) == record)
+                shared.append(before.at(previous));
+            else
+                shared.append(SharedValue<Record>(record));
+        }
+        return shared;
+    }
+
+private:
+    static bool isPlain(const QString &id, const QString &composed)
+    {
+        return composed == id && std::none_of(id.begin(), id.end(), [](QChar c) { return c.isSurrogate(); });
+    }
+
+    QHash<QString, qsizetype> m_first;
+    qsizetype m_count = 0;   // the records indexed
+    qsizetype m_unplain = 0; // of which have an identifier that is not plain
+};
