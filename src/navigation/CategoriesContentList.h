@@ -41,7 +41,9 @@ Q_SIGNALS:
 
 private:
     void selectionChanged();
-    void refresh();
+    // Whole: the rows are shown anew; Rows: only the rows that differ change.
+    enum class Update { Whole, Rows };
+    void refresh(Update update = Update::Whole);
 
     FirestoreManager &m_store;
     SelectionManager &m_selection;

@@ -70,12 +70,15 @@ ResortContentList::ResortContentList(FirestoreManager &store, SelectionManager &
     connect(&m_selection, &SelectionManager::selectionChanged, this,
             &ResortContentList::selectionChanged);
     if (depth == 0) {
-        connect(&m_store, &FirestoreManager::locationsChanged, this, &ResortContentList::refresh);
-        connect(&m_store, &FirestoreManager::areasChanged, this, &ResortContentList::refresh);
+        connect(&m_store, &FirestoreManager::locationsChanged, this, [this] { refresh(); });
+        connect(&m_store, &FirestoreManager::areasChanged, this, [this] { refresh(); });
     } else {
         for (const auto signal : {&FirestoreManager::locationsChanged, &FirestoreManager::areasChanged,
-                                  &FirestoreManager::areaGroupsChanged, &FirestoreManager::poisChanged})
-            connect(&m_store, signal, this, &ResortContentList::refresh);
+                                  &FirestoreManager::areaGroupsChanged})
+            connect(&m_store, signal, this, [this] { refresh(); });
+        // A delivery of single records updates the rows that show them.
+        connect(&m_store, &FirestoreManager::poisChanged, this,
+                [this] { refresh(m_store.lastPOIChange().whole ? Update::Whole : Update::Rows); });
     }
     refresh();
 }
@@ -130,16 +133,21 @@ void ResortContentList::applyStateToBars()
     }
 }
 
-void ResortContentList::refresh()
+void ResortContentList::refresh(Update update)
 {
     m_parents = {m_selection.content()[0], m_selection.content()[1]};
-    const ResortContentModel::StoreArrays arrays{m_store.locations(), m_store.areas(),
-                                                 m_store.areaGroups(), m_store.pois()};
+    // Only the columns that list points of interest need the index of their places.
+    const ResortContentModel::StoreArrays arrays{
+        m_store.locations(), m_store.areas(), m_store.areaGroups(), m_store.pois(),
+        m_depth > 0 ? POIPlaceIndex::of(m_store) : nullptr};
     ContentListContents contents =
         ResortContentModel::column(arrays, m_resort, m_depth, m_selection.content(), m_state);
     if (m_emptyState) {
         m_emptyState->setDescription(contents.emptyStateDescription.value_or(QString()));
         m_emptyState->setVisible(contents.emptyStateDescription.has_value());
     }
-    m_list->setContents(std::move(contents));
+    if (update == Update::Rows)
+        m_list->contentModel()->updateContents(std::move(contents));
+    else
+        m_list->setContents(std::move(contents));
 }

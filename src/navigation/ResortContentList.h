@@ -46,7 +46,9 @@ Q_SIGNALS:
 private:
     void selectionChanged();
     void applyStateToBars();
-    void refresh();
+    // Whole: the rows are shown anew; Rows: only the rows that differ change.
+    enum class Update { Whole, Rows };
+    void refresh(Update update = Update::Whole);
 
     FirestoreManager &m_store;
     SelectionManager &m_selection;

@@ -45,26 +45,13 @@ ContentListRow makeRow(ItemRepresentable item, const std::optional<QString> &pre
     return row;
 }
 
-// The areas among `candidates` that a point-of-interest place refers to (whole-record
-// equality), found in one pass over the places with a hash look-up per place.
-QSet<qsizetype> areasWithPlaces(const QList<const Area *> &candidates, const QList<POI> &pois)
+// The index of the store's points of interest: the one given with them, else one
+// built here.
+std::shared_ptr<const POIPlaceIndex> placeIndex(const StoreArrays &store)
 {
-    QMultiHash<QString, qsizetype> byID;
-    for (qsizetype i = 0; i < candidates.size(); ++i)
-        byID.insert(candidates.at(i)->id, i);
-    QSet<qsizetype> used;
-    if (byID.isEmpty())
-        return used;
-    for (const POI &poi : pois) {
-        for (const POILocation &place : poi.locations) {
-            for (auto it = byID.constFind(place.area->id);
-                 it != byID.cend() && it.key() == place.area->id; ++it) {
-                if (!used.contains(it.value()) && *candidates.at(it.value()) == place.area)
-                    used.insert(it.value());
-            }
-        }
-    }
-    return used;
+    if (store.placeIndex && store.placeIndex->isFor(store.pois))
+        return store.placeIndex;
+    return std::make_shared<const POIPlaceIndex>(store.pois);
 }
 
 QString areasSectionTitle()
@@ -121,12 +108,11 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
     if (!location)
         return contents;
 
+    const std::shared_ptr<const POIPlaceIndex> index = placeIndex(store);
     if (filterType == AreaFilterType::categories) {
         std::array<int, categoryCount> counts{};
-        for (const POI &poi : store.pois) {
-            if (poi.hasLocation(*location))
-                ++counts[std::size_t(Category::Value(poi.category))];
-        }
+        for (const qsizetype row : index->atLocation(*location))
+            ++counts[std::size_t(Category::Value(store.pois.at(row).category))];
         ContentListSection section;
         for (const Category category : Category::allCases()) {
             ContentListRow row = makeRow(toItem(category), std::nullopt, std::nullopt, 1);
@@ -173,17 +159,6 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
         ungrouped.areas.append(&area);
     }
 
-    QList<const Area *> shown;
-    for (const PendingSection &section : std::as_const(pending)) {
-        shown.append(section.group);
-        shown += section.areas;
-    }
-    shown += ungrouped.areas;
-    const QSet<qsizetype> used = areasWithPlaces(shown, store.pois);
-    QHash<const Area *, bool> inUse;
-    for (qsizetype i = 0; i < shown.size(); ++i)
-        inUse[shown.at(i)] = inUse.value(shown.at(i)) || used.contains(i);
-
     const auto hasMembers = [&](const Area &area) {
         if (!area.isGroup())
             return false;
@@ -197,7 +172,7 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
     };
     const auto areaRow = [&](const Area &area) {
         ContentListRow row = makeRow(toItem(area), area.titlePrefix, area.titleSuffix, 1);
-        row.hideDisclosureIndicator = !inUse.value(&area) && !hasMembers(area);
+        row.hideDisclosureIndicator = !hasMembers(area) && !index->hasPlaceIn(area);
         row.hiddenStatus = area.type == AreaType::hiddenArea;
         return row;
     };
@@ -251,7 +226,7 @@ ContentListContents poiColumn(const StoreArrays &store, const Slots &slots,
     }
 
     const POIListModel::Result result =
-        POIListModel::evaluate(*parent, store.pois, searchText, sortType);
+        POIListModel::evaluate(*parent, *placeIndex(store), searchText, sortType);
     if (!result.base.isEmpty())
         contents.emptyStateDescription.reset();
 

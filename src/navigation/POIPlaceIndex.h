@@ -1,0 +1,68 @@
+#pragma once
+
+#include "model/Area.h"
+#include "model/Location.h"
+#include "model/POI.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class FirestoreManager;
+
+// Where the points of interest of one array stand: for every area and every location
+// that a place names, the positions of the points of interest with a place there.
+// Built once per array, so that a column lists an area's points of interest without
+// going over every record. It holds the array it was built from.
+//
+// Places hold the areas and locations the store shares among them, so the positions
+// are grouped by the instance a place holds; a look-up compares the wanted record with
+// each instance of its identifier once (whole-record equality, as POI::hasArea and
+// POI::hasLocation do) and takes that instance's positions.
+class POIPlaceIndex
+{
+public:
+    POIPlaceIndex() = default;
+    explicit POIPlaceIndex(QList<POI> pois);
+
+    const QList<POI> &pois() const { return m_pois; }
+    // Whether the index was built from this very array (not a copy of equal records).
+    bool isFor(const QList<POI> &pois) const
+    {
+        return pois.constData() == m_pois.constData() && pois.size() == m_pois.size();
+    }
+
+    // Positions of the points of interest with a place in `area`, ascending, each once.
+    QList<qsizetype> inArea(const Area &area) const;
+    // Positions of the points of interest with a place at `location`, ascending, each once.
+    QList<qsizetype> atLocation(const Location &location) const;
+    // Whether some point of interest has a place in `area`.
+    bool hasPlaceIn(const Area &area) const;
+
+    // The index of the store's current array, shared by every view of the store. It is
+    // built on the first use after a delivery.
+    static std::shared_ptr<const POIPlaceIndex> of(FirestoreManager &store);
+
+private:
+    template<typename Record>
+    struct Groups
+    {
+        struct Group
+        {
+            const Record *record = nullptr;
+            QList<qsizetype> positions;
+        };
+        QList<Group> groups;
+        QHash<QString, QList<qsizetype>> byID; // identifier -> groups of its instances
+
+        void add(const Record *record, qsizetype position, QHash<const Record *, qsizetype> &groupOf);
+        QList<qsizetype> matching(const Record &wanted) const;
+        bool any(const Record &wanted) const;
+    };
+
+    QList<POI> m_pois;
+    Groups<Area> m_areas;
+    Groups<Location> m_locations;
+};
