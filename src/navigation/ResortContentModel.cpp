@@ -54,6 +54,13 @@ std::shared_ptr<const POIPlaceIndex> placeIndex(const StoreArrays &store)
     return std::make_shared<const POIPlaceIndex>(store.pois);
 }
 
+std::shared_ptr<const AreaIndex> areaIndex(const StoreArrays &store)
+{
+    if (store.areaIndex && store.areaIndex->isFor(store.areas))
+        return store.areaIndex;
+    return std::make_shared<const AreaIndex>(store.areas);
+}
+
 QString areasSectionTitle()
 {
     return QCoreApplication::translate("ResortContentList", "Areas");
@@ -125,18 +132,8 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
         return contents;
     }
 
-    // Area rows, with their hidden mark and chevron decided after one pass.
-    QSet<QString> allIDs;
-    QHash<QString, QList<qsizetype>> membersOfGroup; // groupID -> member positions
-    QMultiHash<QString, qsizetype> namingGroup;      // groupID -> every entry naming it
-    for (qsizetype i = 0; i < store.areas.size(); ++i) {
-        const Area &area = store.areas.at(i);
-        const QString groupKey = key(area.groupID);
-        allIDs.insert(key(area.id));
-        namingGroup.insert(groupKey, i);
-        if (!area.isGroup())
-            membersOfGroup[groupKey].append(i);
-    }
+    // Area rows, with their hidden mark and chevron, read from the index of the areas.
+    const std::shared_ptr<const AreaIndex> areas = areaIndex(store);
 
     struct PendingSection
     {
@@ -148,13 +145,14 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
         if (!(group.location == *location))
             continue;
         PendingSection section{&group, {}};
-        for (const qsizetype member : membersOfGroup.value(key(group.id)))
+        for (const qsizetype member : areas->membersOf(group.id))
             section.areas.append(&store.areas.at(member));
         pending.append(section);
     }
     PendingSection ungrouped;
-    for (const Area &area : store.areas) {
-        if (area.isGroup() || !(area.location == *location) || allIDs.contains(key(area.groupID)))
+    for (const qsizetype position : areas->atLocation(location->id)) {
+        const Area &area = store.areas.at(position);
+        if (area.isGroup() || !(area.location == *location) || areas->contains(area.groupID))
             continue;
         ungrouped.areas.append(&area);
     }
@@ -162,10 +160,8 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
     const auto hasMembers = [&](const Area &area) {
         if (!area.isGroup())
             return false;
-        const QString groupKey = key(area.id);
-        for (auto it = namingGroup.constFind(groupKey);
-             it != namingGroup.cend() && it.key() == groupKey; ++it) {
-            if (!(store.areas.at(it.value()) == area))
+        for (const qsizetype position : areas->naming(area.id)) {
+            if (!(store.areas.at(position) == area))
                 return true;
         }
         return false;
@@ -205,7 +201,8 @@ ContentListContents poiColumn(const StoreArrays &store, const Slots &slots,
     std::optional<POIListModel::Parent> parent;
     std::optional<AssetColor> override;
     const std::optional<QString> areaID = slotID(slots, 1);
-    if (const Area *area = areaID ? findByID(store.areas, *areaID) : nullptr) {
+    const std::shared_ptr<const AreaIndex> areas = areaID ? areaIndex(store) : nullptr;
+    if (const Area *area = areas ? areas->find(*areaID) : nullptr) {
         parent = POIListModel::AreaParent{*area};
         override = area->color();
         contents.emptyStateDescription = QCoreApplication::translate(

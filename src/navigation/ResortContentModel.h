@@ -5,6 +5,7 @@
 #include "model/POI.h"
 #include "model/Resort.h"
 #include "navigation/ContentListData.h"
+#include "navigation/AreaIndex.h"
 #include "navigation/POIPlaceIndex.h"
 #include "navigation/ResortColumnState.h"
 
@@ -28,6 +29,8 @@ struct StoreArrays
     // The index of `pois` when the caller holds one; the columns build their own
     // otherwise (or when it was built from another array).
     std::shared_ptr<const POIPlaceIndex> placeIndex = {};
+    // The same for `areas`.
+    std::shared_ptr<const AreaIndex> areaIndex = {};
 };
 
 using Slots = std::array<std::optional<ItemRepresentable>, 3>;
