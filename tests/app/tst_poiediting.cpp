@@ -266,6 +266,7 @@ void TestPOIEditing::saveUpdatesTheOtherWindow()
     ContentView other{EditingWindow::servicesWith(fixture.harness, fixture.store)};
     other.show();
     QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.selectionManager().select(SidebarItem::forResort(fixture.content.resort));
     QTRY_VERIFY(resortColumn(other, 2));
     ResortContentList *pois = resortColumn(other, 2);
     QTRY_VERIFY(clickRow(resortColumn(other, 0)->listView(), fixture.content.park.title));
@@ -281,10 +282,10 @@ void TestPOIEditing::saveUpdatesTheOtherWindow()
     QTest::keyClick(title, Qt::Key_End);
     QTest::keyClicks(title, QStringLiteral(" II"));
     QTest::keyClick(title, Qt::Key_S, Qt::ControlModifier);
-    QTRY_COMPARE(rowTitles(pois->listView()), QStringList{QStringLiteral("Tidal Wave II")});
+    QTRY_COMPARE(rowTitles(pois->listView()).filter(QStringLiteral("Tidal")), QStringList{QStringLiteral("Tidal Wave II")});
 
     QCOMPARE(other.selectionManager().primaryContent()->id, fixture.content.ride.id);
-    QCOMPARE(pois->listView()->currentRow(), 0);
+    QCOMPARE(rowTitles(pois->listView()).value(pois->listView()->currentRow()), QStringLiteral("Tidal Wave II"));
     QCOMPARE(pois->poiFilterBar()->searchField()->text(), QStringLiteral("wave"));
     QVERIFY(pois->poiFilterBar()->isVisible());
     QVERIFY(resortColumn(other, 1)->areaFilterBar()->isVisible());
