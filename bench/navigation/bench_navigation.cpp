@@ -261,10 +261,16 @@ struct CategoriesColumns
 };
 
 // Delivers `original` with the first point of interest's title changed, once per
-// iteration, until `list` has painted; the store gets `original` back at the end.
+// iteration, until `list` has painted; the store gets `original` back at the end. With
+// `single`, the store says which record changed, as a delivery of single records does.
 void deliverChangedTitles(benchmark::State &state, FirestoreManager &manager, const QList<POI> &original,
-                          ContentListView *list)
+                          ContentListView *list, bool single = false)
 {
+    ArrayChange change;
+    if (single) {
+        change.whole = false;
+        change.changed = {original.value(0).id};
+    }
     PaintCounter painted(list->viewport());
     qsizetype i = 0;
     for (auto _ : state) {
@@ -273,7 +279,10 @@ void deliverChangedTitles(benchmark::State &state, FirestoreManager &manager, co
         changed[0].title += QString::number(i++ % 2);
         state.ResumeTiming();
         const int before = painted.paints;
-        manager.setPOIs(changed);
+        if (single)
+            manager.setPOIs(changed, change);
+        else
+            manager.setPOIs(changed);
         QCoreApplication::processEvents();
         if (painted.paints == before)
             list->viewport()->repaint();
@@ -349,7 +358,7 @@ void BM_CategoriesColumnsFollowStore(benchmark::State &state)
         state.SkipWithError("no Categories columns");
         return;
     }
-    deliverChangedTitles(state, manager, original, window.pois->listView());
+    deliverChangedTitles(state, manager, original, window.pois->listView(), state.range(1) != 0);
 }
 
 // The three resort columns following the store, with the busiest area of the
@@ -387,7 +396,7 @@ void BM_ResortColumnsFollowStore(benchmark::State &state)
         state.SkipWithError("no resort columns");
         return;
     }
-    deliverChangedTitles(state, manager, original, poiColumn->listView());
+    deliverChangedTitles(state, manager, original, poiColumn->listView(), state.range(1) != 0);
     state.counters["rows"] = poiColumn->listView()->model()->rowCount();
 }
 
@@ -452,8 +461,9 @@ void BM_SelectAreaColumns(benchmark::State &state)
 BENCHMARK(BM_SelectAreaColumns)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeCategoriesColumn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectCategoryColumn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CategoriesColumnsFollowStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResortColumnsFollowStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Second argument 1: the store says which record changed.
+BENCHMARK(BM_CategoriesColumnsFollowStore)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResortColumnsFollowStore)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeCategoryPOIs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeAreaPOIs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_POIListModelCategoryAtLocation)->Unit(benchmark::kMillisecond);
