@@ -41,8 +41,7 @@ CategoriesContentList::CategoriesContentList(FirestoreManager &store, SelectionM
     connect(&m_selection, &SelectionManager::selectionChanged, this,
             &CategoriesContentList::selectionChanged);
     // A delivery of single records updates the rows that show them.
-    connect(&m_store, &FirestoreManager::poisChanged, this,
-            [this] { refresh(m_store.lastPOIChange().whole ? Update::Whole : Update::Rows); });
+    connect(&m_store, &FirestoreManager::poisChanged, this, &CategoriesContentList::poisChanged);
     refresh();
 }
 
@@ -66,6 +65,16 @@ void CategoriesContentList::selectionChanged()
     }
     if (m_depth == 1 && m_selection.content()[0] != m_category)
         refresh();
+}
+
+void CategoriesContentList::poisChanged()
+{
+    const ArrayChange &change = m_store.lastPOIChange();
+    if (change.whole) {
+        refresh();
+        return;
+    }
+    refresh(Update::Rows);
 }
 
 void CategoriesContentList::refresh(Update update)

@@ -41,6 +41,7 @@ Q_SIGNALS:
 
 private:
     void selectionChanged();
+    void poisChanged();
     // Whole: the rows are shown anew; Rows: only the rows that differ change.
     enum class Update { Whole, Rows };
     void refresh(Update update = Update::Whole);

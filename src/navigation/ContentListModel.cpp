@@ -92,6 +92,19 @@ qsizetype ContentListContents::rowCount() const
     return count;
 }
 
+bool ContentListContents::showsAnyOf(const QStringList &ids) const
+{
+    if (ids.isEmpty())
+        return false;
+    for (const ContentListSection &section : sections) {
+        for (qsizetype position = 0; position < section.size(); ++position) {
+            if (ids.contains(row(section, position).item.id))
+                return true;
+        }
+    }
+    return false;
+}
+
 ContentListModel::ContentListModel(QObject *parent)
     : QAbstractListModel(parent)
 {
@@ -115,8 +128,7 @@ void ContentListModel::setContents(ContentListContents contents)
 
 void ContentListModel::updateContents(ContentListContents contents)
 {
-    if (contents == m_contents)
-        return;
+    // Equal contents change no row below, so they are not compared first.
     const QList<std::pair<int, int>> fresh = offsets(contents);
     const qsizetype oldCount = m_rows.size();
     const qsizetype newCount = fresh.size();

@@ -9,6 +9,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString primaryID(const SelectionManager &selection)
@@ -77,8 +79,7 @@ ResortContentList::ResortContentList(FirestoreManager &store, SelectionManager &
                                   &FirestoreManager::areaGroupsChanged})
             connect(&m_store, signal, this, [this] { refresh(); });
         // A delivery of single records updates the rows that show them.
-        connect(&m_store, &FirestoreManager::poisChanged, this,
-                [this] { refresh(m_store.lastPOIChange().whole ? Update::Whole : Update::Rows); });
+        connect(&m_store, &FirestoreManager::poisChanged, this, &ResortContentList::poisChanged);
     }
     refresh();
 }
@@ -115,6 +116,38 @@ void ResortContentList::selectionChanged()
                                                          m_selection.content()[1]};
     if (m_depth > 0 && (parents != m_parents || !(before == m_state)))
         refresh();
+}
+
+void ResortContentList::poisChanged()
+{
+    const ArrayChange &change = m_store.lastPOIChange();
+    if (change.whole) {
+        refresh();
+        return;
+    }
+    // The points of interest of one area or category: records it does not show and
+    // that do not belong to it leave it as it is.
+    if (m_depth == 2 && !m_list->contentModel()->contents().showsAnyOf(change.changed)
+        && !m_list->contentModel()->contents().showsAnyOf(change.removed)) {
+        const SelectionManager::Slot &location = m_selection.content()[0];
+        const SelectionManager::Slot &parent = m_selection.content()[1];
+        const std::optional<Category> category = parent ? Category::fromString(parent->id) : std::nullopt;
+        // Whether the record may belong to the list (identifiers only: a record that
+        // turns out not to belong updates nothing).
+        const auto mayBelong = [&](const QString &id) {
+            const std::optional<POI> poi = parent ? m_store.findPOI(id) : std::nullopt;
+            if (!poi)
+                return false;
+            return std::any_of(poi->locations.begin(), poi->locations.end(), [&](const POILocation &place) {
+                return place.area->id == parent->id
+                       || (category && poi->category == *category && location && place.location->id == location->id);
+            });
+        };
+        if (std::none_of(change.changed.begin(), change.changed.end(), mayBelong)
+            && std::none_of(change.added.begin(), change.added.end(), mayBelong))
+            return;
+    }
+    refresh(Update::Rows);
 }
 
 void ResortContentList::applyStateToBars()

@@ -46,6 +46,7 @@ Q_SIGNALS:
 private:
     void selectionChanged();
     void applyStateToBars();
+    void poisChanged();
     // Whole: the rows are shown anew; Rows: only the rows that differ change.
     enum class Update { Whole, Rows };
     void refresh(Update update = Update::Whole);
