@@ -3,6 +3,7 @@
 #include "model/Area.h"
 #include "model/Location.h"
 #include "model/POI.h"
+#include "store/ArrayChange.h"
 
 #include <QHash>
 #include <QList>
@@ -41,9 +42,18 @@ public:
     // Whether some point of interest has a place in `area`.
     bool hasPlaceIn(const Area &area) const;
 
+    // The index of `pois`, the array that followed this index's own through `change`:
+    // the records it names are placed anew, the others keep their places at their new
+    // positions. A change that does not account for every difference gives an index
+    // built from scratch.
+    POIPlaceIndex updated(QList<POI> pois, const ArrayChange &change) const;
+
     // The index of the store's current array, shared by every view of the store. It is
     // built on the first use after a delivery.
     static std::shared_ptr<const POIPlaceIndex> of(FirestoreManager &store);
+    // Starts keeping the index of the store (without building it), so that it follows
+    // each delivery before the views that read it do.
+    static void watch(FirestoreManager &store);
 
 private:
     template<typename Record>
@@ -51,16 +61,20 @@ private:
     {
         struct Group
         {
-            const Record *record = nullptr;
+            SharedValue<Record> record; // held, so that its instance stays the one keyed
             QList<qsizetype> positions;
         };
         QList<Group> groups;
-        QHash<QString, QList<qsizetype>> byID; // identifier -> groups of its instances
+        QHash<const Record *, qsizetype> groupOf; // instance -> its group
+        QHash<QString, QList<qsizetype>> byID;    // identifier -> groups of its instances
 
-        void add(const Record *record, qsizetype position, QHash<const Record *, qsizetype> &groupOf);
+        // Adds a position after every other one of the group (`sorted` false), or in order.
+        void add(const SharedValue<Record> &record, qsizetype position, bool sorted = false);
         QList<qsizetype> matching(const Record &wanted) const;
         bool any(const Record &wanted) const;
     };
+
+    void add(qsizetype position, bool sorted);
 
     QList<POI> m_pois;
     Groups<Area> m_areas;

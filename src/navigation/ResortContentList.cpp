@@ -71,6 +71,8 @@ ResortContentList::ResortContentList(FirestoreManager &store, SelectionManager &
             &ResortContentList::contentFocusRequested);
     connect(&m_selection, &SelectionManager::selectionChanged, this,
             &ResortContentList::selectionChanged);
+    // The index of places follows a delivery before the columns read it.
+    POIPlaceIndex::watch(m_store);
     if (depth == 0) {
         connect(&m_store, &FirestoreManager::locationsChanged, this, [this] { refresh(); });
         connect(&m_store, &FirestoreManager::areasChanged, this, [this] { refresh(); });
