@@ -128,9 +128,11 @@ void ResortContentList::poisChanged()
         return;
     }
     // The points of interest of one area or category: records it does not show and
-    // that do not belong to it leave it as it is.
+    // that do not belong to it leave it as it is. (A record the search hides may still
+    // be its last member, so a removal under a search counts.)
     if (m_depth == 2 && !m_list->contentModel()->contents().showsAnyOf(change.changed)
-        && !m_list->contentModel()->contents().showsAnyOf(change.removed)) {
+        && !m_list->contentModel()->contents().showsAnyOf(change.removed)
+        && (change.removed.isEmpty() || m_state.searchText.isEmpty())) {
         const SelectionManager::Slot &location = m_selection.content()[0];
         const SelectionManager::Slot &parent = m_selection.content()[1];
         const std::optional<Category> category = parent ? Category::fromString(parent->id) : std::nullopt;
