@@ -175,6 +175,7 @@ private Q_SLOTS:
     void listModelFollowsRowChanges();
     void columnsFollowSingleRecords_data();
     void columnsFollowSingleRecords();
+    void searchedListFollowsRemovalOfItsLastMember();
     void columnsPerSidebarKind_data();
     void columnsPerSidebarKind();
     void resortAppearsOnceLoaded();
@@ -481,6 +482,28 @@ void ContentColumnsTest::columnsFollowSingleRecords()
     QCOMPARE(pois->listView()->model()->index(current, 0).data(ContentRow::ItemRole).value<ItemRepresentable>().id,
              u"carousel"_qs);
     QVERIFY(pois->poiFilterBar()->isVisible());
+}
+
+// A search that hides every row: removing the last member of the area, hidden by the
+// search, turns the list into the area's empty state.
+void ContentColumnsTest::searchedListFollowsRemovalOfItsLastMember()
+{
+    selectSidebar(SidebarItem::forResort(m_resort));
+    click(static_cast<ResortContentList *>(m_view->columns().at(0))->listView(), u"Park"_qs);
+    click(static_cast<ResortContentList *>(m_view->columns().at(1))->listView(), u"Backstage"_qs);
+    auto *pois = static_cast<ResortContentList *>(m_view->columns().at(2));
+    QTest::keyClicks(pois->poiFilterBar()->searchField(), u"zzz"_qs);
+    QVERIFY(rowTitles(pois->listView()).isEmpty());
+    QVERIFY(pois->emptyState()->isHidden());
+
+    QList<POI> records = m_store->pois();
+    records.removeIf([](const POI &poi) { return poi.id == u"gifts"_qs; });
+    ArrayChange what;
+    what.whole = false;
+    what.removed = {u"gifts"_qs};
+    m_store->setPOIs(records, what);
+    QVERIFY(pois->emptyState()->isVisible());
+    QCOMPARE(pois->poiFilterBar()->searchField()->text(), u"zzz"_qs);
 }
 
 void ContentColumnsTest::columnsPerSidebarKind_data()
