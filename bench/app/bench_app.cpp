@@ -11,6 +11,11 @@
 //
 // BM_AppKeystroke: one key in the search field of the Categories column of the running
 // application (all attractions listed), until the list has painted.
+//
+// BM_AppSavePOI and BM_AppCreatePOI: two main windows of the running application at
+// their default size, each listing the busiest area of the guide; a point of interest
+// of that area saved with a new title, or a new one created in it, until both windows
+// list it. `block_ms` is the longest stretch the GUI thread was blocked meanwhile.
 
 #include "../PaintCounter.h"
 #include "../BenchSupport.h"
@@ -26,6 +31,7 @@
 #include "navigation/CategoriesContentList.h"
 #include "navigation/ContentListView.h"
 #include "navigation/POIFilterBar.h"
+#include "navigation/ResortContentList.h"
 #include "navigation/SelectionManager.h"
 #include "icons/SearchField.h"
 #include "platform/InMemoryCredentialStore.h"
@@ -44,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 
 #include <benchmark/benchmark.h>
 
@@ -52,6 +59,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -197,8 +205,165 @@ void BM_AppKeystroke(benchmark::State &state)
     });
 }
 
+// Two main windows of the running application, each with the busiest area of the
+// guide selected in its resort columns.
+struct TwoWindows
+{
+    Area area;
+    QList<ResortContentList *> poiColumns;
+};
+
+std::optional<TwoWindows> openTwoWindows(ZEFAApp &app)
+{
+    FirestoreManager &store = app.store();
+    QHash<QString, std::pair<Area, int>> counts;
+    for (const POI &poi : store.pois()) {
+        for (const POILocation &place : poi.locations) {
+            auto &entry = counts[place.area->id];
+            entry.first = place.area.get();
+            ++entry.second;
+        }
+    }
+    std::pair<Area, int> busiest{};
+    for (const auto &entry : std::as_const(counts)) {
+        if (entry.second > busiest.second)
+            busiest = entry;
+    }
+    if (busiest.second == 0)
+        return std::nullopt;
+    while (app.windows(SceneIdentifier::mainWindow()).size() < 2)
+        app.openWindow(SceneIdentifier::mainWindow());
+    TwoWindows result{busiest.first, {}};
+    for (QWidget *widget : app.windows(SceneIdentifier::mainWindow())) {
+        auto *window = qobject_cast<MainWindow *>(widget);
+        ContentView *view = window ? window->currentContentView() : nullptr;
+        if (!view)
+            return std::nullopt;
+        SelectionManager &selection = view->selectionManager();
+        selection.select(SidebarItem::forResort(result.area.resort));
+        QTest::qWait(100);
+        selection.setContent({toItem(result.area.location.get()), toItem(result.area), std::nullopt});
+        QTest::qWait(100);
+        for (auto *column : view->findChildren<ResortContentList *>()) {
+            if (column->depth() == 2)
+                result.poiColumns.append(column);
+        }
+    }
+    if (result.poiColumns.size() != 2)
+        return std::nullopt;
+    return result;
+}
+
+// Whether the list shows the point of interest under this title.
+bool lists(const ResortContentList *column, const QString &id, const QString &title)
+{
+    const QAbstractItemModel *model = column->listView()->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(ContentRow::ItemRole).value<ItemRepresentable>().id == id)
+            return index.data(Qt::DisplayRole).toString() == title;
+    }
+    return false;
+}
+
+// Runs `write` and the event loop until every window lists the point of interest under
+// `title`; returns how long that took, and the longest block of the GUI thread in it.
+std::pair<double, double> untilListed(const TwoWindows &windows, const QString &id, const QString &title,
+                                      const std::function<void()> &write)
+{
+    QElapsedTimer clock;
+    clock.start();
+    BlockWatch blocks(clock);
+    blocks.firstContentAt(0);
+    blocks.start();
+    write();
+    const auto listedEverywhere = [&] {
+        return std::all_of(windows.poiColumns.begin(), windows.poiColumns.end(),
+                           [&](const ResortContentList *column) { return lists(column, id, title); });
+    };
+    while (!listedEverywhere() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double milliseconds = double(clock.nsecsElapsed()) / 1e6;
+    QCoreApplication::processEvents();
+    return {milliseconds, std::max(blocks.longestMilliseconds(), milliseconds > 10000 ? milliseconds : 0.0)};
+}
+
+// A point of interest of the listed area saved with a new title (the plain save of an
+// editor), until both windows list it under that title.
+void BM_AppSavePOI(benchmark::State &state)
+{
+    const int pois = int(state.range(0));
+    launch(seededDatabase(pois), [&](ZEFAApp &app) {
+        const std::optional<TwoWindows> windows = openTwoWindows(app);
+        if (!windows) {
+            state.SkipWithError("no two main windows listing an area");
+            return;
+        }
+        FirestoreManager &store = app.store();
+        POI record;
+        for (const POI &poi : store.pois()) {
+            if (poi.hasArea(windows->area)) {
+                record = poi;
+                break;
+            }
+        }
+        const QString title = record.title;
+        double longest = 0;
+        qsizetype i = 0;
+        for (auto _ : state) {
+            POI edited = *store.findPOI(record.id);
+            edited.title = i++ % 2 == 0 ? title + QStringLiteral(" (edited)") : title;
+            const auto [milliseconds, block] =
+                untilListed(*windows, record.id, edited.title, [&] { store.savePOI(edited); });
+            if (milliseconds > 10000)
+                state.SkipWithError("the save was not listed");
+            state.SetIterationTime(milliseconds / 1e3);
+            longest = std::max(longest, block);
+        }
+        state.counters["block_ms"] = longest;
+    });
+}
+
+// A new point of interest created in the listed area, until both windows list it.
+void BM_AppCreatePOI(benchmark::State &state)
+{
+    const int pois = int(state.range(0));
+    launch(seededDatabase(pois), [&](ZEFAApp &app) {
+        const std::optional<TwoWindows> windows = openTwoWindows(app);
+        if (!windows) {
+            state.SkipWithError("no two main windows listing an area");
+            return;
+        }
+        FirestoreManager &store = app.store();
+        POI model;
+        for (const POI &poi : store.pois()) {
+            if (poi.hasArea(windows->area)) {
+                model = poi;
+                break;
+            }
+        }
+        double longest = 0;
+        for (auto _ : state) {
+            POI created = model;
+            created.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            created.title = QStringLiteral("New ") + created.id;
+            created.revision = {};
+            const auto [milliseconds, block] = untilListed(*windows, created.id, created.title, [&] {
+                store.create<POI>(created, [](const SaveOutcome<POI> &) {});
+            });
+            if (milliseconds > 10000)
+                state.SkipWithError("the new point of interest was not listed");
+            state.SetIterationTime(milliseconds / 1e3);
+            longest = std::max(longest, block);
+        }
+        state.counters["block_ms"] = longest;
+    });
+}
+
 } // namespace
 
+BENCHMARK(BM_AppSavePOI)->Arg(10000)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppCreatePOI)->Arg(10000)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppKeystroke)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppStartUp)->Arg(10000)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -2,7 +2,8 @@
 // in the Categories column also at 100,000): a keystroke in a search field (re-filter
 // and regroup) and a selection that fills the next column, each for the rules alone
 // and for the whole column widget; the keystroke also as a real key in the search
-// field until the list has painted.
+// field until the list has painted. Selecting an area in the resort columns until the
+// list has painted runs at 10,000, 100,000 and 1,000,000 points of interest.
 
 #include "../PaintCounter.h"
 #include "../WidgetBenchMain.h"
@@ -17,6 +18,7 @@
 #include "navigation/ContentListView.h"
 #include "navigation/POIFilterBar.h"
 #include "navigation/POIListModel.h"
+#include "navigation/POIPlaceIndex.h"
 #include "navigation/ResortContentList.h"
 #include "navigation/ResortContentModel.h"
 #include "navigation/SelectionManager.h"
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -55,9 +58,10 @@ FirestoreManager &store(int pois = poiCount)
     return *manager;
 }
 
+// The arrays with the index of places the store's views share (built once per delivery).
 ResortContentModel::StoreArrays arrays()
 {
-    return {store().locations(), store().areas(), store().areaGroups(), store().pois()};
+    return {store().locations(), store().areas(), store().areaGroups(), store().pois(), POIPlaceIndex::of(store())};
 }
 
 // The area, and the location, with the most points of interest.
@@ -257,10 +261,16 @@ struct CategoriesColumns
 };
 
 // Delivers `original` with the first point of interest's title changed, once per
-// iteration, until `list` has painted; the store gets `original` back at the end.
+// iteration, until `list` has painted; the store gets `original` back at the end. With
+// `single`, the store says which record changed, as a delivery of single records does.
 void deliverChangedTitles(benchmark::State &state, FirestoreManager &manager, const QList<POI> &original,
-                          ContentListView *list)
+                          ContentListView *list, bool single = false)
 {
+    ArrayChange change;
+    if (single) {
+        change.whole = false;
+        change.changed = {original.value(0).id};
+    }
     PaintCounter painted(list->viewport());
     qsizetype i = 0;
     for (auto _ : state) {
@@ -269,7 +279,10 @@ void deliverChangedTitles(benchmark::State &state, FirestoreManager &manager, co
         changed[0].title += QString::number(i++ % 2);
         state.ResumeTiming();
         const int before = painted.paints;
-        manager.setPOIs(changed);
+        if (single)
+            manager.setPOIs(changed, change);
+        else
+            manager.setPOIs(changed);
         QCoreApplication::processEvents();
         if (painted.paints == before)
             list->viewport()->repaint();
@@ -345,7 +358,7 @@ void BM_CategoriesColumnsFollowStore(benchmark::State &state)
         state.SkipWithError("no Categories columns");
         return;
     }
-    deliverChangedTitles(state, manager, original, window.pois->listView());
+    deliverChangedTitles(state, manager, original, window.pois->listView(), state.range(1) != 0);
 }
 
 // The three resort columns following the store, with the busiest area of the
@@ -383,16 +396,74 @@ void BM_ResortColumnsFollowStore(benchmark::State &state)
         state.SkipWithError("no resort columns");
         return;
     }
-    deliverChangedTitles(state, manager, original, poiColumn->listView());
+    deliverChangedTitles(state, manager, original, poiColumn->listView(), state.range(1) != 0);
     state.counters["rows"] = poiColumn->listView()->model()->rowCount();
+}
+
+// Selecting an area in the three resort columns of a window of the default size, as a
+// click does: the busiest area of the guide and another area of its location in turn,
+// until the list of points of interest has painted.
+void BM_SelectAreaColumns(benchmark::State &state)
+{
+    const int pois = int(state.range(0));
+    FirestoreManager &manager = store(pois);
+    QHash<QString, std::pair<Area, int>> counts;
+    for (const POI &poi : manager.pois()) {
+        for (const POILocation &place : poi.locations) {
+            auto &entry = counts[place.area->id];
+            entry.first = place.area.get();
+            ++entry.second;
+        }
+    }
+    std::pair<Area, int> busiest{};
+    for (const auto &entry : std::as_const(counts)) {
+        if (entry.second > busiest.second)
+            busiest = entry;
+    }
+    const Area &area = busiest.first;
+    std::optional<Area> neighbour;
+    for (const auto &entry : std::as_const(counts)) {
+        if (entry.first.id != area.id && entry.first.location == area.location)
+            neighbour = entry.first;
+    }
+    if (busiest.second == 0 || !neighbour) {
+        state.SkipWithError("no location with two areas holding points of interest");
+        return;
+    }
+    SelectionManager selection;
+    ContentColumnView columns(manager, selection);
+    columns.resize(760, 660);
+    columns.show();
+    selection.setSidebar(SidebarItem::forResort(area.resort));
+    QCoreApplication::processEvents();
+    selection.setContent({toItem(area.location.get()), std::nullopt, std::nullopt});
+    QCoreApplication::processEvents();
+    auto *poiColumn = qobject_cast<ResortContentList *>(columns.columns().value(2));
+    if (!poiColumn) {
+        state.SkipWithError("no resort columns");
+        return;
+    }
+    PaintCounter painted(poiColumn->listView()->viewport());
+    const Area *areas[2] = {&area, &*neighbour};
+    qsizetype i = 0;
+    for (auto _ : state) {
+        const int before = painted.paints;
+        selection.setContent({toItem(area.location.get()), toItem(*areas[i++ % 2]), std::nullopt});
+        QCoreApplication::processEvents();
+        if (painted.paints == before)
+            poiColumn->listView()->viewport()->repaint();
+    }
+    state.counters["rows"] = busiest.second;
 }
 
 } // namespace
 
+BENCHMARK(BM_SelectAreaColumns)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeCategoriesColumn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectCategoryColumn)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CategoriesColumnsFollowStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResortColumnsFollowStore)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// Second argument 1: the store says which record changed.
+BENCHMARK(BM_CategoriesColumnsFollowStore)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResortColumnsFollowStore)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeCategoryPOIs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeAreaPOIs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_POIListModelCategoryAtLocation)->Unit(benchmark::kMillisecond);

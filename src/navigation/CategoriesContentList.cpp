@@ -40,7 +40,8 @@ CategoriesContentList::CategoriesContentList(FirestoreManager &store, SelectionM
             &CategoriesContentList::contentFocusRequested);
     connect(&m_selection, &SelectionManager::selectionChanged, this,
             &CategoriesContentList::selectionChanged);
-    connect(&m_store, &FirestoreManager::poisChanged, this, &CategoriesContentList::refresh);
+    // A delivery of single records updates the rows that show them.
+    connect(&m_store, &FirestoreManager::poisChanged, this, &CategoriesContentList::poisChanged);
     refresh();
 }
 
@@ -66,12 +67,25 @@ void CategoriesContentList::selectionChanged()
         refresh();
 }
 
-void CategoriesContentList::refresh()
+void CategoriesContentList::poisChanged()
+{
+    const ArrayChange &change = m_store.lastPOIChange();
+    if (change.whole) {
+        refresh();
+        return;
+    }
+    refresh(Update::Rows);
+}
+
+void CategoriesContentList::refresh(Update update)
 {
     m_category = m_selection.content()[0];
-    if (m_depth == 1)
-        m_list->setContents(m_poiColumn.contents(m_store.pois(), m_selection.content(), m_searchText, m_poiSortType));
+    ContentListContents contents =
+        m_depth == 1 ? m_poiColumn.contents(m_store.pois(), m_selection.content(), m_searchText, m_poiSortType)
+                     : CategoriesContentModel::column(m_store.pois(), m_depth, m_selection.content(), m_searchText,
+                                                      m_poiSortType);
+    if (update == Update::Rows)
+        m_list->contentModel()->updateContents(std::move(contents));
     else
-        m_list->setContents(CategoriesContentModel::column(m_store.pois(), m_depth, m_selection.content(),
-                                                           m_searchText, m_poiSortType));
+        m_list->setContents(std::move(contents));
 }

@@ -41,7 +41,10 @@ Q_SIGNALS:
 
 private:
     void selectionChanged();
-    void refresh();
+    void poisChanged();
+    // Whole: the rows are shown anew; Rows: only the rows that differ change.
+    enum class Update { Whole, Rows };
+    void refresh(Update update = Update::Whole);
 
     FirestoreManager &m_store;
     SelectionManager &m_selection;

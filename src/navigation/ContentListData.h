@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -77,6 +78,8 @@ struct ContentListContents
 
     // The model rows: each section's rows plus one for each header.
     qsizetype rowCount() const;
+    // Whether a row shows a record with one of these identifiers.
+    bool showsAnyOf(const QStringList &ids) const;
     // The row at a position of a section, counting its own rows first.
     const ContentListRow &row(const ContentListSection &section, qsizetype position) const
     {

@@ -28,6 +28,11 @@ public:
     // Shows new contents. Unchanged contents change nothing; contents of the same
     // shape only update their rows; any other change resets the model.
     void setContents(ContentListContents contents);
+    // Shows new contents that differ from the shown ones in a few rows: rows that left
+    // are removed, rows that came are inserted, rows that changed place are moved and
+    // rows that changed look are updated, so that the view keeps everything else.
+    // Contents too different for that are shown as setContents() shows them.
+    void updateContents(ContentListContents contents);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
@@ -41,6 +46,7 @@ public:
 
 private:
     void rebuildOffsets();
+    static QList<std::pair<int, int>> offsets(const ContentListContents &contents);
 
     ContentListContents m_contents;
     // Per model row: the section and the position in it (-1 for the header).

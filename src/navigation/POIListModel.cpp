@@ -1,5 +1,6 @@
 #include "navigation/POIListModel.h"
 
+#include "navigation/POIPlaceIndex.h"
 #include "navigation/TitleSearch.h"
 
 #include <QCoreApplication>
@@ -65,6 +66,16 @@ QList<qsizetype> members(const Parent &parent, const QList<POI> &pois)
         if (isMember(parent, pois.at(i)))
             result.append(i);
     }
+    return result;
+}
+
+QList<qsizetype> members(const Parent &parent, const POIPlaceIndex &index)
+{
+    if (const auto *area = std::get_if<AreaParent>(&parent))
+        return index.inArea(area->area);
+    const auto &category = std::get<CategoryParent>(parent);
+    QList<qsizetype> result = index.atLocation(category.location);
+    result.removeIf([&](qsizetype row) { return index.pois().at(row).category != category.category; });
     return result;
 }
 
@@ -152,6 +163,12 @@ Result evaluate(const Parent &parent, const QList<POI> &pois, const QString &que
                 POISortType sortType)
 {
     return group(parent, pois, members(parent, pois), query, sortType);
+}
+
+Result evaluate(const Parent &parent, const POIPlaceIndex &index, const QString &query,
+                POISortType sortType)
+{
+    return group(parent, index.pois(), members(parent, index), query, sortType);
 }
 
 } // namespace POIListModel

@@ -9,6 +9,8 @@
 
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QString primaryID(const SelectionManager &selection)
@@ -69,13 +71,17 @@ ResortContentList::ResortContentList(FirestoreManager &store, SelectionManager &
             &ResortContentList::contentFocusRequested);
     connect(&m_selection, &SelectionManager::selectionChanged, this,
             &ResortContentList::selectionChanged);
+    // The index of places follows a delivery before the columns read it.
+    POIPlaceIndex::watch(m_store);
     if (depth == 0) {
-        connect(&m_store, &FirestoreManager::locationsChanged, this, &ResortContentList::refresh);
-        connect(&m_store, &FirestoreManager::areasChanged, this, &ResortContentList::refresh);
+        connect(&m_store, &FirestoreManager::locationsChanged, this, [this] { refresh(); });
+        connect(&m_store, &FirestoreManager::areasChanged, this, [this] { refresh(); });
     } else {
         for (const auto signal : {&FirestoreManager::locationsChanged, &FirestoreManager::areasChanged,
-                                  &FirestoreManager::areaGroupsChanged, &FirestoreManager::poisChanged})
-            connect(&m_store, signal, this, &ResortContentList::refresh);
+                                  &FirestoreManager::areaGroupsChanged})
+            connect(&m_store, signal, this, [this] { refresh(); });
+        // A delivery of single records updates the rows that show them.
+        connect(&m_store, &FirestoreManager::poisChanged, this, &ResortContentList::poisChanged);
     }
     refresh();
 }
@@ -114,6 +120,40 @@ void ResortContentList::selectionChanged()
         refresh();
 }
 
+void ResortContentList::poisChanged()
+{
+    const ArrayChange &change = m_store.lastPOIChange();
+    if (change.whole) {
+        refresh();
+        return;
+    }
+    // The points of interest of one area or category: records it does not show and
+    // that do not belong to it leave it as it is. (A record the search hides may still
+    // be its last member, so a removal under a search counts.)
+    if (m_depth == 2 && !m_list->contentModel()->contents().showsAnyOf(change.changed)
+        && !m_list->contentModel()->contents().showsAnyOf(change.removed)
+        && (change.removed.isEmpty() || m_state.searchText.isEmpty())) {
+        const SelectionManager::Slot &location = m_selection.content()[0];
+        const SelectionManager::Slot &parent = m_selection.content()[1];
+        const std::optional<Category> category = parent ? Category::fromString(parent->id) : std::nullopt;
+        // Whether the record may belong to the list (identifiers only: a record that
+        // turns out not to belong updates nothing).
+        const auto mayBelong = [&](const QString &id) {
+            const std::optional<POI> poi = parent ? m_store.findPOI(id) : std::nullopt;
+            if (!poi)
+                return false;
+            return std::any_of(poi->locations.begin(), poi->locations.end(), [&](const POILocation &place) {
+                return place.area->id == parent->id
+                       || (category && poi->category == *category && location && place.location->id == location->id);
+            });
+        };
+        if (std::none_of(change.changed.begin(), change.changed.end(), mayBelong)
+            && std::none_of(change.added.begin(), change.added.end(), mayBelong))
+            return;
+    }
+    refresh(Update::Rows);
+}
+
 void ResortContentList::applyStateToBars()
 {
     if (m_areaFilterBar) {
@@ -130,16 +170,21 @@ void ResortContentList::applyStateToBars()
     }
 }
 
-void ResortContentList::refresh()
+void ResortContentList::refresh(Update update)
 {
     m_parents = {m_selection.content()[0], m_selection.content()[1]};
-    const ResortContentModel::StoreArrays arrays{m_store.locations(), m_store.areas(),
-                                                 m_store.areaGroups(), m_store.pois()};
+    // Only the columns that list points of interest need the index of their places.
+    const ResortContentModel::StoreArrays arrays{
+        m_store.locations(), m_store.areas(), m_store.areaGroups(), m_store.pois(),
+        m_depth > 0 ? POIPlaceIndex::of(m_store) : nullptr, m_depth > 0 ? AreaIndex::of(m_store) : nullptr};
     ContentListContents contents =
         ResortContentModel::column(arrays, m_resort, m_depth, m_selection.content(), m_state);
     if (m_emptyState) {
         m_emptyState->setDescription(contents.emptyStateDescription.value_or(QString()));
         m_emptyState->setVisible(contents.emptyStateDescription.has_value());
     }
-    m_list->setContents(std::move(contents));
+    if (update == Update::Rows)
+        m_list->contentModel()->updateContents(std::move(contents));
+    else
+        m_list->setContents(std::move(contents));
 }

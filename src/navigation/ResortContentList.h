@@ -46,7 +46,10 @@ Q_SIGNALS:
 private:
     void selectionChanged();
     void applyStateToBars();
-    void refresh();
+    void poisChanged();
+    // Whole: the rows are shown anew; Rows: only the rows that differ change.
+    enum class Update { Whole, Rows };
+    void refresh(Update update = Update::Whole);
 
     FirestoreManager &m_store;
     SelectionManager &m_selection;

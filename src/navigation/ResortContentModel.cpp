@@ -45,26 +45,20 @@ ContentListRow makeRow(ItemRepresentable item, const std::optional<QString> &pre
     return row;
 }
 
-// The areas among `candidates` that a point-of-interest place refers to (whole-record
-// equality), found in one pass over the places with a hash look-up per place.
-QSet<qsizetype> areasWithPlaces(const QList<const Area *> &candidates, const QList<POI> &pois)
+// The index of the store's points of interest: the one given with them, else one
+// built here.
+std::shared_ptr<const POIPlaceIndex> placeIndex(const StoreArrays &store)
 {
-    QMultiHash<QString, qsizetype> byID;
-    for (qsizetype i = 0; i < candidates.size(); ++i)
-        byID.insert(candidates.at(i)->id, i);
-    QSet<qsizetype> used;
-    if (byID.isEmpty())
-        return used;
-    for (const POI &poi : pois) {
-        for (const POILocation &place : poi.locations) {
-            for (auto it = byID.constFind(place.area->id);
-                 it != byID.cend() && it.key() == place.area->id; ++it) {
-                if (!used.contains(it.value()) && *candidates.at(it.value()) == place.area)
-                    used.insert(it.value());
-            }
-        }
-    }
-    return used;
+    if (store.placeIndex && store.placeIndex->isFor(store.pois))
+        return store.placeIndex;
+    return std::make_shared<const POIPlaceIndex>(store.pois);
+}
+
+std::shared_ptr<const AreaIndex> areaIndex(const StoreArrays &store)
+{
+    if (store.areaIndex && store.areaIndex->isFor(store.areas))
+        return store.areaIndex;
+    return std::make_shared<const AreaIndex>(store.areas);
 }
 
 QString areasSectionTitle()
@@ -121,12 +115,11 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
     if (!location)
         return contents;
 
+    const std::shared_ptr<const POIPlaceIndex> index = placeIndex(store);
     if (filterType == AreaFilterType::categories) {
         std::array<int, categoryCount> counts{};
-        for (const POI &poi : store.pois) {
-            if (poi.hasLocation(*location))
-                ++counts[std::size_t(Category::Value(poi.category))];
-        }
+        for (const qsizetype row : index->atLocation(*location))
+            ++counts[std::size_t(Category::Value(store.pois.at(row).category))];
         ContentListSection section;
         for (const Category category : Category::allCases()) {
             ContentListRow row = makeRow(toItem(category), std::nullopt, std::nullopt, 1);
@@ -139,18 +132,8 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
         return contents;
     }
 
-    // Area rows, with their hidden mark and chevron decided after one pass.
-    QSet<QString> allIDs;
-    QHash<QString, QList<qsizetype>> membersOfGroup; // groupID -> member positions
-    QMultiHash<QString, qsizetype> namingGroup;      // groupID -> every entry naming it
-    for (qsizetype i = 0; i < store.areas.size(); ++i) {
-        const Area &area = store.areas.at(i);
-        const QString groupKey = key(area.groupID);
-        allIDs.insert(key(area.id));
-        namingGroup.insert(groupKey, i);
-        if (!area.isGroup())
-            membersOfGroup[groupKey].append(i);
-    }
+    // Area rows, with their hidden mark and chevron, read from the index of the areas.
+    const std::shared_ptr<const AreaIndex> areas = areaIndex(store);
 
     struct PendingSection
     {
@@ -162,42 +145,30 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
         if (!(group.location == *location))
             continue;
         PendingSection section{&group, {}};
-        for (const qsizetype member : membersOfGroup.value(key(group.id)))
+        for (const qsizetype member : areas->membersOf(group.id))
             section.areas.append(&store.areas.at(member));
         pending.append(section);
     }
     PendingSection ungrouped;
-    for (const Area &area : store.areas) {
-        if (area.isGroup() || !(area.location == *location) || allIDs.contains(key(area.groupID)))
+    for (const qsizetype position : areas->atLocation(location->id)) {
+        const Area &area = store.areas.at(position);
+        if (area.isGroup() || !(area.location == *location) || areas->contains(area.groupID))
             continue;
         ungrouped.areas.append(&area);
     }
 
-    QList<const Area *> shown;
-    for (const PendingSection &section : std::as_const(pending)) {
-        shown.append(section.group);
-        shown += section.areas;
-    }
-    shown += ungrouped.areas;
-    const QSet<qsizetype> used = areasWithPlaces(shown, store.pois);
-    QHash<const Area *, bool> inUse;
-    for (qsizetype i = 0; i < shown.size(); ++i)
-        inUse[shown.at(i)] = inUse.value(shown.at(i)) || used.contains(i);
-
     const auto hasMembers = [&](const Area &area) {
         if (!area.isGroup())
             return false;
-        const QString groupKey = key(area.id);
-        for (auto it = namingGroup.constFind(groupKey);
-             it != namingGroup.cend() && it.key() == groupKey; ++it) {
-            if (!(store.areas.at(it.value()) == area))
+        for (const qsizetype position : areas->naming(area.id)) {
+            if (!(store.areas.at(position) == area))
                 return true;
         }
         return false;
     };
     const auto areaRow = [&](const Area &area) {
         ContentListRow row = makeRow(toItem(area), area.titlePrefix, area.titleSuffix, 1);
-        row.hideDisclosureIndicator = !inUse.value(&area) && !hasMembers(area);
+        row.hideDisclosureIndicator = !hasMembers(area) && !index->hasPlaceIn(area);
         row.hiddenStatus = area.type == AreaType::hiddenArea;
         return row;
     };
@@ -230,7 +201,8 @@ ContentListContents poiColumn(const StoreArrays &store, const Slots &slots,
     std::optional<POIListModel::Parent> parent;
     std::optional<AssetColor> override;
     const std::optional<QString> areaID = slotID(slots, 1);
-    if (const Area *area = areaID ? findByID(store.areas, *areaID) : nullptr) {
+    const std::shared_ptr<const AreaIndex> areas = areaID ? areaIndex(store) : nullptr;
+    if (const Area *area = areas ? areas->find(*areaID) : nullptr) {
         parent = POIListModel::AreaParent{*area};
         override = area->color();
         contents.emptyStateDescription = QCoreApplication::translate(
@@ -251,7 +223,7 @@ ContentListContents poiColumn(const StoreArrays &store, const Slots &slots,
     }
 
     const POIListModel::Result result =
-        POIListModel::evaluate(*parent, store.pois, searchText, sortType);
+        POIListModel::evaluate(*parent, *placeIndex(store), searchText, sortType);
     if (!result.base.isEmpty())
         contents.emptyStateDescription.reset();
 

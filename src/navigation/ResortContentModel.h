@@ -5,11 +5,14 @@
 #include "model/POI.h"
 #include "model/Resort.h"
 #include "navigation/ContentListData.h"
+#include "navigation/AreaIndex.h"
+#include "navigation/POIPlaceIndex.h"
 #include "navigation/ResortColumnState.h"
 
 #include <QList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 // The rows of the three columns of a resort, computed from the store's arrays, the
@@ -23,6 +26,11 @@ struct StoreArrays
     QList<Area> areas;
     QList<Area> areaGroups;
     QList<POI> pois;
+    // The index of `pois` when the caller holds one; the columns build their own
+    // otherwise (or when it was built from another array).
+    std::shared_ptr<const POIPlaceIndex> placeIndex = {};
+    // The same for `areas`.
+    std::shared_ptr<const AreaIndex> areaIndex = {};
 };
 
 using Slots = std::array<std::optional<ItemRepresentable>, 3>;

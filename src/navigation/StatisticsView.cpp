@@ -11,6 +11,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <array>
+#include <tuple>
+#include <type_traits>
+
 namespace {
 
 template<typename Record, typename Enum, typename Key, typename TitleOf>
@@ -47,10 +51,14 @@ QList<StatisticsView::Section> StatisticsView::sections(const FirestoreManager &
                      countBy<Area, AreaType>(
                          store.areas(), [](const Area &a) { return a.type; },
                          [](AreaType t) { return t.pluralTitle(); })});
-    sections.append({tr("Points of Interest"), store.pois().size(),
-                     countBy<POI, Category>(
-                         store.pois(), [](const POI &p) { return p.category; },
-                         [](Category c) { return c.title(); })});
+    // The points of interest are many: counted in one pass.
+    std::array<qsizetype, std::tuple_size_v<std::remove_cvref_t<decltype(Category::allCases())>>> perCategory{};
+    for (const POI &poi : store.pois())
+        ++perCategory[std::size_t(Category::Value(poi.category))];
+    QList<Row> categoryRows;
+    for (const Category category : Category::allCases())
+        categoryRows.append({category.title(), perCategory[std::size_t(Category::Value(category))]});
+    sections.append({tr("Points of Interest"), store.pois().size(), categoryRows});
     sections.append({tr("Icons"), ImageAsset::allIcons().size(),
                      {{tr("Icon Categories"), store.iconCategories().size()}}});
     return sections;

@@ -432,6 +432,16 @@ private:
     // The memory of the last array of points of interest replaced, for the next reading;
     // shared with the thread that empties it.
     std::shared_ptr<SpareArray<POI>> m_spareRecords = std::make_shared<SpareArray<POI>>();
+
+public:
+    // Tests of the views: replaces the points of interest reporting `change` as what
+    // changed, as a delivery of single records does.
+    void setPOIs(const QList<POI> &pois, const ArrayChange &change)
+    {
+        m_lastPOIChange = change;
+        assignPOIs(pois, std::nullopt, false);
+        m_lastPOIChange = ArrayChange();
+    }
 };
 
 // The kinds' look-ups and reference checks (FirestoreManagerWrites.cpp).

@@ -176,6 +176,7 @@ class TestPOIEditing : public QObject
 private Q_SLOTS:
     void editAndSaveWithCtrlS();
     void saveKeepsTheFilterBars();
+    void saveUpdatesTheOtherWindow();
     void deleteFromTheResortView();
 };
 
@@ -254,6 +255,41 @@ void TestPOIEditing::saveKeepsTheFilterBars()
     QCOMPARE(rowTitles(pois->listView()).filter(QStringLiteral("Tidal")), QStringList{QStringLiteral("Tidal Wave II")});
     QCOMPARE(window.selectionManager().primaryContent()->id, fixture.content.ride.id);
     QVERIFY(!poiEditor(window)->session().isModified());
+}
+
+// A save in one window shows in the list of another window on the same store, which
+// keeps its selection, its search text and its bars.
+void TestPOIEditing::saveUpdatesTheOtherWindow()
+{
+    EditingWindow fixture;
+    QVERIFY(fixture.showRide());
+    ContentView other{EditingWindow::servicesWith(fixture.harness, fixture.store)};
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.selectionManager().select(SidebarItem::forResort(fixture.content.resort));
+    QTRY_VERIFY(resortColumn(other, 2));
+    ResortContentList *pois = resortColumn(other, 2);
+    QTRY_VERIFY(clickRow(resortColumn(other, 0)->listView(), fixture.content.park.title));
+    QTRY_VERIFY(clickRow(resortColumn(other, 1)->listView(), fixture.content.pier.title));
+    QTRY_VERIFY(pois->poiFilterBar()->isVisible());
+    QTest::mouseClick(pois->poiFilterBar()->searchField(), Qt::LeftButton);
+    QTest::keyClicks(pois->poiFilterBar()->searchField(), QStringLiteral("wave"));
+    QTRY_VERIFY(clickRow(pois->listView(), fixture.content.ride.title));
+    QTRY_VERIFY(poiEditor(other));
+
+    QLineEdit *title = poiEditor(fixture.window)->titleView()->titleFields()->titleField();
+    QTest::mouseClick(title, Qt::LeftButton);
+    QTest::keyClick(title, Qt::Key_End);
+    QTest::keyClicks(title, QStringLiteral(" II"));
+    QTest::keyClick(title, Qt::Key_S, Qt::ControlModifier);
+    QTRY_COMPARE(rowTitles(pois->listView()).filter(QStringLiteral("Tidal")), QStringList{QStringLiteral("Tidal Wave II")});
+
+    QCOMPARE(other.selectionManager().primaryContent()->id, fixture.content.ride.id);
+    QCOMPARE(rowTitles(pois->listView()).value(pois->listView()->currentRow()), QStringLiteral("Tidal Wave II"));
+    QCOMPARE(pois->poiFilterBar()->searchField()->text(), QStringLiteral("wave"));
+    QVERIFY(pois->poiFilterBar()->isVisible());
+    QVERIFY(resortColumn(other, 1)->areaFilterBar()->isVisible());
+    QTRY_COMPARE(poiEditor(other)->titleView()->titleFields()->titleField()->text(), QStringLiteral("Tidal Wave II"));
 }
 
 void TestPOIEditing::deleteFromTheResortView()

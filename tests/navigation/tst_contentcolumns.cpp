@@ -17,6 +17,7 @@
 #include "navigation/POIFilterBar.h"
 #include "navigation/POISortMenu.h"
 #include "navigation/ResortContentList.h"
+#include "navigation/ResortContentModel.h"
 #include "navigation/SelectionManager.h"
 #include "platform/InMemoryDatabase.h"
 #include "store/FirestoreManager.h"
@@ -29,6 +30,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 
 using namespace BrowseFixture;
@@ -85,6 +87,79 @@ void clearSearch(SearchField *field)
     QTest::keyClick(field, Qt::Key_Backspace);
 }
 
+// Contents written as words: "#X" a header, any other word a row of the record of
+// that identifier, drawn with a different look when it ends in "*".
+ContentListContents describedContents(const QString &words)
+{
+    ContentListContents contents;
+    for (const QString &word : words.split(u' ', Qt::SkipEmptyParts)) {
+        if (word.startsWith(u'#')) {
+            ContentListSection section;
+            section.header = ContentListHeader(word.mid(1));
+            contents.sections.append(section);
+            continue;
+        }
+        if (contents.sections.isEmpty())
+            contents.sections.append(ContentListSection());
+        QString id = word;
+        id.remove(u'*');
+        ContentListRow row(ItemRepresentable{id, word, u"Icon/Star"_qs, {}});
+        contents.sections.last().rows.append(row);
+    }
+    return contents;
+}
+
+// Every row of two models reads the same in every role the row look paints from.
+void compareRows(const QAbstractItemModel *shown, const QAbstractItemModel *expected)
+{
+    QCOMPARE(shown->rowCount(), expected->rowCount());
+    const int roles[] = {Qt::DisplayRole, ContentListModel::RowKindRole, ContentListModel::HeaderSelectedRole,
+                         ContentListModel::IndexRole, ContentRow::ItemRole, ContentRow::TitlePrefixRole,
+                         ContentRow::TitleSuffixRole, ContentRow::HideDisclosureIndicatorRole,
+                         ContentRow::HiddenStatusRole, ContentRow::ShowCountRole, ContentRow::CountRole};
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        for (const int role : roles)
+            QCOMPARE(shown->index(row, 0).data(role), expected->index(row, 0).data(role));
+    }
+}
+
+// The row signals of a model: rows inserted, removed and moved, and rows announced as changed.
+struct RowSignals
+{
+    explicit RowSignals(const QAbstractItemModel *model)
+        : inserted(model, &QAbstractItemModel::rowsInserted)
+        , removed(model, &QAbstractItemModel::rowsRemoved)
+        , moved(model, &QAbstractItemModel::rowsMoved)
+        , changed(model, &QAbstractItemModel::dataChanged)
+        , resets(model, &QAbstractItemModel::modelReset)
+    {
+    }
+
+    static int rows(const QSignalSpy &spy, int first, int last)
+    {
+        int count = 0;
+        for (const QList<QVariant> &arguments : spy)
+            count += arguments.at(last).toInt() - arguments.at(first).toInt() + 1;
+        return count;
+    }
+    int insertedRows() const { return rows(inserted, 1, 2); }
+    int removedRows() const { return rows(removed, 1, 2); }
+    int movedRows() const { return rows(moved, 1, 2); }
+    int changedRows() const
+    {
+        int count = 0;
+        for (const QList<QVariant> &arguments : changed)
+            count += arguments.at(1).toModelIndex().row() - arguments.at(0).toModelIndex().row() + 1;
+        return count;
+    }
+
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy moved;
+    QSignalSpy changed;
+    QSignalSpy resets;
+};
+
 } // namespace
 
 class ContentColumnsTest : public QObject
@@ -96,6 +171,11 @@ private Q_SLOTS:
     void cleanup();
 
     void listModelUnderTester();
+    void listModelFollowsRowChanges_data();
+    void listModelFollowsRowChanges();
+    void columnsFollowSingleRecords_data();
+    void columnsFollowSingleRecords();
+    void searchedListFollowsRemovalOfItsLastMember();
     void columnsPerSidebarKind_data();
     void columnsPerSidebarKind();
     void resortAppearsOnceLoaded();
@@ -215,6 +295,215 @@ void ContentColumnsTest::listModelUnderTester()
     QCOMPARE(model.rowCount(), 1);
     model.setContents({});
     QCOMPARE(model.rowCount(), 0);
+}
+
+void ContentColumnsTest::listModelFollowsRowChanges_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("inserted");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<bool>("anew"); // shown anew instead of row by row
+
+    QTest::newRow("look changed") << "a b c" << "a b* c" << 0 << 0 << 0 << 1 << false;
+    QTest::newRow("re-sorted down") << "a b c d" << "b c a* d" << 0 << 0 << 1 << 1 << false;
+    QTest::newRow("re-sorted to the top") << "a b c d" << "d a b c" << 0 << 0 << 1 << 0 << false;
+    QTest::newRow("two swapped") << "a b c d e" << "a d c b e" << 0 << 0 << 2 << 0 << false;
+    QTest::newRow("added") << "a c" << "a b c" << 1 << 0 << 0 << 0 << false;
+    QTest::newRow("added to nothing") << "" << "a b" << 2 << 0 << 0 << 0 << false;
+    QTest::newRow("removed") << "a b c" << "a c" << 0 << 1 << 0 << 0 << false;
+    QTest::newRow("removed and added apart") << "a b c d e" << "x a c d e y" << 2 << 1 << 0 << 0 << false;
+    QTest::newRow("to another section") << "#X a b #Y c" << "#X a #Y b c" << 0 << 0 << 1 << 0 << false;
+    QTest::newRow("section comes") << "#X a b" << "#X a #Y b" << 1 << 0 << 0 << 0 << false;
+    QTest::newRow("section goes") << "#X a #Y b" << "#X a b*" << 0 << 1 << 0 << 1 << false;
+    QTest::newRow("last section goes") << "#X a #Y b" << "#X a" << 0 << 2 << 0 << 0 << false;
+    QTest::newRow("moved, changed, added and removed")
+        << "#X a b c #Y d e" << "#X b c* #Y a d f" << 1 << 1 << 1 << 1 << false;
+    // Contents that cannot be followed row by row are shown anew.
+    QTest::newRow("a second row of one record") << "a b" << "a b b" << 1 << 0 << 0 << 0 << false;
+    QTest::newRow("two rows of one record") << "a b c" << "b a b" << 0 << 0 << 0 << 0 << true;
+    QStringList words;
+    for (int i = 0; i < 100; ++i)
+        words.append(u"r"_qs + QString::number(i));
+    const QString ascending = words.join(u' ');
+    std::reverse(words.begin(), words.end());
+    QTest::newRow("reversed") << ascending << words.join(u' ') << 0 << 0 << 0 << 0 << true;
+}
+
+void ContentColumnsTest::listModelFollowsRowChanges()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, inserted);
+    QFETCH(int, removed);
+    QFETCH(int, moved);
+    QFETCH(int, changed);
+    QFETCH(bool, anew);
+    ContentListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setContents(describedContents(before));
+    const RowSignals spies(&model);
+
+    model.updateContents(describedContents(after));
+    ContentListModel rebuilt;
+    rebuilt.setContents(describedContents(after));
+    compareRows(&model, &rebuilt);
+    if (anew) {
+        // As setContents() shows them: reset, or every row changed in place.
+        QVERIFY(spies.resets.size() == 1 || spies.changedRows() == model.rowCount());
+        QCOMPARE(spies.insertedRows() + spies.removedRows() + spies.movedRows(), 0);
+    } else {
+        QCOMPARE(spies.resets.size(), 0);
+        QCOMPARE(spies.insertedRows(), inserted);
+        QCOMPARE(spies.removedRows(), removed);
+        QCOMPARE(spies.movedRows(), moved);
+        QCOMPARE(spies.changedRows(), changed);
+    }
+}
+
+void ContentColumnsTest::columnsFollowSingleRecords_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QStringList>("shown");      // the selected area's list afterwards
+    QTest::addColumn<QStringList>("shownOther"); // the other area's list afterwards
+    QTest::addColumn<int>("moved");
+    QTest::addColumn<int>("inserted");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("insertedOther");
+
+    QTest::newRow("title re-sorted")
+        << "title" << "carousel" << QStringList({"# Attractions", "Aardvark Carousel", "Big Coaster", "# Dining", "Cafe"})
+        << QStringList() << 1 << 0 << 0 << 1 << 0;
+    QTest::newRow("area changed")
+        << "area" << "cafe" << QStringList({"# Attractions", "Big Coaster", "Carousel"}) << QStringList({"# Dining", "Cafe"})
+        << 0 << 0 << 2 << 0 << 2;
+    QTest::newRow("added")
+        << "add" << "churros" << QStringList({"# Attractions", "Big Coaster", "Carousel", "# Dining", "Cafe", "Churros"})
+        << QStringList() << 0 << 1 << 0 << 0 << 0;
+    QTest::newRow("removed")
+        << "remove" << "coaster" << QStringList({"# Attractions", "Carousel", "# Dining", "Cafe"}) << QStringList()
+        << 0 << 0 << 1 << 0 << 0;
+    QTest::newRow("look changed")
+        << "icon" << "cafe" << QStringList({"# Attractions", "Big Coaster", "Carousel", "# Dining", "Cafe"})
+        << QStringList() << 0 << 0 << 0 << 1 << 0;
+    QTest::newRow("shown elsewhere")
+        << "title" << "gifts" << QStringList({"# Attractions", "Big Coaster", "Carousel", "# Dining", "Cafe"})
+        << QStringList() << 0 << 0 << 0 << 0 << 0;
+}
+
+void ContentColumnsTest::columnsFollowSingleRecords()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, id);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, shownOther);
+    QFETCH(int, moved);
+    QFETCH(int, inserted);
+    QFETCH(int, removed);
+    QFETCH(int, changed);
+    QFETCH(int, insertedOther);
+    const Area other = *m_store->findArea(u"Empty Area"_qs);
+    // The store keeps its points of interest in title order.
+    const auto sorted = [](QList<POI> pois) {
+        std::stable_sort(pois.begin(), pois.end(), &FirestoreManager::poiTitleLess);
+        return pois;
+    };
+    m_store->setPOIs(sorted(m_store->pois()));
+
+    // Two windows: one on the ride area with a point of interest selected and the
+    // sort and search state of its own, one on the empty area.
+    selectSidebar(SidebarItem::forResort(m_resort));
+    click(static_cast<ResortContentList *>(m_view->columns().at(0))->listView(), u"Park"_qs);
+    click(static_cast<ResortContentList *>(m_view->columns().at(1))->listView(), u"Ride Area"_qs);
+    auto *pois = static_cast<ResortContentList *>(m_view->columns().at(2));
+    click(pois->listView(), u"Carousel"_qs);
+    SelectionManager otherSelection;
+    ContentColumnView otherView(*m_store, otherSelection, 200);
+    otherView.resize(900, 600);
+    otherView.show();
+    otherSelection.select(SidebarItem::forResort(m_resort));
+    QTRY_COMPARE(otherView.columns().size(), 3);
+    otherSelection.setContent({toItem(m_park), toItem(other), std::nullopt});
+    auto *otherPOIs = static_cast<ResortContentList *>(otherView.columns().at(2));
+    QTRY_VERIFY(otherPOIs->emptyState()->isVisible());
+
+    const auto mode = QAbstractItemModelTester::FailureReportingMode::QtTest;
+    QAbstractItemModelTester tester(pois->listView()->model(), mode);
+    QAbstractItemModelTester otherTester(otherPOIs->listView()->model(), mode);
+    const SelectionManager::Content selected = m_selection->content();
+    const RowSignals spies(pois->listView()->model());
+    const RowSignals otherSpies(otherPOIs->listView()->model());
+
+    QList<POI> records = m_store->pois();
+    ArrayChange what;
+    what.whole = false;
+    const auto at = std::find_if(records.begin(), records.end(), [&](const POI &poi) { return poi.id == id; });
+    if (change == u"add") {
+        records.append(titled(poi(id, Category::dining, CategoryType::quickService, {m_ride}), u"Churros"_qs));
+        what.added = {id};
+    } else if (change == u"remove") {
+        records.erase(at);
+        what.removed = {id};
+    } else {
+        if (change == u"title")
+            at->title = u"Aardvark "_qs + at->title;
+        else if (change == u"area")
+            *at = titled(poi(at->id, at->category, at->type, {other}), at->title);
+        else
+            at->icon = u"Icon/Star"_qs;
+        what.changed = {id};
+    }
+    m_store->setPOIs(sorted(records), what);
+
+    QCOMPARE(rowTitles(pois->listView()), shown);
+    QCOMPARE(rowTitles(otherPOIs->listView()), shownOther);
+    QCOMPARE(spies.resets.size() + otherSpies.resets.size(), 0);
+    QCOMPARE(spies.movedRows(), moved);
+    QCOMPARE(spies.insertedRows(), inserted);
+    QCOMPARE(spies.removedRows(), removed);
+    QCOMPARE(spies.changedRows(), changed);
+    QCOMPARE(otherSpies.insertedRows(), insertedOther);
+
+    // The rows are what a whole refresh shows, and the selection stays on its row.
+    for (const auto &[column, selection] : {std::pair(pois, m_selection.get()), std::pair(otherPOIs, &otherSelection)}) {
+        ContentListModel rebuilt;
+        const ResortContentModel::StoreArrays arrays{m_store->locations(), m_store->areas(), m_store->areaGroups(),
+                                                     m_store->pois()};
+        rebuilt.setContents(ResortContentModel::column(arrays, m_resort, 2, selection->content(), column->state()));
+        compareRows(column->listView()->model(), &rebuilt);
+    }
+    QVERIFY(m_selection->content() == selected);
+    const int current = pois->listView()->currentRow();
+    QVERIFY(current >= 0);
+    QCOMPARE(pois->listView()->model()->index(current, 0).data(ContentRow::ItemRole).value<ItemRepresentable>().id,
+             u"carousel"_qs);
+    QVERIFY(pois->poiFilterBar()->isVisible());
+}
+
+// A search that hides every row: removing the last member of the area, hidden by the
+// search, turns the list into the area's empty state.
+void ContentColumnsTest::searchedListFollowsRemovalOfItsLastMember()
+{
+    selectSidebar(SidebarItem::forResort(m_resort));
+    click(static_cast<ResortContentList *>(m_view->columns().at(0))->listView(), u"Park"_qs);
+    click(static_cast<ResortContentList *>(m_view->columns().at(1))->listView(), u"Backstage"_qs);
+    auto *pois = static_cast<ResortContentList *>(m_view->columns().at(2));
+    QTest::keyClicks(pois->poiFilterBar()->searchField(), u"zzz"_qs);
+    QVERIFY(rowTitles(pois->listView()).isEmpty());
+    QVERIFY(pois->emptyState()->isHidden());
+
+    QList<POI> records = m_store->pois();
+    records.removeIf([](const POI &poi) { return poi.id == u"gifts"_qs; });
+    ArrayChange what;
+    what.whole = false;
+    what.removed = {u"gifts"_qs};
+    m_store->setPOIs(records, what);
+    QVERIFY(pois->emptyState()->isVisible());
+    QCOMPARE(pois->poiFilterBar()->searchField()->text(), u"zzz"_qs);
 }
 
 void ContentColumnsTest::columnsPerSidebarKind_data()

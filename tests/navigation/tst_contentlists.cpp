@@ -7,6 +7,7 @@
 #include "navigation/AreaFilterType.h"
 #include "navigation/CategoriesContentModel.h"
 #include "navigation/POIListModel.h"
+#include "navigation/POIPlaceIndex.h"
 #include "navigation/POISortMenuContext.h"
 #include "navigation/ResortColumnState.h"
 #include "navigation/ResortContentModel.h"
@@ -95,6 +96,8 @@ private Q_SLOTS:
     void titleSearch_data();
     void titleSearch();
     void membership();
+    void placeIndexFollowsChanges_data();
+    void placeIndexFollowsChanges();
     void grouping_data();
     void grouping();
     void locationSections();
@@ -213,6 +216,86 @@ void ContentListsTest::membership()
     // Once the store re-reads the stale point of interest, its copy matches.
     QCOMPARE(ids(POIListModel::members(POIListModel::AreaParent{staleA}, withTwice)),
              QStringList({u"stale copy of A"_qs}));
+
+    // The index of places answers as the scan does.
+    const POIPlaceIndex index(withTwice);
+    const QList<POIListModel::Parent> parents = {
+        POIListModel::AreaParent{a},   POIListModel::AreaParent{b},
+        POIListModel::AreaParent{h},   POIListModel::AreaParent{staleA},
+        POIListModel::CategoryParent{park, Category::attraction},
+        POIListModel::CategoryParent{hotel, Category::dining},
+        POIListModel::CategoryParent{park, Category::shop},
+    };
+    for (const POIListModel::Parent &parent : parents)
+        QCOMPARE(POIListModel::members(parent, index), POIListModel::members(parent, withTwice));
+    QVERIFY(index.hasPlaceIn(staleA));
+    QVERIFY(!index.hasPlaceIn(area(u"Z"_qs, park)));
+}
+
+void ContentListsTest::placeIndexFollowsChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("named"); // whether the change names the record
+
+    QTest::newRow("title re-sorted") << "title" << "p2" << true;
+    QTest::newRow("area changed") << "area" << "p1" << true;
+    QTest::newRow("added") << "add" << "p9" << true;
+    QTest::newRow("removed") << "remove" << "p3" << true;
+    QTest::newRow("first removed") << "remove" << "p0" << true;
+    QTest::newRow("change not named") << "area" << "p4" << false;
+    QTest::newRow("removal not named") << "remove" << "p4" << false;
+}
+
+void ContentListsTest::placeIndexFollowsChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, id);
+    QFETCH(bool, named);
+    const Resort r = resort(u"R"_qs);
+    const Location park = location(u"Park"_qs, r);
+    const Location hotel = location(u"Hotel"_qs, r, LocationType::hotel);
+    const Area a = area(u"A"_qs, park);
+    const Area b = area(u"B"_qs, park);
+    const Area h = area(u"H"_qs, hotel);
+    QList<POI> before;
+    for (int i = 0; i < 6; ++i) {
+        const QList<Area> places = i % 3 == 0 ? QList<Area>{a} : i % 3 == 1 ? QList<Area>{b, h} : QList<Area>{a, b};
+        before.append(titled(poi(u"p"_qs + QString::number(i), Category::attraction, CategoryType::show, places),
+                             u"Title "_qs + QString::number(i)));
+    }
+    const POIPlaceIndex index(before);
+
+    QList<POI> after = before;
+    ArrayChange what;
+    what.whole = false;
+    const qsizetype at = std::find_if(after.begin(), after.end(), [&](const POI &poi) { return poi.id == id; }) - after.begin();
+    if (change == u"add") {
+        after.insert(2, poi(id, Category::dining, CategoryType::bar, {h}));
+        what.added = {id};
+    } else if (change == u"remove") {
+        after.removeAt(at);
+        what.removed = {id};
+    } else if (change == u"title") {
+        after.move(at, after.size() - 1);
+        after.last().title = u"Zebra"_qs;
+        what.changed = {id};
+    } else {
+        after[at] = poi(id, Category::attraction, CategoryType::show, {h});
+        what.changed = {id};
+    }
+    if (!named)
+        what.changed = {u"p5"_qs};
+
+    const POIPlaceIndex updated = index.updated(after, what);
+    const POIPlaceIndex rebuilt(after);
+    QVERIFY(updated.isFor(after) || updated.pois() == after);
+    for (const Area &place : {a, b, h}) {
+        QCOMPARE(updated.inArea(place), rebuilt.inArea(place));
+        QCOMPARE(updated.hasPlaceIn(place), rebuilt.hasPlaceIn(place));
+    }
+    for (const Location &place : {park, hotel})
+        QCOMPARE(updated.atLocation(place), rebuilt.atLocation(place));
 }
 
 void ContentListsTest::grouping_data()
