@@ -42,18 +42,13 @@ protected:
 
 private:
     void showHeader();
-    void showType();
-    void showResortChoice();
 
     POISession *m_session;
     InspectorTitleView *m_title;
     QComboBox *m_categoryPicker;
-    QLabel *m_typeLabel;
     QComboBox *m_typePicker;
-    QList<CategoryType> m_typeChoices;
     QButtonGroup *m_statusPicker;
     SortingTextField *m_openingField;
     QComboBox *m_resortPicker;
-    QList<Resort> m_resortChoices;
     POIPlacesEditor *m_places;
 };

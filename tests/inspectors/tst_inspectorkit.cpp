@@ -1,3 +1,4 @@
+#include "ComboBoxes.h"
 #include "EditingFixture.h"
 
 #include "inspectors/AreaInspector.h"
@@ -32,6 +33,7 @@
 #include <QScreen>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -692,6 +694,35 @@ private Q_SLOTS:
         QCOMPARE(editor.areaSession().edited().location->id, QStringLiteral("P3"));
         QCOMPARE(editor.locationPicker()->currentText(), QStringLiteral("Location P3"));
         QCOMPARE(editor.groupPicker()->currentText(), QStringLiteral("None"));
+    }
+
+    // A choice row lists the session's entries under headers that cannot be picked,
+    // and after a pick the session refuses it shows the record's value again.
+    void choiceRowFollowsTheRecord()
+    {
+        EditingFixture f;
+        AreaInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("A1"));
+        editor.show();
+        QComboBox *locations = editor.locationPicker();
+        QCOMPARE(entries(locations), (QStringList{"Parks", "Location P1", "Districts", "Hotels", "Location H1"}));
+        auto *model = qobject_cast<QStandardItemModel *>(locations->model());
+        QVERIFY(model);
+        for (int row : {0, 2, 3})
+            QVERIFY2(!(model->item(row)->flags() & Qt::ItemIsEnabled), qPrintable(locations->itemText(row)));
+        QVERIFY(model->item(1)->flags() & Qt::ItemIsEnabled);
+        QCOMPARE(locations->currentText(), QStringLiteral("Location P1"));
+
+        // R2 has no park: the area stays in R1 and the row says so.
+        pick(editor.resortPicker(), QStringLiteral("Resort R2"));
+        QCOMPARE(editor.areaSession().edited().resort, f.r1);
+        QVERIFY(!editor.session().isModified());
+        QCOMPARE(editor.resortPicker()->currentText(), QStringLiteral("Resort R1"));
+
+        pick(locations, QStringLiteral("Location H1"));
+        QCOMPARE(editor.areaSession().edited().location->id, QStringLiteral("H1"));
+        QCOMPARE(editor.groupPicker()->currentText(), QStringLiteral("None"));
+        QCOMPARE(entries(editor.groupPicker()), QStringList{"None"});
     }
 
     // A group that still has members offers no other type, and says why.
