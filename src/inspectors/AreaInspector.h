@@ -1,7 +1,7 @@
 #pragma once
 
-#include "inspectors/AreaSession.h"
 #include "inspectors/InspectorEditor.h"
+#include "inspectors/sessions/AreaSession.h"
 
 class InspectorTitleView;
 class QButtonGroup;

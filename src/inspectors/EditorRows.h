@@ -6,13 +6,13 @@
 
 #include "icons/IconColorPicker.h"
 #include "icons/VisualStyle.h"
-#include "inspectors/CoordinatesInputField.h"
-#include "inspectors/IDTextField.h"
 #include "inspectors/InspectorEditor.h"
 #include "inspectors/InspectorForm.h"
 #include "inspectors/InspectorTitleView.h"
-#include "inspectors/RecordSession.h"
-#include "inspectors/SortingTextField.h"
+#include "inspectors/controls/CoordinatesInputField.h"
+#include "inspectors/controls/IDTextField.h"
+#include "inspectors/controls/SortingTextField.h"
+#include "inspectors/sessions/RecordSession.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -134,7 +134,7 @@ CoordinatesInputField *addCoordinatesRow(InspectorEditor &editor, RecordSession<
                      });
     QObject::connect(field, &CoordinatesInputField::entryValidityChanged, &session, [&session](bool valid) {
         session.setInvalidEntry(QStringLiteral("coordinates"),
-                                valid ? QString() : CoordinatesInputField::invalidEntryText());
+                                valid ? QString() : CoordinatesText::invalidEntryText());
     });
     editor.addRefresher([field, &session](EditorSession::ChangeOrigin origin) {
         if (origin == EditorSession::ChangeOrigin::replaced)

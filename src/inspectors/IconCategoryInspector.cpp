@@ -5,7 +5,7 @@
 #include "icons/Utilities.h"
 #include "icons/VisualStyle.h"
 #include "inspectors/EditorRows.h"
-#include "inspectors/IDTextField.h"
+#include "inspectors/controls/IDTextField.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

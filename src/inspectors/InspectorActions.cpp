@@ -1,7 +1,7 @@
 #include "inspectors/InspectorActions.h"
 
 #include "icons/VisualStyle.h"
-#include "inspectors/EditorSession.h"
+#include "inspectors/sessions/EditorSession.h"
 #include "store/CommandManager.h"
 
 #include <QFrame>

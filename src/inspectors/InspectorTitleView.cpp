@@ -4,9 +4,9 @@
 #include "icons/IconPicker.h"
 #include "icons/IconView.h"
 #include "icons/Utilities.h"
-#include "inspectors/IDTextField.h"
 #include "inspectors/InspectorForm.h"
-#include "inspectors/TitleTextFieldGroup.h"
+#include "inspectors/controls/IDTextField.h"
+#include "inspectors/controls/TitleTextFieldGroup.h"
 #include "model/ImageAsset.h"
 #include "store/FirestoreManager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "inspectors/InspectorEditor.h"
-#include "inspectors/LocationSession.h"
+#include "inspectors/sessions/LocationSession.h"
 
 class InspectorTitleView;
 class QComboBox;

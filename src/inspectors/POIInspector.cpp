@@ -1,10 +1,10 @@
 #include "inspectors/POIInspector.h"
 
-#include "inspectors/CoordinatesInputField.h"
 #include "inspectors/EditorRows.h"
-#include "inspectors/POIPlaces.h"
 #include "inspectors/POIPlacesEditor.h"
-#include "inspectors/POIRules.h"
+#include "inspectors/sessions/CoordinatesText.h"
+#include "inspectors/sessions/POIPlaces.h"
+#include "inspectors/sessions/POIRules.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -86,7 +86,7 @@ POIInspector::POIInspector(const EditorEnvironment &environment, QWidget *parent
         [this]() -> const POI & { return m_session->edited(); },
         [this](POI next) { m_session->setEdited(std::move(next)); });
     m_places->setEntryReporter([this](const QString &key, bool valid) {
-        m_session->setInvalidEntry(key, valid ? QString() : CoordinatesInputField::invalidEntryText());
+        m_session->setInvalidEntry(key, valid ? QString() : CoordinatesText::invalidEntryText());
     });
 
     // The tile's colour follows the window's columns as well as the record.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "inspectors/InspectorEditor.h"
-#include "inspectors/POISession.h"
+#include "inspectors/sessions/POISession.h"
 
 #include <QList>
 

@@ -2,19 +2,19 @@
 #include "EditingFixture.h"
 
 #include "inspectors/AreaInspector.h"
-#include "inspectors/CoordinatesInputField.h"
 #include "inspectors/CreationWindow.h"
 #include "inspectors/EditorFactory.h"
-#include "inspectors/POIInspector.h"
-#include "inspectors/IDTextField.h"
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorActions.h"
 #include "inspectors/InspectorForm.h"
 #include "inspectors/InspectorTitleView.h"
 #include "inspectors/LocationInspector.h"
+#include "inspectors/POIInspector.h"
 #include "inspectors/ResortInspector.h"
-#include "inspectors/SortingTextField.h"
-#include "inspectors/TitleTextFieldGroup.h"
+#include "inspectors/controls/CoordinatesInputField.h"
+#include "inspectors/controls/IDTextField.h"
+#include "inspectors/controls/SortingTextField.h"
+#include "inspectors/controls/TitleTextFieldGroup.h"
 #include "model/RecordDocuments.h"
 #include "model/SidebarItem.h"
 #include "store/CommandManager.h"
@@ -30,11 +30,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(bool, present);
-        const std::optional<CoordinatesInputField::Coordinates> parsed = CoordinatesInputField::parse(text);
+        const std::optional<CoordinatesText::Coordinates> parsed = CoordinatesText::parse(text);
         QCOMPARE(parsed.has_value(), valid);
         if (!parsed)
             return;
@@ -167,9 +167,9 @@ private Q_SLOTS:
 
     void coordinatesShown()
     {
-        QCOMPARE(CoordinatesInputField::coordinatesText(48.85837, 2.294481), QStringLiteral("48.858370, 2.294481"));
-        QCOMPARE(CoordinatesInputField::coordinatesText(0.0, -0.5), QStringLiteral("0.000000, -0.500000"));
-        QCOMPARE(CoordinatesInputField::coordinatesText(48.1, std::nullopt), QString());
+        QCOMPARE(CoordinatesText::format(48.85837, 2.294481), QStringLiteral("48.858370, 2.294481"));
+        QCOMPARE(CoordinatesText::format(0.0, -0.5), QStringLiteral("0.000000, -0.500000"));
+        QCOMPARE(CoordinatesText::format(48.1, std::nullopt), QString());
     }
 
     // Typing into the coordinates row stores both or neither and never rewrites
@@ -254,7 +254,7 @@ private Q_SLOTS:
             QPushButton *button = context == EditingContext::updating ? editor.actions()->saveButton()
                                                                       : editor.actions()->createButton();
             QCOMPARE(button->isEnabled(), valid);
-            QCOMPARE(button->toolTip(), valid ? QString() : CoordinatesInputField::invalidEntryText());
+            QCOMPARE(button->toolTip(), valid ? QString() : CoordinatesText::invalidEntryText());
             QVERIFY(field->palette().color(QPalette::Base) != editor.palette().color(QPalette::Base) || valid);
             // Leaving the field: what the record holds, and Save as the rest of the edit allows.
             editor.titleView()->titleFields()->titleField()->setFocus();
