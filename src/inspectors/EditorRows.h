@@ -5,7 +5,6 @@
 // every change (fields being typed in keep their text and caret).
 
 #include "icons/IconColorPicker.h"
-#include "icons/VisualStyle.h"
 #include "inspectors/InspectorEditor.h"
 #include "inspectors/InspectorForm.h"
 #include "inspectors/InspectorTitleView.h"
@@ -13,6 +12,7 @@
 #include "inspectors/controls/IDTextField.h"
 #include "inspectors/controls/SortingTextField.h"
 #include "inspectors/sessions/RecordSession.h"
+#include "style/VisualStyle.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -199,7 +199,7 @@ ChoiceRow<Record, Value> fieldChoice(RecordSession<Record> &session, const QStri
             [&session, field](const Value &value) { edit(session, field, Field(value)); }};
 }
 
-// A picker (Tiled's enum property). Only a pick of the user writes: refilling the
+// A picker. Only a pick of the user writes: refilling the
 // box or showing another record never does. The box is filled anew only when its
 // entries change, so an open popup is not disturbed by unrelated edits.
 template<typename Record, typename Value>
@@ -214,9 +214,8 @@ QComboBox *addChoiceRow(InspectorEditor &editor, RecordSession<Record> &session,
     {
         ChoiceRow<Record, Value> row;
         QList<ChoiceEntry<Value>> shown;
-        bool filled = false;
     };
-    auto state = std::make_shared<State>(State{std::move(row), {}, false});
+    auto state = std::make_shared<State>(State{std::move(row), {}});
 
     const auto showSelection = [box, state, &session] {
         const std::optional<Value> selected = state->row.selected(session.edited());
@@ -231,8 +230,7 @@ QComboBox *addChoiceRow(InspectorEditor &editor, RecordSession<Record> &session,
     };
     const auto refill = [box, label, state, showSelection] {
         QList<ChoiceEntry<Value>> entries = state->row.entries();
-        if (!state->filled || entries != state->shown) {
-            state->filled = true;
+        if (entries != state->shown) {
             state->shown = std::move(entries);
             QStringList titles;
             QList<bool> isHeader;

@@ -2,8 +2,8 @@
 
 #include "icons/IconComboBox.h"
 #include "icons/IconPicker.h"
+#include "icons/IconSearch.h"
 #include "icons/IconView.h"
-#include "icons/Utilities.h"
 #include "inspectors/InspectorForm.h"
 #include "inspectors/controls/IDTextField.h"
 #include "inspectors/controls/TitleTextFieldGroup.h"
@@ -108,7 +108,7 @@ void InspectorTitleView::setIconBackgroundColor(const QColor &color, bool overri
 
 void InspectorTitleView::copyName() const
 {
-    Utilities::copyIconName(m_icon);
+    IconSearch::copyIconName(m_icon);
 }
 
 void InspectorTitleView::clearIcon()

@@ -9,7 +9,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 

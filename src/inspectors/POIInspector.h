@@ -3,15 +3,10 @@
 #include "inspectors/InspectorEditor.h"
 #include "inspectors/sessions/POISession.h"
 
-#include <QList>
-
-#include <optional>
-
 class InspectorTitleView;
 class POIPlacesEditor;
 class QButtonGroup;
 class QComboBox;
-class QLabel;
 class SortingTextField;
 
 // The editor of one point of interest: the title header (its tile in the colour
