@@ -6,10 +6,10 @@
 #include "icons/IconCategoryGrid.h"
 #include "icons/IconCategoryGridModel.h"
 #include "icons/IconPicker.h"
-#include "icons/IconTileListView.h"
+#include "icons/IconSearch.h"
 #include "icons/IconTile.h"
+#include "icons/IconTileListView.h"
 #include "icons/SearchField.h"
-#include "icons/Utilities.h"
 #include "model/ImageAsset.h"
 #include "platform/InMemoryDatabase.h"
 #include "store/FirestoreManager.h"
@@ -48,7 +48,7 @@ void BM_FilterIcons(benchmark::State &state, const char *searchText)
     const QStringList icons = ImageAsset::allIcons();
     const QString text = QString::fromUtf8(searchText);
     for (auto _ : state)
-        benchmark::DoNotOptimize(Utilities::filterIcons(icons, text));
+        benchmark::DoNotOptimize(IconSearch::filterIcons(icons, text));
 }
 BENCHMARK_CAPTURE(BM_FilterIcons, one_letter, "a")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_FilterIcons, word, "Mountain")->Unit(benchmark::kMicrosecond);

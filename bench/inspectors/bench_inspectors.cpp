@@ -10,7 +10,7 @@
 #include "inspectors/InspectorForm.h"
 #include "inspectors/InspectorTitleView.h"
 #include "inspectors/LocationInspector.h"
-#include "inspectors/TitleTextFieldGroup.h"
+#include "inspectors/controls/TitleTextFieldGroup.h"
 #include "navigation/SelectionManager.h"
 #include "platform/InMemoryDatabase.h"
 #include "store/FirestoreManager.h"

@@ -3,7 +3,6 @@
 #include "app/AppLock.h"
 #include "app/AuthenticationView.h"
 #include "app/SceneIdentifiers.h"
-#include "icons/VisualStyle.h"
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorActions.h"
 #include "inspectors/InspectorEditor.h"
@@ -17,6 +16,7 @@
 #include "store/CommandManager.h"
 #include "store/FirestoreManager.h"
 #include "store/NotificationCenter.h"
+#include "style/VisualStyle.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -24,9 +24,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>

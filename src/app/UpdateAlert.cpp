@@ -1,7 +1,7 @@
 #include "app/UpdateAlert.h"
 
-#include "icons/VisualStyle.h"
 #include "platform/Updater.h"
+#include "style/VisualStyle.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

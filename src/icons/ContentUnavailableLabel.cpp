@@ -1,8 +1,8 @@
 #include "icons/ContentUnavailableLabel.h"
 
 #include "icons/IconTile.h"
-#include "icons/VisualStyle.h"
 #include "model/ImageAsset.h"
+#include "style/VisualStyle.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -4,8 +4,8 @@
 #include "icons/IconCategoryGridModel.h"
 #include "icons/IconTileListView.h"
 #include "icons/SearchField.h"
-#include "icons/VisualStyle.h"
 #include "model/ImageAsset.h"
+#include "style/VisualStyle.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "icons/IconCategoryGridModel.h"
 
-#include "icons/Utilities.h"
+#include "icons/IconSearch.h"
 #include "model/ImageAsset.h"
 #include "store/FirestoreManager.h"
 
@@ -159,7 +159,7 @@ void IconCategoryGridModel::setEditedIcons(const QSet<QString> &icons)
 
 bool IconCategoryGridModel::updateShownIcons()
 {
-    QStringList shown = Utilities::filterIcons(m_icons, m_searchText);
+    QStringList shown = IconSearch::filterIcons(m_icons, m_searchText);
     if (shown == m_shownIcons)
         return false;
     m_shownIcons = std::move(shown);
@@ -168,7 +168,7 @@ bool IconCategoryGridModel::updateShownIcons()
 
 bool IconCategoryGridModel::updateShownAvailableIcons()
 {
-    QStringList shown = Utilities::filterIcons(m_availableIcons, m_availableSearchText);
+    QStringList shown = IconSearch::filterIcons(m_availableIcons, m_availableSearchText);
     if (shown == m_shownAvailableIcons)
         return false;
     m_shownAvailableIcons = std::move(shown);
@@ -189,7 +189,7 @@ void IconCategoryGridModel::setSearchText(const QString &text)
     if (text == m_searchText)
         return;
     m_searchText = text;
-    m_shownIcons = Utilities::filterIcons(m_icons, m_searchText);
+    m_shownIcons = IconSearch::filterIcons(m_icons, m_searchText);
     // Emitted even when the same icons remain: the no-results state names the text.
     Q_EMIT shownIconsChanged();
 }
@@ -199,7 +199,7 @@ void IconCategoryGridModel::setAvailableIconsSearchText(const QString &text)
     if (text == m_availableSearchText)
         return;
     m_availableSearchText = text;
-    m_shownAvailableIcons = Utilities::filterIcons(m_availableIcons, m_availableSearchText);
+    m_shownAvailableIcons = IconSearch::filterIcons(m_availableIcons, m_availableSearchText);
     // Emitted even when the same icons remain: "Add All" and the no-results state
     // follow the text.
     Q_EMIT shownAvailableIconsChanged();

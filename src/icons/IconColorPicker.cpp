@@ -1,7 +1,7 @@
 #include "icons/IconColorPicker.h"
 
 #include "icons/IconTile.h"
-#include "icons/VisualStyle.h"
+#include "style/VisualStyle.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "icons/IconComboBox.h"
 
-#include "icons/Utilities.h"
+#include "icons/IconSearch.h"
 
 #include <QCompleter>
 #include <QEvent>
@@ -39,14 +39,14 @@ void IconComboBox::refresh(const QString &text, const QStringList &icons)
         QStringList shortNames;
         shortNames.reserve(icons.size());
         for (const QString &icon : icons)
-            shortNames.append(Utilities::shortIconName(icon));
+            shortNames.append(IconSearch::shortIconName(icon));
         const QSignalBlocker blocker(this);
         clear();
         addItems(shortNames);
     }
     const QSignalBlocker blocker(this);
     setCurrentIndex(-1);
-    setEditText(Utilities::shortIconName(text));
+    setEditText(IconSearch::shortIconName(text));
     m_initialText = lineEdit()->text();
     m_selectedEntry = m_initialText;
     m_editing = false;
@@ -73,7 +73,7 @@ bool IconComboBox::eventFilter(QObject *watched, QEvent *event)
 
 void IconComboBox::submit(const QString &text)
 {
-    const QString name = QStringLiteral("Icon/") + Utilities::shortIconName(text);
+    const QString name = QStringLiteral("Icon/") + IconSearch::shortIconName(text);
     m_editing = false;
     if (m_icons.contains(name))
         Q_EMIT submitted(name);

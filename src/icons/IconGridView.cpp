@@ -1,6 +1,6 @@
 #include "icons/IconGridView.h"
 
-#include "icons/Utilities.h"
+#include "icons/IconSearch.h"
 
 #include <QPainter>
 
@@ -32,7 +32,7 @@ QVariant IconListModel::data(const QModelIndex &index, int role) const
     case IconNameRole:
         return icon;
     case Qt::ToolTipRole:
-        return Utilities::shortIconName(icon);
+        return IconSearch::shortIconName(icon);
     case Qt::AccessibleTextRole:
         return tr("Icon");
     case Qt::AccessibleDescriptionRole:

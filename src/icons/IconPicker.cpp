@@ -1,11 +1,11 @@
 #include "icons/IconPicker.h"
 
 #include "icons/IconGridView.h"
+#include "icons/IconSearch.h"
 #include "icons/SearchField.h"
-#include "icons/Utilities.h"
-#include "icons/VisualStyle.h"
 #include "model/ImageAsset.h"
 #include "store/FirestoreManager.h"
+#include "style/VisualStyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -64,7 +64,7 @@ const QStringList &IconPickerSection::shownIcons() const
 
 void IconPickerSection::setSearchText(const QString &searchText)
 {
-    const QStringList filtered = Utilities::filterIcons(m_icons, searchText);
+    const QStringList filtered = IconSearch::filterIcons(m_icons, searchText);
     m_grid->setIcons(filtered);
     // The grid's new height counts in the section's size, and in the picker's, at once.
     m_gridBox->invalidate();
@@ -228,7 +228,7 @@ QStringList suggestionWords(const QStringList &searchSuggestions)
         for (qsizetype i = 0; i <= text.size(); ++i) {
             if (i < text.size() && text.at(i) != u' ' && text.at(i) != u'\t')
                 continue;
-            const QString word = Utilities::normalizedIconSearchText(text.sliced(start, i - start));
+            const QString word = IconSearch::normalizedIconSearchText(text.sliced(start, i - start));
             start = i + 1;
             if (!word.isEmpty())
                 words.append(locale.toLower(word));
@@ -241,7 +241,7 @@ bool matchesSuggestion(const QString &icon, const QStringList &words)
 {
     if (words.isEmpty())
         return false;
-    const QString shortName = Utilities::foldedShortIconName(icon);
+    const QString shortName = IconSearch::foldedShortIconName(icon);
     for (const QString &word : words) {
         if (word.contains(shortName) || shortName.contains(word))
             return true;
@@ -368,7 +368,7 @@ void IconPicker::showIconMenu(const QString &icon, const QPoint &globalPos)
 {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(tr("Copy Name"), this, [icon] { Utilities::copyIconName(icon); });
+    menu->addAction(tr("Copy Name"), this, [icon] { IconSearch::copyIconName(icon); });
     menu->popup(globalPos);
 }
 

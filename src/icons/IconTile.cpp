@@ -1,7 +1,7 @@
 #include "icons/IconTile.h"
 
 #include "icons/IconArtwork.h"
-#include "icons/VisualStyle.h"
+#include "style/VisualStyle.h"
 
 #include <QCache>
 #include <QPainter>

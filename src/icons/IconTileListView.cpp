@@ -1,9 +1,9 @@
 #include "icons/IconTileListView.h"
 
 #include "icons/IconGridView.h"
+#include "icons/IconSearch.h"
 #include "icons/IconTile.h"
-#include "icons/Utilities.h"
-#include "icons/VisualStyle.h"
+#include "style/VisualStyle.h"
 
 #include <QMenu>
 #include <QPainter>
@@ -113,7 +113,7 @@ void IconTileListView::showIconMenu(const QString &icon, const QPoint &globalPos
 {
     auto *menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(tr("Copy Name"), this, [icon] { Utilities::copyIconName(icon); });
+    menu->addAction(tr("Copy Name"), this, [icon] { IconSearch::copyIconName(icon); });
     menu->popup(globalPos);
 }
 

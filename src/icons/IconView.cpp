@@ -1,6 +1,6 @@
 #include "icons/IconView.h"
 
-#include "icons/VisualStyle.h"
+#include "style/VisualStyle.h"
 
 #include <QPainter>
 

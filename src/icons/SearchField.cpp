@@ -1,8 +1,8 @@
 #include "icons/SearchField.h"
 
 #include "icons/IconTile.h"
-#include "icons/VisualStyle.h"
 #include "model/ImageAsset.h"
+#include "style/VisualStyle.h"
 
 #include <QAction>
 #include <QIcon>

@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QStandardItemModel>
 
 AreaInspector::AreaInspector(const EditorEnvironment &environment, QWidget *parent)
     : InspectorEditor(environment, parent)
@@ -22,30 +21,33 @@ AreaInspector::AreaInspector(const EditorEnvironment &environment, QWidget *pare
     EditorRows::addNumberRow(*this, *m_session, SortingType::order, &Area::order);
     form.addDivider();
 
-    const auto picker = [&form](const QString &label, const char *name) {
-        auto *box = new QComboBox(&form);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        form.addRow(label, box);
-        return box;
+    const auto resorts = [this] { return EditorRows::resortEntries(m_session->resortChoices()); };
+    // The locations of the edited resort under a header per type.
+    const auto locations = [this] {
+        QList<EditorRows::ChoiceEntry<Location>> entries;
+        for (LocationType type : LocationType::allCases()) {
+            entries.append({type.pluralTitle(), std::nullopt});
+            for (const Location &location : m_session->locationChoices(type))
+                entries.append({location.title, location});
+        }
+        return entries;
     };
-    m_resortPicker = picker(tr("Resort"), "resortPicker");
-    m_locationPicker = picker(tr("Location"), "locationPicker");
-    m_groupPicker = picker(tr("Area Group"), "groupPicker");
-    // Only a choice of the user writes: filling a box selects nothing by itself.
-    connect(m_resortPicker, &QComboBox::activated, m_session, [this](int index) {
-        if (index >= 0 && index < m_resortChoices.size())
-            EditorRows::edit(*m_session, &Area::resort, m_resortChoices.at(index));
-    });
-    connect(m_locationPicker, &QComboBox::activated, m_session, [this](int index) {
-        if (index >= 0 && index < m_locationEntries.size() && m_locationEntries.at(index))
-            EditorRows::edit(*m_session, &Area::location, *m_locationEntries.at(index));
-    });
-    connect(m_groupPicker, &QComboBox::activated, m_session, [this](int index) {
-        if (index >= 0 && index < m_groupEntries.size())
-            EditorRows::edit(*m_session, &Area::groupID, m_groupEntries.at(index));
-    });
-
+    const auto groups = [this] {
+        QList<EditorRows::ChoiceEntry<QString>> entries{{tr("None"), Area::noAreaGroupAssigned()}};
+        for (const Area &group : m_session->groupChoices())
+            entries.append({group.title, group.id});
+        return entries;
+    };
+    m_resortPicker = EditorRows::addChoiceRow(
+        *this, *m_session,
+        EditorRows::fieldChoice(*m_session, tr("Resort"), QStringLiteral("resortPicker"), &Area::resort, resorts));
+    m_locationPicker = EditorRows::addChoiceRow(
+        *this, *m_session,
+        EditorRows::fieldChoice(*m_session, tr("Location"), QStringLiteral("locationPicker"), &Area::location,
+                                locations));
+    m_groupPicker = EditorRows::addChoiceRow(
+        *this, *m_session,
+        EditorRows::fieldChoice(*m_session, tr("Area Group"), QStringLiteral("groupPicker"), &Area::groupID, groups));
     form.addDivider();
     EditorRows::addColorRow(*this, *m_session, false);
     form.addDivider();
@@ -63,7 +65,6 @@ void AreaInspector::refresh(EditorSession::ChangeOrigin origin)
     InspectorEditor::refresh(origin);
     const Area &area = m_session->edited();
     m_title->setIconBackgroundColor(VisualStyle::color(area.color()));
-    fillPickers();
     // A group with members keeps its type.
     const bool locked = !m_session->canChangeType();
     const auto &types = AreaType::allCases();
@@ -74,77 +75,4 @@ void AreaInspector::refresh(EditorSession::ChangeOrigin origin)
         button->setToolTip(disabled ? typeLockedText() : QString());
     }
     m_groupPicker->setEnabled(area.type != AreaType::areaGroup);
-}
-
-void AreaInspector::refreshStoreDependent()
-{
-    fillPickers();
-}
-
-void AreaInspector::fillPickers()
-{
-    const Area &area = m_session->edited();
-
-    const QList<Resort> resorts = m_session->resortChoices();
-    if (resorts != m_resortChoices) {
-        m_resortChoices = resorts;
-        const QSignalBlocker blocker(m_resortPicker);
-        m_resortPicker->clear();
-        for (const Resort &resort : resorts)
-            m_resortPicker->addItem(resort.title);
-    }
-    {
-        const QSignalBlocker blocker(m_resortPicker);
-        m_resortPicker->setCurrentIndex(int(m_resortChoices.indexOf(area.resort)));
-    }
-
-    QList<std::optional<Location>> locations;
-    QStringList locationTitles;
-    for (LocationType type : LocationType::allCases()) {
-        locations.append(std::nullopt);
-        locationTitles.append(type.pluralTitle());
-        for (const Location &location : m_session->locationChoices(type)) {
-            locations.append(location);
-            locationTitles.append(location.title);
-        }
-    }
-    if (locations != m_locationEntries || locationTitles != m_locationTitles) {
-        m_locationTitles = locationTitles;
-        m_locationEntries = locations;
-        const QSignalBlocker blocker(m_locationPicker);
-        m_locationPicker->clear();
-        auto *model = qobject_cast<QStandardItemModel *>(m_locationPicker->model());
-        for (qsizetype i = 0; i < locations.size(); ++i) {
-            m_locationPicker->addItem(locationTitles.at(i));
-            if (!locations.at(i) && model) {
-                QStandardItem *header = model->item(int(i));
-                header->setFlags(header->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
-                QFont font = header->font();
-                font.setBold(true);
-                header->setFont(font);
-            }
-        }
-    }
-    {
-        const QSignalBlocker blocker(m_locationPicker);
-        m_locationPicker->setCurrentIndex(int(m_locationEntries.indexOf(std::optional<Location>(area.location))));
-    }
-
-    QStringList groupIDs{Area::noAreaGroupAssigned()};
-    QStringList groupTitles{tr("None")};
-    for (const Area &group : m_session->groupChoices()) {
-        groupIDs.append(group.id);
-        groupTitles.append(group.title);
-    }
-    if (groupIDs != m_groupEntries || groupTitles != m_groupTitles) {
-        m_groupEntries = groupIDs;
-        m_groupTitles = groupTitles;
-        const QSignalBlocker blocker(m_groupPicker);
-        m_groupPicker->clear();
-        m_groupPicker->addItems(groupTitles);
-    }
-    {
-        const QSignalBlocker blocker(m_groupPicker);
-        m_groupPicker->setCurrentIndex(int(m_groupEntries.indexOf(area.groupID)));
-    }
 }

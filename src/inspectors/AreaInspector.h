@@ -1,7 +1,7 @@
 #pragma once
 
-#include "inspectors/AreaSession.h"
 #include "inspectors/InspectorEditor.h"
+#include "inspectors/sessions/AreaSession.h"
 
 class InspectorTitleView;
 class QButtonGroup;
@@ -31,21 +31,12 @@ public:
 
 protected:
     void refresh(EditorSession::ChangeOrigin origin) override;
-    void refreshStoreDependent() override;
 
 private:
-    void fillPickers();
-
     AreaSession *m_session;
     InspectorTitleView *m_title;
     QButtonGroup *m_typePicker;
     QComboBox *m_resortPicker;
     QComboBox *m_locationPicker;
     QComboBox *m_groupPicker;
-    // What each picker entry stands for (none for a section header).
-    QList<Resort> m_resortChoices;
-    QList<std::optional<Location>> m_locationEntries;
-    QStringList m_locationTitles;
-    QStringList m_groupEntries;
-    QStringList m_groupTitles;
 };

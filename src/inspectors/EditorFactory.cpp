@@ -1,12 +1,11 @@
 #include "inspectors/EditorFactory.h"
 
-#include "icons/VisualStyle.h"
-
 #include "inspectors/AreaInspector.h"
 #include "inspectors/IconCategoryInspector.h"
 #include "inspectors/LocationInspector.h"
 #include "inspectors/POIInspector.h"
 #include "inspectors/ResortInspector.h"
+#include "style/VisualStyle.h"
 
 #include <QMessageBox>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inspectors/EditorSession.h"
+#include "inspectors/sessions/EditorSession.h"
 #include "store/ItemKind.h"
 
 class InspectorEditor;

@@ -1,11 +1,11 @@
 #include "inspectors/IconCategoryInspector.h"
 
 #include "icons/IconPicker.h"
+#include "icons/IconSearch.h"
 #include "icons/IconView.h"
-#include "icons/Utilities.h"
-#include "icons/VisualStyle.h"
 #include "inspectors/EditorRows.h"
-#include "inspectors/IDTextField.h"
+#include "inspectors/controls/IDTextField.h"
+#include "style/VisualStyle.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -151,7 +151,7 @@ void IconCategoryInspector::setIcon(const QString &icon)
 
 void IconCategoryInspector::copyName() const
 {
-    Utilities::copyIconName(m_session->edited().icon);
+    IconSearch::copyIconName(m_session->edited().icon);
 }
 
 void IconCategoryInspector::clearIcon()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "icons/IconPicker.h"
-#include "inspectors/IconCategorySession.h"
 #include "inspectors/InspectorEditor.h"
+#include "inspectors/sessions/IconCategorySession.h"
 
 #include <QList>
 #include <QPointer>

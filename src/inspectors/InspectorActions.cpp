@@ -1,8 +1,8 @@
 #include "inspectors/InspectorActions.h"
 
-#include "icons/VisualStyle.h"
-#include "inspectors/EditorSession.h"
+#include "inspectors/sessions/EditorSession.h"
 #include "store/CommandManager.h"
+#include "style/VisualStyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

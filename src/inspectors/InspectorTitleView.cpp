@@ -2,11 +2,11 @@
 
 #include "icons/IconComboBox.h"
 #include "icons/IconPicker.h"
+#include "icons/IconSearch.h"
 #include "icons/IconView.h"
-#include "icons/Utilities.h"
-#include "inspectors/IDTextField.h"
 #include "inspectors/InspectorForm.h"
-#include "inspectors/TitleTextFieldGroup.h"
+#include "inspectors/controls/IDTextField.h"
+#include "inspectors/controls/TitleTextFieldGroup.h"
 #include "model/ImageAsset.h"
 #include "store/FirestoreManager.h"
 
@@ -108,7 +108,7 @@ void InspectorTitleView::setIconBackgroundColor(const QColor &color, bool overri
 
 void InspectorTitleView::copyName() const
 {
-    Utilities::copyIconName(m_icon);
+    IconSearch::copyIconName(m_icon);
 }
 
 void InspectorTitleView::clearIcon()

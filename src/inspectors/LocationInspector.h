@@ -1,7 +1,7 @@
 #pragma once
 
 #include "inspectors/InspectorEditor.h"
-#include "inspectors/LocationSession.h"
+#include "inspectors/sessions/LocationSession.h"
 
 class InspectorTitleView;
 class QComboBox;
@@ -23,13 +23,9 @@ public:
 
 protected:
     void refresh(EditorSession::ChangeOrigin origin) override;
-    void refreshStoreDependent() override;
 
 private:
-    void showResortChoice();
-
     LocationSession *m_session;
     InspectorTitleView *m_title;
     QComboBox *m_resortPicker;
-    QList<Resort> m_resortChoices;
 };

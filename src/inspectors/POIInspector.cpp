@@ -1,15 +1,14 @@
 #include "inspectors/POIInspector.h"
 
-#include "inspectors/CoordinatesInputField.h"
 #include "inspectors/EditorRows.h"
-#include "inspectors/POIPlaces.h"
 #include "inspectors/POIPlacesEditor.h"
-#include "inspectors/POIRules.h"
+#include "inspectors/sessions/CoordinatesText.h"
+#include "inspectors/sessions/POIPlaces.h"
+#include "inspectors/sessions/POIRules.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -24,29 +23,33 @@ POIInspector::POIInspector(const EditorEnvironment &environment, QWidget *parent
                                           {IconCategoryUsage::pois}, environment.context});
     form.addDivider();
 
-    const auto picker = [&form](const char *name) {
-        auto *box = new QComboBox(&form);
-        box->setObjectName(QString::fromLatin1(name));
-        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-        return box;
+    const auto categories = [] {
+        QList<EditorRows::ChoiceEntry<Category>> entries;
+        for (Category category : Category::allCases())
+            entries.append({category.title(), category});
+        return entries;
     };
+    m_categoryPicker = EditorRows::addChoiceRow(
+        *this, *m_session,
+        EditorRows::fieldChoice(*m_session, tr("Category"), QStringLiteral("categoryPicker"), &POI::category,
+                                categories));
 
-    m_categoryPicker = picker("categoryPicker");
-    for (Category category : Category::allCases())
-        m_categoryPicker->addItem(category.title());
-    form.addRow(tr("Category"), m_categoryPicker);
-    // Only a choice of the user writes: filling a box selects nothing by itself.
-    connect(m_categoryPicker, &QComboBox::activated, m_session, [this](int index) {
-        if (index >= 0 && size_t(index) < Category::allCases().size())
-            EditorRows::edit(*m_session, &POI::category, Category::allCases()[size_t(index)]);
-    });
-
-    m_typePicker = picker("typePicker");
-    m_typeLabel = form.addRow(tr("Type"), m_typePicker);
-    connect(m_typePicker, &QComboBox::activated, m_session, [this](int index) {
-        if (index >= 0 && index < m_typeChoices.size())
-            EditorRows::edit(*m_session, &POI::type, std::optional<CategoryType>(m_typeChoices.at(index)));
-    });
+    // The types the edited category allows; the row is hidden for a category without.
+    EditorRows::ChoiceRow<POI, CategoryType> types;
+    types.label = tr("Type");
+    types.objectName = QStringLiteral("typePicker");
+    types.entries = [this] {
+        QList<EditorRows::ChoiceEntry<CategoryType>> entries;
+        for (CategoryType type : POIRules::typeChoices(m_session->edited().category))
+            entries.append({type.title(), type});
+        return entries;
+    };
+    types.selected = [](const POI &poi) { return poi.type; };
+    types.pick = [this](const CategoryType &type) {
+        EditorRows::edit(*m_session, &POI::type, std::optional<CategoryType>(type));
+    };
+    types.hiddenWhenEmpty = true;
+    m_typePicker = EditorRows::addChoiceRow(*this, *m_session, std::move(types));
 
     auto *statusBox = new QWidget(&form);
     statusBox->setObjectName(QStringLiteral("statusPicker"));
@@ -67,13 +70,14 @@ POIInspector::POIInspector(const EditorEnvironment &environment, QWidget *parent
     m_openingField = EditorRows::addNumberRow(*this, *m_session, SortingType::opening, &POI::opening);
     form.addDivider();
 
-    m_resortPicker = picker("resortPicker");
-    form.addRow(tr("Resort"), m_resortPicker);
-    connect(m_resortPicker, &QComboBox::activated, m_session, [this](int index) {
-        // A resort whose first location has no area is refused: the picker springs back.
-        if (index < 0 || index >= m_resortChoices.size() || !m_session->changeResort(m_resortChoices.at(index)))
-            showResortChoice();
-    });
+    // A resort whose first location has no area is refused: the picker springs back.
+    EditorRows::ChoiceRow<POI, Resort> resorts;
+    resorts.label = tr("Resort");
+    resorts.objectName = QStringLiteral("resortPicker");
+    resorts.entries = [this] { return EditorRows::resortEntries(POIPlaces::resortChoices(m_session->store())); };
+    resorts.selected = [](const POI &poi) { return std::optional<Resort>(poi.resort); };
+    resorts.pick = [this](const Resort &resort) { m_session->changeResort(resort); };
+    m_resortPicker = EditorRows::addChoiceRow(*this, *m_session, std::move(resorts));
     form.addDivider();
 
     m_places = new POIPlacesEditor(
@@ -81,7 +85,7 @@ POIInspector::POIInspector(const EditorEnvironment &environment, QWidget *parent
         [this]() -> const POI & { return m_session->edited(); },
         [this](POI next) { m_session->setEdited(std::move(next)); });
     m_places->setEntryReporter([this](const QString &key, bool valid) {
-        m_session->setInvalidEntry(key, valid ? QString() : CoordinatesInputField::invalidEntryText());
+        m_session->setInvalidEntry(key, valid ? QString() : CoordinatesText::invalidEntryText());
     });
 
     // The tile's colour follows the window's columns as well as the record.
@@ -92,13 +96,9 @@ POIInspector::POIInspector(const EditorEnvironment &environment, QWidget *parent
 void POIInspector::refresh(EditorSession::ChangeOrigin origin)
 {
     InspectorEditor::refresh(origin);
-    const POI &poi = m_session->edited();
     showHeader();
-    m_categoryPicker->setCurrentIndex(int(poi.category));
-    showType();
-    if (QAbstractButton *button = m_statusPicker->button(int(poi.status)))
+    if (QAbstractButton *button = m_statusPicker->button(int(m_session->edited().status)))
         button->setChecked(true);
-    showResortChoice();
     m_places->show();
 }
 
@@ -111,40 +111,7 @@ void POIInspector::showHeader()
         VisualStyle::color(POIRules::iconColor(m_session->selection().content(), m_session->store(), poi)), true);
 }
 
-void POIInspector::showType()
-{
-    const POI &poi = m_session->edited();
-    const QList<CategoryType> choices = POIRules::typeChoices(poi.category);
-    if (choices != m_typeChoices) {
-        m_typeChoices = choices;
-        const QSignalBlocker blocker(m_typePicker);
-        m_typePicker->clear();
-        for (CategoryType type : choices)
-            m_typePicker->addItem(type.title());
-    }
-    const bool shown = !choices.isEmpty();
-    m_typeLabel->setVisible(shown);
-    m_typePicker->setVisible(shown);
-    const QSignalBlocker blocker(m_typePicker);
-    m_typePicker->setCurrentIndex(poi.type ? int(m_typeChoices.indexOf(*poi.type)) : -1);
-}
-
 void POIInspector::refreshStoreDependent()
 {
-    const QList<Resort> choices = POIPlaces::resortChoices(m_session->store());
-    if (choices != m_resortChoices) {
-        m_resortChoices = choices;
-        const QSignalBlocker blocker(m_resortPicker);
-        m_resortPicker->clear();
-        for (const Resort &resort : choices)
-            m_resortPicker->addItem(resort.title);
-    }
-    showResortChoice();
     m_places->storeChanged();
-}
-
-void POIInspector::showResortChoice()
-{
-    const QSignalBlocker blocker(m_resortPicker);
-    m_resortPicker->setCurrentIndex(int(m_resortChoices.indexOf(m_session->edited().resort)));
 }

@@ -1,17 +1,12 @@
 #pragma once
 
 #include "inspectors/InspectorEditor.h"
-#include "inspectors/POISession.h"
-
-#include <QList>
-
-#include <optional>
+#include "inspectors/sessions/POISession.h"
 
 class InspectorTitleView;
 class POIPlacesEditor;
 class QButtonGroup;
 class QComboBox;
-class QLabel;
 class SortingTextField;
 
 // The editor of one point of interest: the title header (its tile in the colour
@@ -42,18 +37,13 @@ protected:
 
 private:
     void showHeader();
-    void showType();
-    void showResortChoice();
 
     POISession *m_session;
     InspectorTitleView *m_title;
     QComboBox *m_categoryPicker;
-    QLabel *m_typeLabel;
     QComboBox *m_typePicker;
-    QList<CategoryType> m_typeChoices;
     QButtonGroup *m_statusPicker;
     SortingTextField *m_openingField;
     QComboBox *m_resortPicker;
-    QList<Resort> m_resortChoices;
     POIPlacesEditor *m_places;
 };

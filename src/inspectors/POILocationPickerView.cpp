@@ -1,7 +1,7 @@
 #include "inspectors/POILocationPickerView.h"
 
-#include "inspectors/CoordinatesInputField.h"
 #include "inspectors/InspectorForm.h"
+#include "inspectors/controls/CoordinatesInputField.h"
 
 #include <QComboBox>
 #include <QFrame>

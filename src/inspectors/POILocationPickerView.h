@@ -1,7 +1,7 @@
 #pragma once
 
-#include "inspectors/CoordinatesInputField.h"
-#include "inspectors/POIPlaces.h"
+#include "inspectors/controls/CoordinatesInputField.h"
+#include "inspectors/sessions/POIPlaces.h"
 #include "model/POILocation.h"
 
 #include <QList>

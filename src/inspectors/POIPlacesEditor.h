@@ -1,7 +1,7 @@
 #pragma once
 
 #include "inspectors/POILocationPickerView.h"
-#include "inspectors/POIPlaces.h"
+#include "inspectors/sessions/POIPlaces.h"
 #include "model/POI.h"
 
 #include <QHash>

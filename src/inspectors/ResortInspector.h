@@ -1,7 +1,7 @@
 #pragma once
 
 #include "inspectors/InspectorEditor.h"
-#include "inspectors/ResortSession.h"
+#include "inspectors/sessions/ResortSession.h"
 
 class InspectorTitleView;
 

@@ -1,10 +1,10 @@
 #include "navigation/ContentRow.h"
 
-#include "icons/CountBadge.h"
 #include "icons/IconTile.h"
-#include "icons/VisualStyle.h"
 #include "model/ImageAsset.h"
 #include "navigation/SelectionManager.h"
+#include "style/CountBadge.h"
+#include "style/VisualStyle.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>

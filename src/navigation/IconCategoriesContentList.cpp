@@ -2,10 +2,10 @@
 
 #include "icons/ContentUnavailableLabel.h"
 #include "icons/IconTile.h"
-#include "icons/VisualStyle.h"
 #include "navigation/CategoriesContentModel.h"
 #include "navigation/ContentListView.h"
 #include "store/FirestoreManager.h"
+#include "style/VisualStyle.h"
 
 #include <QLabel>
 #include <QPushButton>

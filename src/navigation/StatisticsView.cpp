@@ -1,9 +1,9 @@
 #include "navigation/StatisticsView.h"
 
-#include "icons/CountBadge.h"
-#include "icons/VisualStyle.h"
 #include "model/ImageAsset.h"
 #include "store/FirestoreManager.h"
+#include "style/CountBadge.h"
+#include "style/VisualStyle.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

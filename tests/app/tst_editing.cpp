@@ -1,5 +1,7 @@
 #include "AppHarness.h"
 
+#include "../platform/RawDocumentText.h"
+
 #include "app/MainWindow.h"
 #include "app/SceneIdentifiers.h"
 #include "icons/IconCategoryGrid.h"
@@ -9,31 +11,29 @@
 #include "inspectors/AreaInspector.h"
 #include "inspectors/CreationWindow.h"
 #include "inspectors/IconCategoryInspector.h"
-#include "inspectors/IconCategorySession.h"
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorActions.h"
 #include "inspectors/InspectorForm.h"
 #include "inspectors/InspectorTitleView.h"
 #include "inspectors/LocationInspector.h"
-#include "inspectors/TitleTextFieldGroup.h"
+#include "inspectors/controls/TitleTextFieldGroup.h"
+#include "inspectors/sessions/IconCategorySession.h"
 #include "model/Area.h"
 #include "model/Location.h"
 #include "model/RecordDocuments.h"
-#include "navigation/SelectionManager.h"
 #include "navigation/ContentListView.h"
+#include "navigation/SelectionManager.h"
 #include "platform/DocumentJson.h"
 #include "platform/SqliteDatabase.h"
-
-#include "../platform/RawDocumentText.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
 

@@ -4,10 +4,8 @@
 #include "AppHarness.h"
 
 #include "app/MainWindow.h"
-
 #include "icons/IconColorPicker.h"
 #include "icons/SearchField.h"
-#include "icons/VisualStyle.h"
 #include "inspectors/AreaInspector.h"
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorActions.h"
@@ -23,17 +21,18 @@
 #include "navigation/SelectionManager.h"
 #include "navigation/SidebarModel.h"
 #include "navigation/SidebarView.h"
+#include "style/VisualStyle.h"
 
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QHelpEvent>
 #include <QToolBar>
 #include <QToolTip>
 

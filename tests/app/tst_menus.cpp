@@ -9,7 +9,7 @@
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorTitleView.h"
 #include "inspectors/LocationInspector.h"
-#include "inspectors/TitleTextFieldGroup.h"
+#include "inspectors/controls/TitleTextFieldGroup.h"
 #include "model/Location.h"
 #include "navigation/SelectionManager.h"
 #include "navigation/SidebarView.h"

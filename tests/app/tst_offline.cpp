@@ -10,7 +10,7 @@
 #include "inspectors/InspectorActions.h"
 #include "inspectors/InspectorTitleView.h"
 #include "inspectors/ResortInspector.h"
-#include "inspectors/TitleTextFieldGroup.h"
+#include "inspectors/controls/TitleTextFieldGroup.h"
 #include "model/RecordDocuments.h"
 #include "navigation/SelectionManager.h"
 #include "platform/firestore/FirestoreDatabase.h"

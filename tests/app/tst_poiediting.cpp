@@ -1,17 +1,18 @@
 // Editing points of interest in a real main window on a real database file: the
 // user's edits reach the file through Ctrl+S and another client reads them back.
 
-#include "../inspectors/ComboBoxes.h"
 #include "AppHarness.h"
+
+#include "../inspectors/ComboBoxes.h"
 
 #include "icons/SearchField.h"
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorActions.h"
 #include "inspectors/InspectorTitleView.h"
-#include "inspectors/TitleTextFieldGroup.h"
 #include "inspectors/POIInspector.h"
 #include "inspectors/POILocationPickerView.h"
 #include "inspectors/POIPlacesEditor.h"
+#include "inspectors/controls/TitleTextFieldGroup.h"
 #include "model/Area.h"
 #include "model/Location.h"
 #include "model/POI.h"

@@ -3,11 +3,11 @@
 #include "icons/IconArtwork.h"
 #include "icons/IconTile.h"
 #include "icons/IconView.h"
-#include "icons/VisualStyle.h"
 #include "model/Category.h"
 #include "model/CategoryType.h"
 #include "model/IconCategory.h"
 #include "model/ImageAsset.h"
+#include "style/VisualStyle.h"
 
 #include <QFile>
 #include <QPainter>

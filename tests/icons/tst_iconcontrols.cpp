@@ -1,11 +1,11 @@
 #include "tst_iconcontrols.h"
 
 #include "icons/ContentUnavailableLabel.h"
-#include "icons/CountBadge.h"
 #include "icons/IconColorPicker.h"
 #include "icons/IconComboBox.h"
 #include "icons/SearchField.h"
-#include "icons/VisualStyle.h"
+#include "style/CountBadge.h"
+#include "style/VisualStyle.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "icons/IconGridView.h"
 #include "icons/IconPicker.h"
+#include "icons/IconSearch.h"
 #include "icons/SearchField.h"
-#include "icons/Utilities.h"
 #include "model/ImageAsset.h"
 #include "platform/InMemoryDatabase.h"
 #include "store/FirestoreManager.h"
@@ -104,16 +104,16 @@ void TestIconPicker::filterIcons()
     QFETCH(QStringList, icons);
     QFETCH(QString, searchText);
     QFETCH(QStringList, expected);
-    QCOMPARE(Utilities::filterIcons(icons, searchText), expected);
+    QCOMPARE(IconSearch::filterIcons(icons, searchText), expected);
 }
 
 void TestIconPicker::copyIconName()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("before"));
-    Utilities::copyIconName(QStringLiteral("Icon/Park"));
+    IconSearch::copyIconName(QStringLiteral("Icon/Park"));
     QCOMPARE(clipboard->text(), QStringLiteral("Park"));
-    Utilities::copyIconName(QStringLiteral("Icon/Spider-Man"));
+    IconSearch::copyIconName(QStringLiteral("Icon/Spider-Man"));
     QCOMPARE(clipboard->text(), QStringLiteral("Spider-Man"));
 }
 

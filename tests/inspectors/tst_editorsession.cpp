@@ -1,8 +1,8 @@
 #include "EditingFixture.h"
 
-#include "inspectors/AreaSession.h"
-#include "inspectors/LocationSession.h"
-#include "inspectors/ResortSession.h"
+#include "inspectors/sessions/AreaSession.h"
+#include "inspectors/sessions/LocationSession.h"
+#include "inspectors/sessions/ResortSession.h"
 #include "model/RecordDocuments.h"
 
 #include <QSignalSpy>

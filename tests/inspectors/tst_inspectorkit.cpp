@@ -1,19 +1,20 @@
+#include "ComboBoxes.h"
 #include "EditingFixture.h"
 
 #include "inspectors/AreaInspector.h"
-#include "inspectors/CoordinatesInputField.h"
 #include "inspectors/CreationWindow.h"
 #include "inspectors/EditorFactory.h"
-#include "inspectors/POIInspector.h"
-#include "inspectors/IDTextField.h"
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorActions.h"
 #include "inspectors/InspectorForm.h"
 #include "inspectors/InspectorTitleView.h"
 #include "inspectors/LocationInspector.h"
+#include "inspectors/POIInspector.h"
 #include "inspectors/ResortInspector.h"
-#include "inspectors/SortingTextField.h"
-#include "inspectors/TitleTextFieldGroup.h"
+#include "inspectors/controls/CoordinatesInputField.h"
+#include "inspectors/controls/IDTextField.h"
+#include "inspectors/controls/SortingTextField.h"
+#include "inspectors/controls/TitleTextFieldGroup.h"
 #include "model/RecordDocuments.h"
 #include "model/SidebarItem.h"
 #include "store/CommandManager.h"
@@ -29,10 +30,11 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QRegularExpression>
-#include <QSignalSpy>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -151,7 +153,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QFETCH(bool, present);
-        const std::optional<CoordinatesInputField::Coordinates> parsed = CoordinatesInputField::parse(text);
+        const std::optional<CoordinatesText::Coordinates> parsed = CoordinatesText::parse(text);
         QCOMPARE(parsed.has_value(), valid);
         if (!parsed)
             return;
@@ -165,9 +167,9 @@ private Q_SLOTS:
 
     void coordinatesShown()
     {
-        QCOMPARE(CoordinatesInputField::coordinatesText(48.85837, 2.294481), QStringLiteral("48.858370, 2.294481"));
-        QCOMPARE(CoordinatesInputField::coordinatesText(0.0, -0.5), QStringLiteral("0.000000, -0.500000"));
-        QCOMPARE(CoordinatesInputField::coordinatesText(48.1, std::nullopt), QString());
+        QCOMPARE(CoordinatesText::format(48.85837, 2.294481), QStringLiteral("48.858370, 2.294481"));
+        QCOMPARE(CoordinatesText::format(0.0, -0.5), QStringLiteral("0.000000, -0.500000"));
+        QCOMPARE(CoordinatesText::format(48.1, std::nullopt), QString());
     }
 
     // Typing into the coordinates row stores both or neither and never rewrites
@@ -252,7 +254,7 @@ private Q_SLOTS:
             QPushButton *button = context == EditingContext::updating ? editor.actions()->saveButton()
                                                                       : editor.actions()->createButton();
             QCOMPARE(button->isEnabled(), valid);
-            QCOMPARE(button->toolTip(), valid ? QString() : CoordinatesInputField::invalidEntryText());
+            QCOMPARE(button->toolTip(), valid ? QString() : CoordinatesText::invalidEntryText());
             QVERIFY(field->palette().color(QPalette::Base) != editor.palette().color(QPalette::Base) || valid);
             // Leaving the field: what the record holds, and Save as the rest of the edit allows.
             editor.titleView()->titleFields()->titleField()->setFocus();
@@ -692,6 +694,35 @@ private Q_SLOTS:
         QCOMPARE(editor.areaSession().edited().location->id, QStringLiteral("P3"));
         QCOMPARE(editor.locationPicker()->currentText(), QStringLiteral("Location P3"));
         QCOMPARE(editor.groupPicker()->currentText(), QStringLiteral("None"));
+    }
+
+    // A choice row lists the session's entries under headers that cannot be picked,
+    // and after a pick the session refuses it shows the record's value again.
+    void choiceRowFollowsTheRecord()
+    {
+        EditingFixture f;
+        AreaInspector editor(environment(f));
+        editor.showRecord(QStringLiteral("A1"));
+        editor.show();
+        QComboBox *locations = editor.locationPicker();
+        QCOMPARE(entries(locations), (QStringList{"Parks", "Location P1", "Districts", "Hotels", "Location H1"}));
+        auto *model = qobject_cast<QStandardItemModel *>(locations->model());
+        QVERIFY(model);
+        for (int row : {0, 2, 3})
+            QVERIFY2(!(model->item(row)->flags() & Qt::ItemIsEnabled), qPrintable(locations->itemText(row)));
+        QVERIFY(model->item(1)->flags() & Qt::ItemIsEnabled);
+        QCOMPARE(locations->currentText(), QStringLiteral("Location P1"));
+
+        // R2 has no park: the area stays in R1 and the row says so.
+        pick(editor.resortPicker(), QStringLiteral("Resort R2"));
+        QCOMPARE(editor.areaSession().edited().resort, f.r1);
+        QVERIFY(!editor.session().isModified());
+        QCOMPARE(editor.resortPicker()->currentText(), QStringLiteral("Resort R1"));
+
+        pick(locations, QStringLiteral("Location H1"));
+        QCOMPARE(editor.areaSession().edited().location->id, QStringLiteral("H1"));
+        QCOMPARE(editor.groupPicker()->currentText(), QStringLiteral("None"));
+        QCOMPARE(entries(editor.groupPicker()), QStringList{"None"});
     }
 
     // A group that still has members offers no other type, and says why.

@@ -4,7 +4,6 @@
 #include "ComboBoxes.h"
 #include "POIFixture.h"
 
-#include "inspectors/CoordinatesInputField.h"
 #include "inspectors/CreationWindow.h"
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorActions.h"
@@ -12,8 +11,9 @@
 #include "inspectors/POIInspector.h"
 #include "inspectors/POILocationPickerView.h"
 #include "inspectors/POIPlacesEditor.h"
-#include "inspectors/SortingTextField.h"
-#include "inspectors/TitleTextFieldGroup.h"
+#include "inspectors/controls/CoordinatesInputField.h"
+#include "inspectors/controls/SortingTextField.h"
+#include "inspectors/controls/TitleTextFieldGroup.h"
 #include "navigation/SelectionManager.h"
 #include "store/CommandManager.h"
 
@@ -209,7 +209,7 @@ void TestPOIInspector::invalidPlaceCoordinates()
     QTest::keyClicks(field, QStringLiteral("48.1"));
     QVERIFY(!field->isEntryValid());
     QVERIFY(!save->isEnabled());
-    QCOMPARE(save->toolTip(), CoordinatesInputField::invalidEntryText());
+    QCOMPARE(save->toolTip(), CoordinatesText::invalidEntryText());
     QVERIFY(!editor.poiSession().edited().locations.at(1).latitude);
     title->setFocus();
     QTRY_COMPARE(field->text(), QString());

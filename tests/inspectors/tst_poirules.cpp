@@ -3,9 +3,9 @@
 
 #include "POIFixture.h"
 
-#include "inspectors/POIPlaces.h"
-#include "inspectors/POIRules.h"
-#include "inspectors/POITemplate.h"
+#include "inspectors/sessions/POIPlaces.h"
+#include "inspectors/sessions/POIRules.h"
+#include "inspectors/sessions/POITemplate.h"
 #include "model/SidebarItem.h"
 #include "navigation/SelectionManager.h"
 

@@ -4,7 +4,7 @@
 
 #include "POIFixture.h"
 
-#include "inspectors/POISession.h"
+#include "inspectors/sessions/POISession.h"
 #include "model/RecordDocuments.h"
 #include "navigation/SelectionManager.h"
 

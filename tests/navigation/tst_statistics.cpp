@@ -1,9 +1,9 @@
 #include "NavigationFixture.h"
 
-#include "icons/CountBadge.h"
 #include "navigation/StatisticsView.h"
 #include "platform/InMemoryDatabase.h"
 #include "store/FirestoreManager.h"
+#include "style/CountBadge.h"
 
 #include <QLabel>
 #include <QTest>

@@ -4,12 +4,12 @@
 // Every catalog icon on its tile (rows cycle through the record colours), then the
 // colour pickers, count badges, tinted interface marks and the empty states.
 #include "icons/ContentUnavailableLabel.h"
-#include "icons/CountBadge.h"
 #include "icons/IconColorPicker.h"
 #include "icons/IconTile.h"
-#include "icons/VisualStyle.h"
 #include "model/ImageAsset.h"
 #include "model/Theme.h"
+#include "style/CountBadge.h"
+#include "style/VisualStyle.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "inspectors/POIPlaces.h"
+#include "inspectors/sessions/POIPlaces.h"
 
-#include "inspectors/CoordinatesInputField.h"
+#include "inspectors/sessions/CoordinatesText.h"
 #include "store/FirestoreManager.h"
 
 #include <QHash>
@@ -56,7 +56,7 @@ namespace POIPlaces {
 
 QString coordinatesText(const POILocation &place)
 {
-    return CoordinatesInputField::coordinatesText(place.latitude, place.longitude);
+    return CoordinatesText::format(place.latitude, place.longitude);
 }
 
 bool changeLocation(POI &poi, qsizetype index, const Location &location, const FirestoreManager &store)
@@ -95,7 +95,7 @@ bool setCoordinates(POI &poi, qsizetype index, QStringView text)
     if (!validIndex(poi, index))
         return false;
     POILocation place = poi.locations.at(index);
-    const std::optional<CoordinatesInputField::Coordinates> pair = CoordinatesInputField::parse(text.toString());
+    const std::optional<CoordinatesText::Coordinates> pair = CoordinatesText::parse(text.toString());
     if (!pair || (place.latitude == pair->latitude && place.longitude == pair->longitude))
         return false;
     place.latitude = pair->latitude;

@@ -1,4 +1,4 @@
-#include "inspectors/ResortSession.h"
+#include "inspectors/sessions/ResortSession.h"
 
 ResortSession::ResortSession(FirestoreManager &store, SelectionManager &selection, EditingContext context,
                              QObject *parent)

@@ -1,8 +1,8 @@
-#include "inspectors/POISession.h"
+#include "inspectors/sessions/POISession.h"
 
-#include "inspectors/POIPlaces.h"
-#include "inspectors/POIRules.h"
-#include "inspectors/POITemplate.h"
+#include "inspectors/sessions/POIPlaces.h"
+#include "inspectors/sessions/POIRules.h"
+#include "inspectors/sessions/POITemplate.h"
 
 POISession::POISession(FirestoreManager &store, SelectionManager &selection, EditingContext context, QObject *parent)
     : RecordSession(store, selection, context, POI::placeholder(), parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inspectors/RecordSession.h"
+#include "inspectors/sessions/RecordSession.h"
 #include "model/POI.h"
 
 // The point-of-interest editor's kind.

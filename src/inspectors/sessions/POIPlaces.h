@@ -32,7 +32,7 @@ bool changeArea(POI &poi, qsizetype index, const Area &area);
 
 // The place at `index` keeps its id, location and area and takes the coordinates
 // of `text`: two numbers separated by ", ", or none for an empty text. Anything else
-// is no coordinates at all and changes nothing (see CoordinatesInputField::parse).
+// is no coordinates at all and changes nothing (see CoordinatesText::parse).
 bool setCoordinates(POI &poi, qsizetype index, QStringView text);
 
 // Removes the place at `index`.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inspectors/RecordSession.h"
+#include "inspectors/sessions/RecordSession.h"
 #include "model/IconCategory.h"
 
 // The icon-category editor's kind. The title is stored exactly as typed (no

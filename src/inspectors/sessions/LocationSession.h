@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inspectors/RecordSession.h"
+#include "inspectors/sessions/RecordSession.h"
 #include "model/Location.h"
 
 // The location editor's kind. A new location takes the resort of the creation

@@ -1,4 +1,4 @@
-#include "inspectors/AreaSession.h"
+#include "inspectors/sessions/AreaSession.h"
 
 AreaSession::AreaSession(FirestoreManager &store, SelectionManager &selection, EditingContext context,
                          QObject *parent)

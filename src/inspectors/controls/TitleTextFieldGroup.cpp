@@ -1,4 +1,4 @@
-#include "inspectors/TitleTextFieldGroup.h"
+#include "inspectors/controls/TitleTextFieldGroup.h"
 
 #include "model/TypographyFixer.h"
 

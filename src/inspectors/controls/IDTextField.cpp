@@ -1,4 +1,4 @@
-#include "inspectors/IDTextField.h"
+#include "inspectors/controls/IDTextField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

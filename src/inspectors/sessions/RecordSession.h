@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inspectors/EditorSession.h"
+#include "inspectors/sessions/EditorSession.h"
 #include "navigation/SelectionManager.h"
 #include "store/FirestoreManager.h"
 #include "store/Identifiers.h"

@@ -1,13 +1,13 @@
-#include "icons/VisualStyle.h"
+#include "style/VisualStyle.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
-#include <QSpacerItem>
 #include <QPalette>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QWidget>
 
 namespace VisualStyle {

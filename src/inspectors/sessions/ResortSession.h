@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inspectors/RecordSession.h"
+#include "inspectors/sessions/RecordSession.h"
 #include "model/Resort.h"
 
 // The resort editor's kind: it follows the store's record of the sidebar resort

@@ -1,4 +1,4 @@
-#include "inspectors/IconCategorySession.h"
+#include "inspectors/sessions/IconCategorySession.h"
 
 IconCategorySession::IconCategorySession(FirestoreManager &store, SelectionManager &selection,
                                          EditingContext context, QObject *parent)

@@ -1,4 +1,4 @@
-#include "inspectors/EditorSession.h"
+#include "inspectors/sessions/EditorSession.h"
 
 #include "model/Resort.h"
 #include "navigation/SelectionManager.h"

@@ -1,4 +1,4 @@
-#include "inspectors/SortingTextField.h"
+#include "inspectors/controls/SortingTextField.h"
 
 #include <QCoreApplication>
 #include <QLocale>

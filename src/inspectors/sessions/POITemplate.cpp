@@ -1,4 +1,4 @@
-#include "inspectors/POITemplate.h"
+#include "inspectors/sessions/POITemplate.h"
 
 #include "navigation/SelectionManager.h"
 #include "store/FirestoreManager.h"

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "inspectors/sessions/CoordinatesText.h"
+
 #include <QLineEdit>
 
 #include <optional>
 
-// A record's position as one line of text, "48.858370, 2.294481", so that a pair
-// copied from a map can be pasted in one go. Every keystroke reads the text: two
+// A record's position as one line of text (CoordinatesText), so that a pair copied
+// from a map can be pasted in one go. Every keystroke reads the text: two
 // finite numbers separated by ", " store both coordinates, an empty field stores
 // none. Any other text is an invalid entry: the field is marked and says why in its
 // tooltip, nothing is written, and entryValidityChanged tells the editor, which
@@ -16,13 +18,6 @@ class CoordinatesInputField : public QLineEdit
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CoordinatesInputField)
 public:
-    struct Coordinates
-    {
-        std::optional<double> latitude;
-        std::optional<double> longitude;
-        bool operator==(const Coordinates &) const = default;
-    };
-
     explicit CoordinatesInputField(QWidget *parent = nullptr);
 
     // Shows a record's coordinates (no coordinatesEdited); an invalid entry is gone.
@@ -32,16 +27,6 @@ public:
     void followCoordinates(std::optional<double> latitude, std::optional<double> longitude);
     bool isEntryValid() const { return m_entryValid; }
 
-    // "%.6f, %.6f" whatever the locale; empty unless both are present.
-    static QString coordinatesText(std::optional<double> latitude, std::optional<double> longitude);
-    // What the text holds: both coordinates of exactly two pieces between ", " (empty
-    // pieces dropped), each a finite number in the en_US form ("1,234.5" reads as
-    // 1234.5); neither for an empty text; nullopt for anything else, such as half a
-    // pair, "nan", "inf" or a number beyond the range of a double.
-    static std::optional<Coordinates> parse(const QString &text);
-    // Why an invalid entry is not taken.
-    static QString invalidEntryText();
-
 Q_SIGNALS:
     void coordinatesEdited(std::optional<double> latitude, std::optional<double> longitude);
     void entryValidityChanged(bool valid);
@@ -50,6 +35,6 @@ private:
     void setEntryValid(bool valid);
 
     // The coordinates of the record, as shown or as last written by typing.
-    Coordinates m_record;
+    CoordinatesText::Coordinates m_record;
     bool m_entryValid = true;
 };

@@ -1,4 +1,4 @@
-#include "inspectors/POIRules.h"
+#include "inspectors/sessions/POIRules.h"
 
 #include "store/FirestoreManager.h"
 

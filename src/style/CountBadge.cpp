@@ -1,6 +1,6 @@
-#include "icons/CountBadge.h"
+#include "style/CountBadge.h"
 
-#include "icons/VisualStyle.h"
+#include "style/VisualStyle.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "icons/Utilities.h"
+#include "icons/IconSearch.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -6,7 +6,7 @@
 #include <QLocale>
 #include <QMimeData>
 
-namespace Utilities {
+namespace IconSearch {
 
 namespace {
 
@@ -87,4 +87,4 @@ void copyIconName(const QString &iconName)
     clipboard->setText(shortIconName(iconName));
 }
 
-} // namespace Utilities
+} // namespace IconSearch

@@ -1,4 +1,4 @@
-#include "inspectors/LocationSession.h"
+#include "inspectors/sessions/LocationSession.h"
 
 LocationSession::LocationSession(FirestoreManager &store, SelectionManager &selection, EditingContext context,
                                  QObject *parent)

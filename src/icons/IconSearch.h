@@ -5,7 +5,7 @@
 
 // The icon search rule and the "Copy Name" action, shared by the icon picker and
 // the icon-category grid.
-namespace Utilities {
+namespace IconSearch {
 
 // The search text as the icon search compares it: punctuation (every Unicode
 // punctuation category), spaces and tabs removed.
@@ -26,4 +26,4 @@ QString foldedShortIconName(const QString &iconName);
 // Clears the clipboard and puts the icon's short name on it as plain text.
 void copyIconName(const QString &iconName);
 
-} // namespace Utilities
+} // namespace IconSearch
