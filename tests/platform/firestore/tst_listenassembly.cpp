@@ -173,8 +173,9 @@ private Q_SLOTS:
         Run run = initialLoad();
         run.feed({Msg::written("a", 1, 1700000000), Msg::consistent("t2")});
         QCOMPARE(run.snapshots.size(), 2);
-        QCOMPARE(run.snapshots.last().documents.first().revision, DocumentRevision::updateTime(1700000000, 0));
-        QCOMPARE(run.snapshots.last().documents.at(1).revision, DocumentRevision::updateTime(0, 0));
+        QCOMPARE(run.current.documents.size(), 3);
+        QCOMPARE(run.current.documents.first().revision, DocumentRevision::updateTime(1700000000, 0));
+        QCOMPARE(run.current.documents.at(1).revision, DocumentRevision::updateTime(0, 0));
     }
 
     void emptyCollectionStillDeliversOnce()
