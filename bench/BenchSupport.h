@@ -4,6 +4,7 @@
 #include "store/NotificationCenter.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QEventLoop>
 #include <QObject>
 #include <QString>
@@ -140,3 +141,28 @@ private:
     qint64 m_firstPOIs = -1;
     int m_poiLoads = 0;
 };
+
+// The areas that hold points of interest, each with how many it holds, by identifier.
+inline QHash<QString, std::pair<Area, int>> poisPerArea(const QList<POI> &pois)
+{
+    QHash<QString, std::pair<Area, int>> counts;
+    for (const POI &poi : pois) {
+        for (const POILocation &place : poi.locations) {
+            auto &entry = counts[place.area->id];
+            entry.first = place.area.get();
+            ++entry.second;
+        }
+    }
+    return counts;
+}
+
+// The area holding the most points of interest, with their number (0 when none does).
+inline std::pair<Area, int> busiestArea(const QHash<QString, std::pair<Area, int>> &counts)
+{
+    std::pair<Area, int> busiest{};
+    for (const auto &entry : counts) {
+        if (entry.second > busiest.second)
+            busiest = entry;
+    }
+    return busiest;
+}

@@ -216,19 +216,7 @@ struct TwoWindows
 std::optional<TwoWindows> openTwoWindows(ZEFAApp &app)
 {
     FirestoreManager &store = app.store();
-    QHash<QString, std::pair<Area, int>> counts;
-    for (const POI &poi : store.pois()) {
-        for (const POILocation &place : poi.locations) {
-            auto &entry = counts[place.area->id];
-            entry.first = place.area.get();
-            ++entry.second;
-        }
-    }
-    std::pair<Area, int> busiest{};
-    for (const auto &entry : std::as_const(counts)) {
-        if (entry.second > busiest.second)
-            busiest = entry;
-    }
+    const std::pair<Area, int> busiest = busiestArea(poisPerArea(store.pois()));
     if (busiest.second == 0)
         return std::nullopt;
     while (app.windows(SceneIdentifier::mainWindow()).size() < 2)
@@ -288,25 +276,30 @@ std::pair<double, double> untilListed(const TwoWindows &windows, const QString &
     return {milliseconds, std::max(blocks.longestMilliseconds(), milliseconds > 10000 ? milliseconds : 0.0)};
 }
 
-// A point of interest of the listed area saved with a new title (the plain save of an
-// editor), until both windows list it under that title.
-void BM_AppSavePOI(benchmark::State &state)
+// Starts the application on the benchmark's number of points of interest with two main
+// windows listing one area, and runs `measure` on them with a point of interest of that area.
+template<typename Measure>
+void withTwoWindows(benchmark::State &state, const Measure &measure)
 {
-    const int pois = int(state.range(0));
-    launch(seededDatabase(pois), [&](ZEFAApp &app) {
+    launch(seededDatabase(int(state.range(0))), [&](ZEFAApp &app) {
         const std::optional<TwoWindows> windows = openTwoWindows(app);
         if (!windows) {
             state.SkipWithError("no two main windows listing an area");
             return;
         }
         FirestoreManager &store = app.store();
-        POI record;
-        for (const POI &poi : store.pois()) {
-            if (poi.hasArea(windows->area)) {
-                record = poi;
-                break;
-            }
-        }
+        // A copy: the store's array is replaced while the benchmark saves.
+        const POI listed = *std::find_if(store.pois().cbegin(), store.pois().cend(),
+                                         [&](const POI &poi) { return poi.hasArea(windows->area); });
+        measure(store, *windows, listed);
+    });
+}
+
+// A point of interest of the listed area saved with a new title (the plain save of an
+// editor), until both windows list it under that title.
+void BM_AppSavePOI(benchmark::State &state)
+{
+    withTwoWindows(state, [&](FirestoreManager &store, const TwoWindows &windows, const POI &record) {
         const QString title = record.title;
         double longest = 0;
         qsizetype i = 0;
@@ -314,7 +307,7 @@ void BM_AppSavePOI(benchmark::State &state)
             POI edited = *store.findPOI(record.id);
             edited.title = i++ % 2 == 0 ? title + QStringLiteral(" (edited)") : title;
             const auto [milliseconds, block] =
-                untilListed(*windows, record.id, edited.title, [&] { store.savePOI(edited); });
+                untilListed(windows, record.id, edited.title, [&] { store.savePOI(edited); });
             if (milliseconds > 10000)
                 state.SkipWithError("the save was not listed");
             state.SetIterationTime(milliseconds / 1e3);
@@ -327,28 +320,14 @@ void BM_AppSavePOI(benchmark::State &state)
 // A new point of interest created in the listed area, until both windows list it.
 void BM_AppCreatePOI(benchmark::State &state)
 {
-    const int pois = int(state.range(0));
-    launch(seededDatabase(pois), [&](ZEFAApp &app) {
-        const std::optional<TwoWindows> windows = openTwoWindows(app);
-        if (!windows) {
-            state.SkipWithError("no two main windows listing an area");
-            return;
-        }
-        FirestoreManager &store = app.store();
-        POI model;
-        for (const POI &poi : store.pois()) {
-            if (poi.hasArea(windows->area)) {
-                model = poi;
-                break;
-            }
-        }
+    withTwoWindows(state, [&](FirestoreManager &store, const TwoWindows &windows, const POI &model) {
         double longest = 0;
         for (auto _ : state) {
             POI created = model;
             created.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
             created.title = QStringLiteral("New ") + created.id;
             created.revision = {};
-            const auto [milliseconds, block] = untilListed(*windows, created.id, created.title, [&] {
+            const auto [milliseconds, block] = untilListed(windows, created.id, created.title, [&] {
                 store.create<POI>(created, [](const SaveOutcome<POI> &) {});
             });
             if (milliseconds > 10000)

@@ -5,6 +5,7 @@
 // field until the list has painted. Selecting an area in the resort columns until the
 // list has painted runs at 10,000, 100,000 and 1,000,000 points of interest.
 
+#include "../BenchSupport.h"
 #include "../PaintCounter.h"
 #include "../WidgetBenchMain.h"
 #include "SeedData.h"
@@ -407,19 +408,8 @@ void BM_SelectAreaColumns(benchmark::State &state)
 {
     const int pois = int(state.range(0));
     FirestoreManager &manager = store(pois);
-    QHash<QString, std::pair<Area, int>> counts;
-    for (const POI &poi : manager.pois()) {
-        for (const POILocation &place : poi.locations) {
-            auto &entry = counts[place.area->id];
-            entry.first = place.area.get();
-            ++entry.second;
-        }
-    }
-    std::pair<Area, int> busiest{};
-    for (const auto &entry : std::as_const(counts)) {
-        if (entry.second > busiest.second)
-            busiest = entry;
-    }
+    const QHash<QString, std::pair<Area, int>> counts = poisPerArea(manager.pois());
+    const std::pair<Area, int> busiest = busiestArea(counts);
     const Area &area = busiest.first;
     std::optional<Area> neighbour;
     for (const auto &entry : std::as_const(counts)) {
