@@ -12,16 +12,16 @@
 
 #include "icons/SearchField.h"
 #include "model/SidebarItem.h"
+#include "navigation/CategoriesColumnRows.h"
 #include "navigation/CategoriesContentList.h"
-#include "navigation/CategoriesContentModel.h"
 #include "navigation/ContentColumnView.h"
 #include "navigation/ContentListModel.h"
 #include "navigation/ContentListView.h"
 #include "navigation/POIFilterBar.h"
-#include "navigation/POIListModel.h"
+#include "navigation/POIListRules.h"
 #include "navigation/POIPlaceIndex.h"
+#include "navigation/ResortColumnRows.h"
 #include "navigation/ResortContentList.h"
-#include "navigation/ResortContentModel.h"
 #include "navigation/SelectionManager.h"
 #include "platform/InMemoryDatabase.h"
 #include "store/FirestoreManager.h"
@@ -60,7 +60,7 @@ FirestoreManager &store(int pois = poiCount)
 }
 
 // The arrays with the index of places the store's views share (built once per delivery).
-ResortContentModel::StoreArrays arrays()
+ResortColumnRows::StoreArrays arrays()
 {
     return {store().locations(), store().areas(), store().areaGroups(), store().pois(), POIPlaceIndex::of(store())};
 }
@@ -121,12 +121,12 @@ const QStringList &typedQueries(int pois = poiCount)
 void BM_KeystrokeCategoryPOIs(benchmark::State &state)
 {
     const QList<POI> pois = store().pois();
-    CategoriesContentModel::Slots slots;
+    CategoriesColumnRows::Slots slots;
     slots[0] = toItem(Category(Category::attraction));
     ContentListModel model;
     qsizetype i = 0;
     for (auto _ : state) {
-        model.setContents(CategoriesContentModel::poisColumn(pois, slots, typedQueries().at(i++ % 7),
+        model.setContents(CategoriesColumnRows::poisColumn(pois, slots, typedQueries().at(i++ % 7),
                                                              POISortType::type));
         benchmark::DoNotOptimize(model.rowCount());
     }
@@ -136,26 +136,26 @@ void BM_KeystrokeCategoryPOIs(benchmark::State &state)
 // A keystroke in the third resort column for the busiest area, grouped by category.
 void BM_KeystrokeAreaPOIs(benchmark::State &state)
 {
-    const ResortContentModel::StoreArrays store = arrays();
-    const ResortContentModel::Slots slots{toItem(busiestLocation()), toItem(busiestArea()), std::nullopt};
+    const ResortColumnRows::StoreArrays store = arrays();
+    const ResortColumnRows::Slots slots{toItem(busiestLocation()), toItem(busiestArea()), std::nullopt};
     ContentListModel model;
     qsizetype i = 0;
     for (auto _ : state) {
-        model.setContents(ResortContentModel::poiColumn(store, slots, typedQueries().at(i++ % 7),
+        model.setContents(ResortColumnRows::poiColumn(store, slots, typedQueries().at(i++ % 7),
                                                         POISortType::category));
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
 
 // The list model of the third column alone over the whole array, category context.
-void BM_POIListModelCategoryAtLocation(benchmark::State &state)
+void BM_POIListRulesCategoryAtLocation(benchmark::State &state)
 {
     const QList<POI> pois = store().pois();
-    const POIListModel::Parent parent = POIListModel::CategoryParent{busiestLocation(), Category::attraction};
+    const POIListRules::Parent parent = POIListRules::CategoryParent{busiestLocation(), Category::attraction};
     qsizetype i = 0;
     for (auto _ : state) {
-        const POIListModel::Result result =
-            POIListModel::evaluate(parent, pois, typedQueries().at(i++ % 7), POISortType::type);
+        const POIListRules::Result result =
+            POIListRules::evaluate(parent, pois, typedQueries().at(i++ % 7), POISortType::type);
         benchmark::DoNotOptimize(result.sections.size());
     }
 }
@@ -163,15 +163,15 @@ void BM_POIListModelCategoryAtLocation(benchmark::State &state)
 // Selecting a location fills the second column with its areas by group.
 void BM_SelectLocationAreas(benchmark::State &state)
 {
-    const ResortContentModel::StoreArrays store = arrays();
+    const ResortColumnRows::StoreArrays store = arrays();
     ContentListModel model;
-    const ResortContentModel::Slots slots[2] = {
+    const ResortColumnRows::Slots slots[2] = {
         {toItem(busiestLocation()), std::nullopt, std::nullopt},
         {toItem(store.locations.first()), std::nullopt, std::nullopt},
     };
     qsizetype i = 0;
     for (auto _ : state) {
-        model.setContents(ResortContentModel::locationContentColumn(store, slots[i++ % 2], AreaFilterType::areas));
+        model.setContents(ResortColumnRows::locationContentColumn(store, slots[i++ % 2], AreaFilterType::areas));
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
@@ -179,11 +179,11 @@ void BM_SelectLocationAreas(benchmark::State &state)
 // The same column switched to the categories with their counts.
 void BM_SelectLocationCategories(benchmark::State &state)
 {
-    const ResortContentModel::StoreArrays store = arrays();
+    const ResortColumnRows::StoreArrays store = arrays();
     ContentListModel model;
-    const ResortContentModel::Slots slots{toItem(busiestLocation()), std::nullopt, std::nullopt};
+    const ResortColumnRows::Slots slots{toItem(busiestLocation()), std::nullopt, std::nullopt};
     for (auto _ : state) {
-        model.setContents(ResortContentModel::locationContentColumn(store, slots, AreaFilterType::categories));
+        model.setContents(ResortColumnRows::locationContentColumn(store, slots, AreaFilterType::categories));
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
@@ -191,15 +191,15 @@ void BM_SelectLocationCategories(benchmark::State &state)
 // Selecting an area fills the third column.
 void BM_SelectArea(benchmark::State &state)
 {
-    const ResortContentModel::StoreArrays store = arrays();
+    const ResortColumnRows::StoreArrays store = arrays();
     ContentListModel model;
-    const ResortContentModel::Slots slots[2] = {
+    const ResortColumnRows::Slots slots[2] = {
         {toItem(busiestLocation()), toItem(busiestArea()), std::nullopt},
         {toItem(store.locations.first()), toItem(store.areas.first()), std::nullopt},
     };
     qsizetype i = 0;
     for (auto _ : state) {
-        model.setContents(ResortContentModel::poiColumn(store, slots[i++ % 2], {}, POISortType::category));
+        model.setContents(ResortColumnRows::poiColumn(store, slots[i++ % 2], {}, POISortType::category));
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
@@ -456,7 +456,7 @@ BENCHMARK(BM_CategoriesColumnsFollowStore)->ArgsProduct({{10000, 100000}, {0, 1}
 BENCHMARK(BM_ResortColumnsFollowStore)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeCategoryPOIs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeAreaPOIs)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_POIListModelCategoryAtLocation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_POIListRulesCategoryAtLocation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectLocationAreas)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectLocationCategories)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectArea)->Unit(benchmark::kMillisecond);

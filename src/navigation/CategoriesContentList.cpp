@@ -1,6 +1,6 @@
 #include "navigation/CategoriesContentList.h"
 
-#include "navigation/CategoriesContentModel.h"
+#include "navigation/CategoriesColumnRows.h"
 #include "navigation/ContentListView.h"
 #include "navigation/POIFilterBar.h"
 #include "navigation/ResortColumnState.h"
@@ -82,7 +82,7 @@ void CategoriesContentList::refresh(Update update)
     m_category = m_selection.content()[0];
     ContentListContents contents =
         m_depth == 1 ? m_poiColumn.contents(m_store.pois(), m_selection.content(), m_searchText, m_poiSortType)
-                     : CategoriesContentModel::column(m_store.pois(), m_depth, m_selection.content(), m_searchText,
+                     : CategoriesColumnRows::column(m_store.pois(), m_depth, m_selection.content(), m_searchText,
                                                       m_poiSortType);
     if (update == Update::Rows)
         m_list->contentModel()->updateContents(std::move(contents));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/POISortType.h"
-#include "navigation/CategoriesContentModel.h"
 #include "model/ItemRepresentable.h"
+#include "model/POISortType.h"
+#include "navigation/CategoriesColumnRows.h"
 
 #include <QWidget>
 
@@ -54,7 +54,7 @@ private:
     POISortType m_poiSortType = POISortType::type;
     QString m_primaryID;
     std::optional<ItemRepresentable> m_category; // slot 0 the rows were computed for
-    CategoriesContentModel::POIColumnCache m_poiColumn; // depth 1
+    CategoriesColumnRows::POIColumnCache m_poiColumn; // depth 1
     ContentListView *m_list = nullptr;
     POIFilterBar *m_poiFilterBar = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "icons/ContentUnavailableLabel.h"
 #include "icons/IconTile.h"
-#include "navigation/CategoriesContentModel.h"
+#include "navigation/CategoriesColumnRows.h"
 #include "navigation/ContentListView.h"
 #include "store/FirestoreManager.h"
 #include "style/VisualStyle.h"
@@ -44,7 +44,7 @@ void IconCategoriesContentList::setContentFocused(bool focused)
 
 void IconCategoriesContentList::refresh()
 {
-    m_list->setContents(CategoriesContentModel::iconCategoriesColumn(m_store.iconCategories()));
+    m_list->setContents(CategoriesColumnRows::iconCategoriesColumn(m_store.iconCategories()));
     m_stack->setCurrentWidget(m_store.iconCategories().isEmpty() ? static_cast<QWidget *>(m_emptyState)
                                                                  : m_list);
 }

@@ -174,11 +174,11 @@ void ResortContentList::refresh(Update update)
 {
     m_parents = {m_selection.content()[0], m_selection.content()[1]};
     // Only the columns that list points of interest need the index of their places.
-    const ResortContentModel::StoreArrays arrays{
+    const ResortColumnRows::StoreArrays arrays{
         m_store.locations(), m_store.areas(), m_store.areaGroups(), m_store.pois(),
         m_depth > 0 ? POIPlaceIndex::of(m_store) : nullptr, m_depth > 0 ? AreaIndex::of(m_store) : nullptr};
     ContentListContents contents =
-        ResortContentModel::column(arrays, m_resort, m_depth, m_selection.content(), m_state);
+        ResortColumnRows::column(arrays, m_resort, m_depth, m_selection.content(), m_state);
     if (m_emptyState) {
         m_emptyState->setDescription(contents.emptyStateDescription.value_or(QString()));
         m_emptyState->setVisible(contents.emptyStateDescription.has_value());

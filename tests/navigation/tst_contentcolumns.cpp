@@ -16,8 +16,8 @@
 #include "navigation/IconCategoriesContentList.h"
 #include "navigation/POIFilterBar.h"
 #include "navigation/POISortMenu.h"
+#include "navigation/ResortColumnRows.h"
 #include "navigation/ResortContentList.h"
-#include "navigation/ResortContentModel.h"
 #include "navigation/SelectionManager.h"
 #include "platform/InMemoryDatabase.h"
 #include "store/FirestoreManager.h"
@@ -471,9 +471,9 @@ void ContentColumnsTest::columnsFollowSingleRecords()
     // The rows are what a whole refresh shows, and the selection stays on its row.
     for (const auto &[column, selection] : {std::pair(pois, m_selection.get()), std::pair(otherPOIs, &otherSelection)}) {
         ContentListModel rebuilt;
-        const ResortContentModel::StoreArrays arrays{m_store->locations(), m_store->areas(), m_store->areaGroups(),
+        const ResortColumnRows::StoreArrays arrays{m_store->locations(), m_store->areas(), m_store->areaGroups(),
                                                      m_store->pois()};
-        rebuilt.setContents(ResortContentModel::column(arrays, m_resort, 2, selection->content(), column->state()));
+        rebuilt.setContents(ResortColumnRows::column(arrays, m_resort, 2, selection->content(), column->state()));
         compareRows(column->listView()->model(), &rebuilt);
     }
     QVERIFY(m_selection->content() == selected);

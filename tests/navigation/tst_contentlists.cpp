@@ -5,12 +5,12 @@
 #include "BrowseFixture.h"
 
 #include "navigation/AreaFilterType.h"
-#include "navigation/CategoriesContentModel.h"
-#include "navigation/POIListModel.h"
+#include "navigation/CategoriesColumnRows.h"
+#include "navigation/POIListRules.h"
 #include "navigation/POIPlaceIndex.h"
 #include "navigation/POISortMenuContext.h"
+#include "navigation/ResortColumnRows.h"
 #include "navigation/ResortColumnState.h"
-#include "navigation/ResortContentModel.h"
 #include "navigation/TitleSearch.h"
 
 #include "model/ItemRepresentable.h"
@@ -48,7 +48,7 @@ QStringList describe(const ContentListContents &contents)
     return lines;
 }
 
-QStringList describe(const POIListModel::Result &result, const QList<POI> &pois)
+QStringList describe(const POIListRules::Result &result, const QList<POI> &pois)
 {
     QStringList lines;
     const auto id = [&pois](qsizetype row) { return pois.at(row).id; };
@@ -57,7 +57,7 @@ QStringList describe(const POIListModel::Result &result, const QList<POI> &pois)
             lines.append(id(row));
         return lines;
     }
-    for (const POIListModel::Section &section : result.sections) {
+    for (const POIListRules::Section &section : result.sections) {
         lines.append(u"# " + section.header);
         for (const qsizetype row : section.rows)
             lines.append(id(row));
@@ -79,7 +79,7 @@ ContentListContents withOwnRows(const ContentListContents &contents)
     return result;
 }
 
-ResortContentModel::Slots slots(std::optional<ItemRepresentable> first,
+ResortColumnRows::Slots slots(std::optional<ItemRepresentable> first,
                                 std::optional<ItemRepresentable> second = std::nullopt,
                                 std::optional<ItemRepresentable> third = std::nullopt)
 {
@@ -165,7 +165,7 @@ void ContentListsTest::titleSearch()
                               title,
                               prefix.isEmpty() ? std::nullopt : std::optional(prefix),
                               suffix.isEmpty() ? std::nullopt : std::optional(suffix));
-    QCOMPARE(POIListModel::matches(record, query), matches);
+    QCOMPARE(POIListRules::matches(record, query), matches);
 }
 
 void ContentListsTest::membership()
@@ -202,32 +202,32 @@ void ContentListsTest::membership()
             result.append(withTwice.at(row).id);
         return result;
     };
-    QCOMPARE(ids(POIListModel::members(POIListModel::AreaParent{a}, withTwice)),
+    QCOMPARE(ids(POIListRules::members(POIListRules::AreaParent{a}, withTwice)),
              QStringList({u"twice in A"_qs, u"A and hotel"_qs}));
     // The stale area copy still names the park itself.
-    QCOMPARE(ids(POIListModel::members(POIListModel::CategoryParent{park, Category::attraction}, withTwice)),
+    QCOMPARE(ids(POIListRules::members(POIListRules::CategoryParent{park, Category::attraction}, withTwice)),
              QStringList({u"twice in A"_qs, u"in B"_qs, u"stale copy of A"_qs}));
-    QCOMPARE(ids(POIListModel::members(POIListModel::CategoryParent{hotel, Category::dining}, withTwice)),
+    QCOMPARE(ids(POIListRules::members(POIListRules::CategoryParent{hotel, Category::dining}, withTwice)),
              QStringList({u"A and hotel"_qs}));
-    QCOMPARE(ids(POIListModel::members(POIListModel::CategoryParent{park, Category::dining}, withTwice)),
+    QCOMPARE(ids(POIListRules::members(POIListRules::CategoryParent{park, Category::dining}, withTwice)),
              QStringList({u"A and hotel"_qs}));
-    QCOMPARE(ids(POIListModel::members(POIListModel::CategoryParent{hotel, Category::shop}, withTwice)),
+    QCOMPARE(ids(POIListRules::members(POIListRules::CategoryParent{hotel, Category::shop}, withTwice)),
              QStringList());
     // Once the store re-reads the stale point of interest, its copy matches.
-    QCOMPARE(ids(POIListModel::members(POIListModel::AreaParent{staleA}, withTwice)),
+    QCOMPARE(ids(POIListRules::members(POIListRules::AreaParent{staleA}, withTwice)),
              QStringList({u"stale copy of A"_qs}));
 
     // The index of places answers as the scan does.
     const POIPlaceIndex index(withTwice);
-    const QList<POIListModel::Parent> parents = {
-        POIListModel::AreaParent{a},   POIListModel::AreaParent{b},
-        POIListModel::AreaParent{h},   POIListModel::AreaParent{staleA},
-        POIListModel::CategoryParent{park, Category::attraction},
-        POIListModel::CategoryParent{hotel, Category::dining},
-        POIListModel::CategoryParent{park, Category::shop},
+    const QList<POIListRules::Parent> parents = {
+        POIListRules::AreaParent{a},   POIListRules::AreaParent{b},
+        POIListRules::AreaParent{h},   POIListRules::AreaParent{staleA},
+        POIListRules::CategoryParent{park, Category::attraction},
+        POIListRules::CategoryParent{hotel, Category::dining},
+        POIListRules::CategoryParent{park, Category::shop},
     };
-    for (const POIListModel::Parent &parent : parents)
-        QCOMPARE(POIListModel::members(parent, index), POIListModel::members(parent, withTwice));
+    for (const POIListRules::Parent &parent : parents)
+        QCOMPARE(POIListRules::members(parent, index), POIListRules::members(parent, withTwice));
     QVERIFY(index.hasPlaceIn(staleA));
     QVERIFY(!index.hasPlaceIn(area(u"Z"_qs, park)));
 }
@@ -360,10 +360,10 @@ void ContentListsTest::grouping()
         poi(u"wrongType"_qs, Category::dining, CategoryType::gentleRide, {a}),
         poi(u"snacks"_qs, Category::dining, CategoryType::snacksDrinks, {a}),
     };
-    const POIListModel::Parent parent = areaContext
-        ? POIListModel::Parent(POIListModel::AreaParent{a})
-        : POIListModel::Parent(POIListModel::CategoryParent{park, category});
-    const POIListModel::Result result = POIListModel::evaluate(parent, pois, query, sortType);
+    const POIListRules::Parent parent = areaContext
+        ? POIListRules::Parent(POIListRules::AreaParent{a})
+        : POIListRules::Parent(POIListRules::CategoryParent{park, category});
+    const POIListRules::Result result = POIListRules::evaluate(parent, pois, query, sortType);
     QCOMPARE(describe(result, pois), expected);
     QCOMPARE(result.shownRows().size(), qsizetype(expected.size()) - result.sections.size());
 }
@@ -379,17 +379,17 @@ void ContentListsTest::locationSections()
     const Location stale = location(u"Stale"_qs, changedCopy);
     const Location elsewhere = location(u"Elsewhere"_qs, resort(u"Other"_qs));
 
-    ResortContentModel::StoreArrays store;
+    ResortColumnRows::StoreArrays store;
     store.locations = {hotel, park2, stale, park1, elsewhere};
     store.areas = {area(u"A"_qs, park1)};
 
-    QCOMPARE(describe(ResortContentModel::locationsColumn(store, r)),
+    QCOMPARE(describe(ResortColumnRows::locationsColumn(store, r)),
              QStringList({"# Parks", "Park2", "Park1 >", "# Hotels", "Hotel1"}));
-    QCOMPARE(describe(ResortContentModel::locationsColumn(store, resort(u"Empty"_qs))), QStringList());
+    QCOMPARE(describe(ResortColumnRows::locationsColumn(store, resort(u"Empty"_qs))), QStringList());
 
     // Location rows carry the location's prefix and suffix and column index 0.
     store.locations[1].titlePrefix = u"Disney's"_qs;
-    const ContentListContents contents = ResortContentModel::locationsColumn(store, r);
+    const ContentListContents contents = ResortColumnRows::locationsColumn(store, r);
     QCOMPARE(contents.sections.first().rows.first().titlePrefix, std::optional(u"Disney's"_qs));
     QCOMPARE(contents.sections.first().rows.first().index, 0);
     QVERIFY(!contents.sections.first().iconBackgroundOverride);
@@ -405,7 +405,7 @@ void ContentListsTest::areaSections()
     const Area otherGroup = area(u"OtherGroup"_qs, other, AreaType::areaGroup);
     const Area plain = area(u"Plain"_qs, park);
 
-    ResortContentModel::StoreArrays store;
+    ResortColumnRows::StoreArrays store;
     store.areas = {
         land,
         area(u"Member"_qs, park, AreaType::area, u"Land"_qs),
@@ -429,8 +429,8 @@ void ContentListsTest::areaSections()
     store.locations = {park, other};
     store.pois = {poi(u"P"_qs, Category::shop, std::nullopt, {store.areas.at(1), plain})};
 
-    const ResortContentModel::Slots selected = slots(toItem(park));
-    QCOMPARE(describe(ResortContentModel::locationContentColumn(store, selected, AreaFilterType::areas)),
+    const ResortColumnRows::Slots selected = slots(toItem(park));
+    QCOMPARE(describe(ResortColumnRows::locationContentColumn(store, selected, AreaFilterType::areas)),
              QStringList({"# Land", "Member >", "HiddenMember hidden", "# EmptyGroup", u"# Caf\u00e9"_qs,
                           "CafeMember", "# Areas", "Plain >", "Loose", "UnknownGroup"}));
 
@@ -439,19 +439,19 @@ void ContentListsTest::areaSections()
                               u"InOtherGroup"_qs, u"OtherGroup"_qs};
     store.areas.removeIf([&kept](const Area &entry) { return !kept.contains(entry.id); });
     store.areaGroups.removeIf([&kept](const Area &entry) { return !kept.contains(entry.id); });
-    QCOMPARE(describe(ResortContentModel::locationContentColumn(store, selected, AreaFilterType::areas)),
+    QCOMPARE(describe(ResortColumnRows::locationContentColumn(store, selected, AreaFilterType::areas)),
              QStringList({"# Land", "Member >", "HiddenMember hidden", "# EmptyGroup"}));
 
     // Slot 0 empty, or naming no location: nothing at all.
-    QVERIFY(ResortContentModel::locationContentColumn(store, slots(std::nullopt), AreaFilterType::areas).sections.isEmpty());
-    QVERIFY(ResortContentModel::locationContentColumn(store, slots(toItem(land)), AreaFilterType::areas).sections.isEmpty());
+    QVERIFY(ResortColumnRows::locationContentColumn(store, slots(std::nullopt), AreaFilterType::areas).sections.isEmpty());
+    QVERIFY(ResortColumnRows::locationContentColumn(store, slots(toItem(land)), AreaFilterType::areas).sections.isEmpty());
 }
 
 void ContentListsTest::areaSectionHeaderSelection()
 {
     const Location park = location(u"Park"_qs, resort(u"R"_qs));
     const Area land = area(u"Land"_qs, park, AreaType::areaGroup);
-    ResortContentModel::StoreArrays store;
+    ResortColumnRows::StoreArrays store;
     store.locations = {park};
     store.areas = {land, area(u"Member"_qs, park, AreaType::area, u"Land"_qs)};
     store.areaGroups = {land};
@@ -459,18 +459,18 @@ void ContentListsTest::areaSectionHeaderSelection()
     // A group's header carries the group for its click and shows selected while
     // the column's own slot holds it.
     ContentListContents contents =
-        ResortContentModel::locationContentColumn(store, slots(toItem(park), toItem(land)), AreaFilterType::areas);
+        ResortColumnRows::locationContentColumn(store, slots(toItem(park), toItem(land)), AreaFilterType::areas);
     QVERIFY(contents.sections.first().header->selected);
     QCOMPARE(contents.sections.first().header->item, std::optional(toItem(land)));
     QCOMPARE(describe(contents), QStringList({"#* Land", "Member"}));
 
-    contents = ResortContentModel::locationContentColumn(store, slots(toItem(park), toItem(store.areas.at(1))),
+    contents = ResortColumnRows::locationContentColumn(store, slots(toItem(park), toItem(store.areas.at(1))),
                                                          AreaFilterType::areas);
     QVERIFY(!contents.sections.first().header->selected);
     // The group still has a member, so its own row would keep a chevron: the
     // group selected at depth 1 lists the points of interest placed in the group.
     const ContentListContents pois =
-        ResortContentModel::poiColumn(store, slots(toItem(park), toItem(land)), {}, POISortType::category);
+        ResortColumnRows::poiColumn(store, slots(toItem(park), toItem(land)), {}, POISortType::category);
     QCOMPARE(pois.emptyStateDescription, std::optional(u"There are no points of interest in this area."_qs));
 }
 
@@ -481,7 +481,7 @@ void ContentListsTest::locationCategories()
     const Location coloured = location(u"Coloured"_qs, r, LocationType::park, Theme::ItemColor::pink);
     const Area a = area(u"A"_qs, park);
     const Area c = area(u"C"_qs, coloured);
-    ResortContentModel::StoreArrays store;
+    ResortColumnRows::StoreArrays store;
     store.locations = {park, coloured};
     store.pois = {
         poi(u"ride"_qs, Category::attraction, CategoryType::gentleRide, {a}),
@@ -490,7 +490,7 @@ void ContentListsTest::locationCategories()
     };
 
     ContentListContents contents =
-        ResortContentModel::locationContentColumn(store, slots(toItem(park)), AreaFilterType::categories);
+        ResortColumnRows::locationContentColumn(store, slots(toItem(park)), AreaFilterType::categories);
     QCOMPARE(describe(contents),
              QStringList({"attraction (2) >", "transportation (0) >", "dining (0) >", "entertainment (0) >",
                           "shop (0) >", "animal (0) >", "activity (0) >"}));
@@ -498,7 +498,7 @@ void ContentListsTest::locationCategories()
     // The tiles take the location's colour, here inherited from its resort.
     QCOMPARE(contents.sections.first().iconBackgroundOverride, std::optional(Theme::ItemColor(Theme::ItemColor::teal).color()));
 
-    contents = ResortContentModel::locationContentColumn(store, slots(toItem(coloured)), AreaFilterType::categories);
+    contents = ResortColumnRows::locationContentColumn(store, slots(toItem(coloured)), AreaFilterType::categories);
     QCOMPARE(contents.sections.first().rows.at(0).count, 1);
     QCOMPARE(contents.sections.first().rows.at(4).count, 1);
     QCOMPARE(contents.sections.first().iconBackgroundOverride, std::optional(Theme::ItemColor(Theme::ItemColor::pink).color()));
@@ -549,7 +549,7 @@ void ContentListsTest::poiColumnEmptyStatesAndColours()
     const Area red = area(u"Red"_qs, park, AreaType::area, Area::noAreaGroupAssigned(), Theme::ItemColor::red);
     const Area plain = area(u"Plain"_qs, park);
     const Area empty = area(u"Empty"_qs, park);
-    ResortContentModel::StoreArrays store;
+    ResortColumnRows::StoreArrays store;
     store.locations = {park};
     store.areas = {red, plain, empty};
     store.pois = {poi(u"ride"_qs, Category::attraction, CategoryType::gentleRide, {red}),
@@ -557,7 +557,7 @@ void ContentListsTest::poiColumnEmptyStatesAndColours()
 
     ItemRepresentable second{slot1, slot1, {}, {}};
     const ContentListContents contents =
-        ResortContentModel::poiColumn(store, slots(toItem(park), second), query, sortType);
+        ResortColumnRows::poiColumn(store, slots(toItem(park), second), query, sortType);
     QCOMPARE(describe(contents), expected);
     QCOMPARE(contents.emptyStateDescription.value_or(QString()), emptyState);
     for (const ContentListSection &section : contents.sections) {
@@ -581,15 +581,15 @@ void ContentListsTest::categoriesColumns()
         poi(u"train"_qs, Category::transportation, std::nullopt, {}),
     };
 
-    QCOMPARE(describe(CategoriesContentModel::categoriesColumn(pois)),
+    QCOMPARE(describe(CategoriesColumnRows::categoriesColumn(pois)),
              QStringList({"attraction (3) >", "transportation (1) >", "dining (0) >", "entertainment (0) >",
                           "shop (0) >", "animal (0) >", "activity (0) >"}));
 
     const auto column = [&pois](const QString &slot0, const QString &query, POISortType sortType) {
-        CategoriesContentModel::Slots selected;
+        CategoriesColumnRows::Slots selected;
         if (!slot0.isEmpty())
             selected[0] = ItemRepresentable{slot0, slot0, {}, {}};
-        return describe(CategoriesContentModel::poisColumn(pois, selected, query, sortType));
+        return describe(CategoriesColumnRows::poisColumn(pois, selected, query, sortType));
     };
     QCOMPARE(column(u"attraction"_qs, {}, POISortType::type),
              QStringList({"# Gentle Ride", "gentle", "# Thrill Ride", "tough"}));
@@ -650,12 +650,12 @@ void ContentListsTest::preparedPOIColumn()
         titled(poi(u"tram"_qs, Category::transportation, std::nullopt, {}), u"Big Tram"_qs, u"Ride"_qs),
         titled(poi(u"coasters"_qs, Category::attraction, CategoryType::thrillRide, {land}), u"Coasters"_qs),
     };
-    CategoriesContentModel::Slots selected;
+    CategoriesColumnRows::Slots selected;
     selected[0] = toItem(Category(Category::attraction));
     POISortType sortType = POISortType::type;
     QString query;
     int renames = 0;
-    CategoriesContentModel::POIColumnCache column;
+    CategoriesColumnRows::POIColumnCache column;
     for (const QString &step : std::as_const(steps)) {
         if (step == u"@title")
             sortType = POISortType::title;
@@ -688,7 +688,7 @@ void ContentListsTest::preparedPOIColumn()
             selected[0] = toItem(*Category::fromString(step.mid(1)));
         else
             query = step;
-        const ContentListContents expected = CategoriesContentModel::poisColumn(pois, selected, query, sortType);
+        const ContentListContents expected = CategoriesColumnRows::poisColumn(pois, selected, query, sortType);
         const ContentListContents shown = withOwnRows(column.contents(pois, selected, query, sortType));
         QCOMPARE(describe(shown), describe(expected));
         QVERIFY2(shown == expected, qPrintable(step));
@@ -697,9 +697,9 @@ void ContentListsTest::preparedPOIColumn()
 
 void ContentListsTest::iconCategoriesColumn()
 {
-    QVERIFY(CategoriesContentModel::iconCategoriesColumn({}).sections.isEmpty());
+    QVERIFY(CategoriesColumnRows::iconCategoriesColumn({}).sections.isEmpty());
     const ContentListContents contents =
-        CategoriesContentModel::iconCategoriesColumn({iconCategory(u"Parks"_qs), iconCategory(u"Food"_qs, 1)});
+        CategoriesColumnRows::iconCategoriesColumn({iconCategory(u"Parks"_qs), iconCategory(u"Food"_qs, 1)});
     QCOMPARE(describe(contents), QStringList({"Parks >", "Food >"}));
     QCOMPARE(contents.sections.first().rows.first().item.icon, u"Icon/Icons"_qs);
 }

@@ -1,13 +1,13 @@
-#include "navigation/ResortContentModel.h"
+#include "navigation/ResortColumnRows.h"
 
-#include "navigation/POIListModel.h"
+#include "navigation/POIListRules.h"
 #include "navigation/SelectionManager.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
-namespace ResortContentModel {
+namespace ResortColumnRows {
 
 namespace {
 
@@ -198,12 +198,12 @@ ContentListContents poiColumn(const StoreArrays &store, const Slots &slots,
                               const QString &searchText, POISortType sortType)
 {
     ContentListContents contents;
-    std::optional<POIListModel::Parent> parent;
+    std::optional<POIListRules::Parent> parent;
     std::optional<AssetColor> override;
     const std::optional<QString> areaID = slotID(slots, 1);
     const std::shared_ptr<const AreaIndex> areas = areaID ? areaIndex(store) : nullptr;
     if (const Area *area = areas ? areas->find(*areaID) : nullptr) {
-        parent = POIListModel::AreaParent{*area};
+        parent = POIListRules::AreaParent{*area};
         override = area->color();
         contents.emptyStateDescription = QCoreApplication::translate(
             "ResortContentList", "There are no points of interest in this area.");
@@ -215,15 +215,15 @@ ContentListContents poiColumn(const StoreArrays &store, const Slots &slots,
             areaID ? Category::fromString(*areaID) : std::nullopt;
         if (!location || !category)
             return contents;
-        parent = POIListModel::CategoryParent{*location, *category};
+        parent = POIListRules::CategoryParent{*location, *category};
         if (sortType == POISortType::type)
             override = locationColor(*location);
         contents.emptyStateDescription = QCoreApplication::translate(
             "ResortContentList", "There are no points of interest in this category.");
     }
 
-    const POIListModel::Result result =
-        POIListModel::evaluate(*parent, *placeIndex(store), searchText, sortType);
+    const POIListRules::Result result =
+        POIListRules::evaluate(*parent, *placeIndex(store), searchText, sortType);
     if (!result.base.isEmpty())
         contents.emptyStateDescription.reset();
 
@@ -234,7 +234,7 @@ ContentListContents poiColumn(const StoreArrays &store, const Slots &slots,
         return row;
     };
     if (result.grouped) {
-        for (const POIListModel::Section &group : result.sections) {
+        for (const POIListRules::Section &group : result.sections) {
             ContentListSection section;
             section.header = ContentListHeader{group.header};
             section.iconBackgroundOverride = override;
@@ -267,4 +267,4 @@ ContentListContents column(const StoreArrays &store, const Resort &resort, int d
     }
 }
 
-} // namespace ResortContentModel
+} // namespace ResortColumnRows

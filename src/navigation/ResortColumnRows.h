@@ -4,8 +4,8 @@
 #include "model/Location.h"
 #include "model/POI.h"
 #include "model/Resort.h"
-#include "navigation/ContentListData.h"
 #include "navigation/AreaIndex.h"
+#include "navigation/ContentListData.h"
 #include "navigation/POIPlaceIndex.h"
 #include "navigation/ResortColumnState.h"
 
@@ -17,7 +17,7 @@
 
 // The rows of the three columns of a resort, computed from the store's arrays, the
 // window's three selection slots and the column's own state, without any widget.
-namespace ResortContentModel {
+namespace ResortColumnRows {
 
 // The store arrays a resort column reads (implicitly shared copies).
 struct StoreArrays
@@ -53,4 +53,4 @@ ContentListContents column(const StoreArrays &store, const Resort &resort, int d
 // else the interface colour.
 AssetColor locationColor(const Location &location);
 
-} // namespace ResortContentModel
+} // namespace ResortColumnRows

@@ -1,4 +1,4 @@
-#include "navigation/POIListModel.h"
+#include "navigation/POIListRules.h"
 
 #include "navigation/POIPlaceIndex.h"
 #include "navigation/TitleSearch.h"
@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace POIListModel {
+namespace POIListRules {
 
 namespace {
 
@@ -56,7 +56,7 @@ QList<qsizetype> Result::shownRows() const
 
 QString noCategoryTypeTitle()
 {
-    return QCoreApplication::translate("POIListModel", "No Category Type");
+    return QCoreApplication::translate("POIListRules", "No Category Type");
 }
 
 QList<qsizetype> members(const Parent &parent, const QList<POI> &pois)
@@ -171,4 +171,4 @@ Result evaluate(const Parent &parent, const POIPlaceIndex &index, const QString 
     return group(parent, index.pois(), members(parent, index), query, sortType);
 }
 
-} // namespace POIListModel
+} // namespace POIListRules

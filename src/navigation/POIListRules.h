@@ -22,7 +22,7 @@ inline constexpr std::size_t categoryCount =
 // The list of points of interest shown in a resort's third column and in the
 // Categories column: which points of interest belong to it, which of them match the
 // typed query, and how the matching ones are grouped into sections.
-namespace POIListModel {
+namespace POIListRules {
 
 // The points of interest of one area (an area group is accepted too).
 struct AreaParent
@@ -90,4 +90,4 @@ QList<Section> sectionsByCategory(const QList<POI> &pois, const QList<qsizetype>
 // The header text of the section of points of interest whose category has no types.
 QString noCategoryTypeTitle();
 
-} // namespace POIListModel
+} // namespace POIListRules

@@ -1,6 +1,6 @@
-#include "navigation/CategoriesContentModel.h"
+#include "navigation/CategoriesColumnRows.h"
 
-#include "navigation/POIListModel.h"
+#include "navigation/POIListRules.h"
 #include "navigation/TitleSearch.h"
 
 #include "model/ItemRepresentable.h"
@@ -8,7 +8,7 @@
 #include <numeric>
 #include <utility>
 
-namespace CategoriesContentModel {
+namespace CategoriesColumnRows {
 
 namespace {
 
@@ -97,8 +97,8 @@ ContentListContents poisColumn(const QList<POI> &pois, const Slots &slots,
     }
 
     if (sortType == POISortType::type) {
-        for (const POIListModel::Section &group :
-             POIListModel::sectionsByCategoryType(*category, pois, matching)) {
+        for (const POIListRules::Section &group :
+             POIListRules::sectionsByCategoryType(*category, pois, matching)) {
             ContentListSection section;
             section.header = ContentListHeader{group.header};
             section.rows.reserve(group.rows.size());
@@ -142,7 +142,7 @@ ContentListContents POIColumnCache::contents(const QList<POI> &pois, const Slots
                 continue;
             sectionOf[slot] = int(contents.sections.size());
             ContentListSection section;
-            section.header = ContentListHeader(slot == 0 ? POIListModel::noCategoryTypeTitle()
+            section.header = ContentListHeader(slot == 0 ? POIListRules::noCategoryTypeTitle()
                                                          : m_groupTitles.at(slot - 1));
             section.tableRows.reserve(sizes.at(slot));
             contents.sections.append(std::move(section));
@@ -280,4 +280,4 @@ ContentListContents iconCategoriesColumn(const QList<IconCategory> &iconCategori
     return contents;
 }
 
-} // namespace CategoriesContentModel
+} // namespace CategoriesColumnRows

@@ -12,7 +12,7 @@
 
 // The rows of the Categories columns and of the icon-category column, computed
 // from the store's arrays and the window's selection without any widget.
-namespace CategoriesContentModel {
+namespace CategoriesColumnRows {
 
 using Slots = std::array<std::optional<ItemRepresentable>, 3>;
 
@@ -69,4 +69,4 @@ private:
 // The list of icon categories: one row each, in store order, with a chevron.
 ContentListContents iconCategoriesColumn(const QList<IconCategory> &iconCategories);
 
-} // namespace CategoriesContentModel
+} // namespace CategoriesColumnRows
