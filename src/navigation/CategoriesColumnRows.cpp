@@ -116,15 +116,16 @@ ContentListContents poisColumn(const QList<POI> &pois, const Slots &slots,
     return contents;
 }
 
-ContentListContents POIColumnCache::contents(const QList<POI> &pois, const Slots &slots,
+ContentListContents POIColumnCache::contents(const QList<POI> &pois, quint64 generation, const Slots &slots,
                                              const QString &searchText, POISortType sortType)
 {
     const std::optional<Category> category = slots[0] ? Category::fromString((*slots[0]).id) : std::nullopt;
     if (!category)
         return {};
-    if (!m_prepared || pois.constData() != m_pois.constData() || pois.size() != m_pois.size()
-        || category != m_category)
+    if (!m_prepared || generation != m_generation || category != m_category) {
         prepare(pois, *category);
+        m_generation = generation;
+    }
 
     const QList<int> matches = search(searchText);
     ContentListContents contents;
@@ -165,10 +166,9 @@ void POIColumnCache::prepare(const QList<POI> &pois, Category category)
 {
     // What the last preparation built, taken over for records that show the same row.
     const bool reuse = m_prepared && m_category == category;
-    const QList<POI> oldPOIs = std::exchange(m_pois, pois);
     const QList<ContentListRow> oldRows = std::exchange(m_rows, {});
     const QList<Member> oldMembers = std::exchange(m_members, {});
-    const QList<qsizetype> oldPositions = std::exchange(m_positions, {});
+    const QList<POI> oldPOIs = std::exchange(m_memberPOIs, {});
     m_category = category;
     m_prepared = true;
     m_lastNormalized.clear();
@@ -184,7 +184,7 @@ void POIColumnCache::prepare(const QList<POI> &pois, Category category)
         count += poi.category == category ? 1 : 0;
     m_rows.reserve(count);
     m_members.reserve(count);
-    m_positions.reserve(count);
+    m_memberPOIs.reserve(count);
 
     // The store keeps its order, so a record's old member is found where the last one
     // was, give or take the records added or removed since.
@@ -199,7 +199,7 @@ void POIColumnCache::prepare(const QList<POI> &pois, Category category)
         for (qsizetype distance = 0; reuse && old < 0 && distance <= window; ++distance) {
             for (const qsizetype candidate : {index + offset + distance, index + offset - distance}) {
                 if (candidate >= 0 && candidate < oldMembers.size()
-                    && oldPOIs.at(oldPositions.at(candidate)).id == poi.id) {
+                    && oldPOIs.at(candidate).id == poi.id) {
                     old = candidate;
                     break;
                 }
@@ -207,14 +207,14 @@ void POIColumnCache::prepare(const QList<POI> &pois, Category category)
         }
         if (old >= 0)
             offset = old - index;
-        if (old >= 0 && showsSameRow(oldPOIs.at(oldPositions.at(old)), poi)) {
+        if (old >= 0 && showsSameRow(oldPOIs.at(old), poi)) {
             m_rows.append(oldRows.at(old));
             m_members.append(oldMembers.at(old));
         } else {
             m_rows.append(poiRow(poi));
             m_members.append(makeMember(poi, types));
         }
-        m_positions.append(position);
+        m_memberPOIs.append(poi);
     }
 }
 

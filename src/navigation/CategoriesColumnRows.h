@@ -32,11 +32,15 @@ ContentListContents column(const QList<POI> &pois, int depth, const Slots &slots
 // store array (a new array takes them over for the records it shows alike), and each
 // search picks rows from them, narrowing the last result when the query only grew.
 // contents() equals poisColumn() for the same arguments.
+//
+// `generation` names the array: the caller passes a new number whenever the array
+// changed (the store's poiGeneration()). The cache keeps its members' records, never
+// the array itself.
 class POIColumnCache
 {
 public:
-    ContentListContents contents(const QList<POI> &pois, const Slots &slots, const QString &searchText,
-                                 POISortType sortType);
+    ContentListContents contents(const QList<POI> &pois, quint64 generation, const Slots &slots,
+                                 const QString &searchText, POISortType sortType);
 
 private:
     struct Member
@@ -53,11 +57,11 @@ private:
     void prepare(const QList<POI> &pois, Category category);
     QList<int> search(const QString &searchText);
 
-    QList<POI> m_pois; // the array the members were built from, held so that it stays itself
+    quint64 m_generation = 0; // of the array the members were built from
     std::optional<Category> m_category;
     QList<ContentListRow> m_rows; // one per member, in store order
     QList<Member> m_members;
-    QList<qsizetype> m_positions; // per member: its position in m_pois
+    QList<POI> m_memberPOIs; // per member: the record it was built from
     QStringList m_groupTitles;
     bool m_prepared = false;
     // The last search: its normalised query (empty: it kept all or nothing) and the

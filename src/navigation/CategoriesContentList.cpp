@@ -81,7 +81,8 @@ void CategoriesContentList::refresh(Update update)
 {
     m_category = m_selection.content()[0];
     ContentListContents contents =
-        m_depth == 1 ? m_poiColumn.contents(m_store.pois(), m_selection.content(), m_searchText, m_poiSortType)
+        m_depth == 1 ? m_poiColumn.contents(m_store.pois(), m_store.poiGeneration(), m_selection.content(), m_searchText,
+                                           m_poiSortType)
                      : CategoriesColumnRows::column(m_store.pois(), m_depth, m_selection.content(), m_searchText,
                                                       m_poiSortType);
     if (update == Update::Rows)

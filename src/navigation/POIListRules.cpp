@@ -69,13 +69,13 @@ QList<qsizetype> members(const Parent &parent, const QList<POI> &pois)
     return result;
 }
 
-QList<qsizetype> members(const Parent &parent, const POIPlaceIndex &index)
+QList<qsizetype> members(const Parent &parent, const QList<POI> &pois, const POIPlaceIndex &index)
 {
     if (const auto *area = std::get_if<AreaParent>(&parent))
         return index.inArea(area->area);
     const auto &category = std::get<CategoryParent>(parent);
     QList<qsizetype> result = index.atLocation(category.location);
-    result.removeIf([&](qsizetype row) { return index.pois().at(row).category != category.category; });
+    result.removeIf([&](qsizetype row) { return pois.at(row).category != category.category; });
     return result;
 }
 
@@ -165,10 +165,10 @@ Result evaluate(const Parent &parent, const QList<POI> &pois, const QString &que
     return group(parent, pois, members(parent, pois), query, sortType);
 }
 
-Result evaluate(const Parent &parent, const POIPlaceIndex &index, const QString &query,
-                POISortType sortType)
+Result evaluate(const Parent &parent, const QList<POI> &pois, const POIPlaceIndex &index,
+                const QString &query, POISortType sortType)
 {
-    return group(parent, index.pois(), members(parent, index), query, sortType);
+    return group(parent, pois, members(parent, pois, index), query, sortType);
 }
 
 } // namespace POIListRules

@@ -61,8 +61,8 @@ struct Result
 // Positions of the members of the list in `pois`, in array order. A point of
 // interest with several places in the parent is listed once.
 QList<qsizetype> members(const Parent &parent, const QList<POI> &pois);
-// The same, read from the index of the array (index.pois()).
-QList<qsizetype> members(const Parent &parent, const POIPlaceIndex &index);
+// The same, read from `index`, the index of `pois`.
+QList<qsizetype> members(const Parent &parent, const QList<POI> &pois, const POIPlaceIndex &index);
 
 // Whether one point of interest matches the query (prefix, title and suffix each
 // tested on its own; an empty query matches everything).
@@ -76,8 +76,8 @@ Result group(const Parent &parent, const QList<POI> &pois, QList<qsizetype> base
 // members() followed by group().
 Result evaluate(const Parent &parent, const QList<POI> &pois, const QString &query,
                 POISortType sortType);
-Result evaluate(const Parent &parent, const POIPlaceIndex &index, const QString &query,
-                POISortType sortType);
+Result evaluate(const Parent &parent, const QList<POI> &pois, const POIPlaceIndex &index,
+                const QString &query, POISortType sortType);
 
 // Sections by category type for points of interest of `category` (the grouping of
 // the category lists): "No Category Type" first, then one section per allowed type.

@@ -22,25 +22,30 @@ public:
         // A delivery that names the records it changed moves the index along; any other
         // lets go of it until it is needed again.
         connect(&store, &FirestoreManager::poisChanged, this, [this] {
-            if (!m_index || m_index->isFor(m_store.pois()))
+            if (!m_index || m_generation == m_store.poiGeneration())
                 return;
-            if (m_store.lastPOIChange().whole)
+            if (m_store.lastPOIChange().whole || m_generation + 1 != m_store.poiGeneration()) {
                 m_index.reset();
-            else
-                m_index = std::make_shared<const POIPlaceIndex>(m_index->updated(m_store.pois(), m_store.lastPOIChange()));
+                return;
+            }
+            m_index = std::make_shared<const POIPlaceIndex>(m_index->updated(m_store.pois(), m_store.lastPOIChange()));
+            m_generation = m_store.poiGeneration();
         });
     }
 
     std::shared_ptr<const POIPlaceIndex> current()
     {
-        if (!m_index || !m_index->isFor(m_store.pois()))
+        if (!m_index || m_generation != m_store.poiGeneration()) {
             m_index = std::make_shared<const POIPlaceIndex>(m_store.pois());
+            m_generation = m_store.poiGeneration();
+        }
         return m_index;
     }
 
 private:
     FirestoreManager &m_store;
     std::shared_ptr<const POIPlaceIndex> m_index;
+    quint64 m_generation = 0; // the store's generation the index was built for
 };
 
 } // namespace
@@ -95,69 +100,67 @@ bool POIPlaceIndex::Groups<Record>::any(const Record &wanted) const
     return false;
 }
 
-POIPlaceIndex::POIPlaceIndex(QList<POI> pois)
-    : m_pois(std::move(pois))
+POIPlaceIndex::POIPlaceIndex(const QList<POI> &pois)
 {
-    for (qsizetype position = 0; position < m_pois.size(); ++position)
-        add(position, false);
+    m_entries.reserve(pois.size());
+    for (qsizetype position = 0; position < pois.size(); ++position) {
+        m_entries.append(entryOf(pois.at(position)));
+        add(pois.at(position), position, false);
+    }
 }
 
-void POIPlaceIndex::add(qsizetype position, bool sorted)
+POIPlaceIndex::Entry POIPlaceIndex::entryOf(const POI &poi)
 {
-    for (const POILocation &place : m_pois.at(position).locations) {
+    // The instances stay alive as long as the index holds them in its groups, so an
+    // address stands for one instance.
+    size_t places = qHash(poi.locations.size());
+    for (const POILocation &place : poi.locations)
+        places = qHashMulti(places, &place.area.get(), &place.location.get());
+    return Entry{poi.id, places};
+}
+
+void POIPlaceIndex::add(const POI &poi, qsizetype position, bool sorted)
+{
+    for (const POILocation &place : poi.locations) {
         m_areas.add(place.area, position, sorted);
         m_locations.add(place.location, position, sorted);
     }
 }
 
-namespace {
-
-// Whether two versions of a record stand at the same places, held by the same instances.
-bool samePlaces(const POI &a, const POI &b)
-{
-    if (a.locations.size() != b.locations.size())
-        return false;
-    for (qsizetype i = 0; i < a.locations.size(); ++i) {
-        if (!a.locations.at(i).area.isSharedWith(b.locations.at(i).area)
-            || !a.locations.at(i).location.isSharedWith(b.locations.at(i).location))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
-POIPlaceIndex POIPlaceIndex::updated(QList<POI> pois, const ArrayChange &change) const
+POIPlaceIndex POIPlaceIndex::updated(const QList<POI> &pois, const ArrayChange &change) const
 {
     // Changes of many records are cheaper read whole.
     const QStringList touched = change.changed + change.added + change.removed;
     if (change.whole || touched.size() > 64)
-        return POIPlaceIndex(std::move(pois));
-    const auto isTouched = [&touched](const POI &poi) { return touched.contains(poi.id); };
+        return POIPlaceIndex(pois);
+    const auto isTouched = [&touched](const QString &id) { return touched.contains(id); };
 
     // The records the change does not name keep their order: pair them up, old with new.
-    QList<qsizetype> moved(m_pois.size(), -1); // old position -> new position, -1 when named
-    QList<qsizetype> named;                    // new positions of the records named
+    QList<qsizetype> moved(m_entries.size(), -1); // old position -> new position, -1 when named
+    QList<qsizetype> named;                       // new positions of the records named
+    POIPlaceIndex result;
+    result.m_entries.reserve(pois.size());
     qsizetype before = 0;
     qsizetype after = 0;
     for (;;) {
-        while (before < m_pois.size() && isTouched(m_pois.at(before)))
+        while (before < m_entries.size() && isTouched(m_entries.at(before).id))
             ++before;
-        while (after < pois.size() && isTouched(pois.at(after)))
+        while (after < pois.size() && isTouched(pois.at(after).id)) {
+            result.m_entries.append(entryOf(pois.at(after)));
             named.append(after++);
-        if (before == m_pois.size() || after == pois.size())
+        }
+        if (before == m_entries.size() || after == pois.size())
             break;
-        const POI &old = m_pois.at(before);
-        const POI &now = pois.at(after);
-        if (old.id != now.id || !samePlaces(old, now))
-            return POIPlaceIndex(std::move(pois));
+        Entry now = entryOf(pois.at(after));
+        const Entry &old = m_entries.at(before);
+        if (old.id != now.id || old.places != now.places)
+            return POIPlaceIndex(pois);
+        result.m_entries.append(std::move(now));
         moved[before++] = after++;
     }
-    if (before != m_pois.size() || after != pois.size())
-        return POIPlaceIndex(std::move(pois));
+    if (before != m_entries.size() || after != pois.size())
+        return POIPlaceIndex(pois);
 
-    POIPlaceIndex result;
-    result.m_pois = std::move(pois);
     result.m_areas = m_areas;
     result.m_locations = m_locations;
     const auto follow = [&moved](auto &groups) {
@@ -174,7 +177,7 @@ POIPlaceIndex POIPlaceIndex::updated(QList<POI> pois, const ArrayChange &change)
     follow(result.m_areas);
     follow(result.m_locations);
     for (const qsizetype position : std::as_const(named))
-        result.add(position, true);
+        result.add(pois.at(position), position, true);
     return result;
 }
 

@@ -16,7 +16,9 @@ class FirestoreManager;
 // Where the points of interest of one array stand: for every area and every location
 // that a place names, the positions of the points of interest with a place there.
 // Built once per array, so that a column lists an area's points of interest without
-// going over every record. It holds the array it was built from.
+// going over every record. It keeps the identifier of each position, not the records:
+// a held copy of the store's array would make the store copy all of it on the next
+// change of a single record.
 //
 // Places hold the areas and locations the store shares among them, so the positions
 // are grouped by the instance a place holds; a look-up compares the wanted record with
@@ -26,14 +28,10 @@ class POIPlaceIndex
 {
 public:
     POIPlaceIndex() = default;
-    explicit POIPlaceIndex(QList<POI> pois);
+    explicit POIPlaceIndex(const QList<POI> &pois);
 
-    const QList<POI> &pois() const { return m_pois; }
-    // Whether the index was built from this very array (not a copy of equal records).
-    bool isFor(const QList<POI> &pois) const
-    {
-        return pois.constData() == m_pois.constData() && pois.size() == m_pois.size();
-    }
+    // The number of points of interest of the array it was built from.
+    qsizetype size() const { return m_entries.size(); }
 
     // Positions of the points of interest with a place in `area`, ascending, each once.
     QList<qsizetype> inArea(const Area &area) const;
@@ -46,10 +44,11 @@ public:
     // the records it names are placed anew, the others keep their places at their new
     // positions. A change that does not account for every difference gives an index
     // built from scratch.
-    POIPlaceIndex updated(QList<POI> pois, const ArrayChange &change) const;
+    POIPlaceIndex updated(const QList<POI> &pois, const ArrayChange &change) const;
 
     // The index of the store's current array, shared by every view of the store. It is
-    // built on the first use after a delivery.
+    // built on the first use after a delivery, and follows each delivery that names
+    // the records it changed.
     static std::shared_ptr<const POIPlaceIndex> of(FirestoreManager &store);
     // Starts keeping the index of the store (without building it), so that it follows
     // each delivery before the views that read it do.
@@ -74,9 +73,18 @@ private:
         bool any(const Record &wanted) const;
     };
 
-    void add(qsizetype position, bool sorted);
+    // What the index knows of the record at a position: its identifier, and the
+    // instances of its places (as one key), to tell an unchanged record.
+    struct Entry
+    {
+        QString id;
+        size_t places = 0;
+    };
+    static Entry entryOf(const POI &poi);
 
-    QList<POI> m_pois;
+    void add(const POI &poi, qsizetype position, bool sorted);
+
+    QList<Entry> m_entries;
     Groups<Area> m_areas;
     Groups<Location> m_locations;
 };

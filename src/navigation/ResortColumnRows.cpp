@@ -49,7 +49,7 @@ ContentListRow makeRow(ItemRepresentable item, const std::optional<QString> &pre
 // built here.
 std::shared_ptr<const POIPlaceIndex> placeIndex(const StoreArrays &store)
 {
-    if (store.placeIndex && store.placeIndex->isFor(store.pois))
+    if (store.placeIndex && store.placeIndex->size() == store.pois.size())
         return store.placeIndex;
     return std::make_shared<const POIPlaceIndex>(store.pois);
 }
@@ -223,7 +223,7 @@ ContentListContents poiColumn(const StoreArrays &store, const Slots &slots,
     }
 
     const POIListRules::Result result =
-        POIListRules::evaluate(*parent, *placeIndex(store), searchText, sortType);
+        POIListRules::evaluate(*parent, store.pois, *placeIndex(store), searchText, sortType);
     if (!result.base.isEmpty())
         contents.emptyStateDescription.reset();
 

@@ -26,8 +26,8 @@ struct StoreArrays
     QList<Area> areas;
     QList<Area> areaGroups;
     QList<POI> pois;
-    // The index of `pois` when the caller holds one; the columns build their own
-    // otherwise (or when it was built from another array).
+    // The index of `pois` when the caller holds one (it must be the index of this very
+    // array); the columns build their own otherwise.
     std::shared_ptr<const POIPlaceIndex> placeIndex = {};
     // The same for `areas`.
     std::shared_ptr<const AreaIndex> areaIndex = {};

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QPromise>
 #include <QStandardPaths>
 #include <QThread>
 #include <QThreadPool>
@@ -983,31 +984,100 @@ int SqliteDatabase::findReferrers(const ReferenceGuard &guard, const QString &co
     return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
+namespace {
+
+// The quick check of an open connection: its verdict ("ok" for a whole file), or
+// nullopt with *code set when it could not run.
+std::optional<QString> quickCheck(sqlite3 *db, int *code)
+{
+    sqlite3_stmt *check = nullptr;
+    *code = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    QString result;
+    if (*code == SQLITE_OK && (*code = sqlite3_step(check)) == SQLITE_ROW)
+        result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(check, 0)));
+    sqlite3_finalize(check);
+    if (*code == SQLITE_ROW || *code == SQLITE_DONE)
+        return result;
+    return std::nullopt;
+}
+
+bool isBusy(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+// What the check found: nullopt inside for a whole file, the reason otherwise.
+std::optional<DatabaseError> damageFrom(const QString &path, const QString &result)
+{
+    if (result == u"ok")
+        return std::nullopt;
+    return DatabaseError{QStringLiteral("The database file \u201C%1\u201D is damaged and is not written to: %2")
+                             .arg(path, result)};
+}
+
+} // namespace
+
 std::optional<DatabaseError> SqliteDatabase::checkBeforeFirstWrite()
 {
     if (m_writeCheck)
         return *m_writeCheck;
     // A damaged file is never written to: a write into it could spread the damage over
     // the documents that are still whole. The quick check reads every page once.
-    std::optional<DatabaseError> damage;
-    sqlite3_stmt *check = nullptr;
-    int code = sqlite3_prepare_v2(m_db, "PRAGMA quick_check(1)", -1, &check, nullptr);
-    QString result;
-    if (code == SQLITE_OK && (code = sqlite3_step(check)) == SQLITE_ROW)
-        result = QString::fromUtf8(columnBytes(check, 0));
-    sqlite3_finalize(check);
-    if (code != SQLITE_ROW && code != SQLITE_DONE) {
-        // Busy or locked is no verdict on the file: ask again at the next write.
-        if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
-            return errorFor(code);
-        result = QString::fromUtf8(sqlite3_errstr(code));
+    int code = SQLITE_OK;
+    const std::optional<QString> result = quickCheck(m_db, &code);
+    // Busy or locked is no verdict on the file: ask again at the next write.
+    if (!result && isBusy(code))
+        return errorFor(code);
+    m_writeCheck = damageFrom(m_path, result.value_or(QString::fromUtf8(sqlite3_errstr(code))));
+    return *m_writeCheck;
+}
+
+void SqliteDatabase::whenChecked(std::function<void()> write)
+{
+    if (m_openError || (m_writeCheck && m_writesAfterCheck.empty())) {
+        write();
+        return;
     }
-    if (result != u"ok") {
-        damage = DatabaseError{QStringLiteral("The database file \u201C%1\u201D is damaged and is not written to: %2")
-                                   .arg(m_path, result)};
-    }
-    m_writeCheck = damage;
-    return damage;
+    m_writesAfterCheck.push_back(std::move(write));
+    if (m_checkWatcher)
+        return;
+    // The check reads through a connection of its own, which the reading thread opens
+    // and closes; this object is never touched there.
+    using Verdict = std::optional<std::optional<DatabaseError>>;
+    auto promise = std::make_shared<QPromise<Verdict>>();
+    m_checkWatcher = new QFutureWatcher<Verdict>(this);
+    connect(m_checkWatcher, &QFutureWatcherBase::finished, this, &SqliteDatabase::checkFinished);
+    m_checkWatcher->setFuture(promise->future());
+    promise->start();
+    readingThreads()->start([promise, path = m_path] {
+        Verdict verdict;
+        sqlite3 *db = nullptr;
+        int code = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, nullptr);
+        if (code == SQLITE_OK) {
+            sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+            const std::optional<QString> result = quickCheck(db, &code);
+            if (result || !isBusy(code))
+                verdict = damageFrom(path, result.value_or(QString::fromUtf8(sqlite3_errstr(code))));
+        }
+        // A file this connection cannot open gives no verdict: the writes check on the
+        // connection they use.
+        sqlite3_close_v2(db);
+        promise->addResult(verdict);
+        promise->finish();
+    });
+}
+
+void SqliteDatabase::checkFinished()
+{
+    const auto verdict = m_checkWatcher->future().result();
+    m_checkWatcher->deleteLater();
+    m_checkWatcher = nullptr;
+    if (verdict && !m_writeCheck)
+        m_writeCheck = *verdict;
+    // Without a verdict, the first of the writes makes the check itself.
+    for (std::function<void()> &write : std::exchange(m_writesAfterCheck, {}))
+        write();
 }
 
 void SqliteDatabase::enableNetwork(Completion completion)
@@ -1094,20 +1164,24 @@ void SqliteDatabase::updateDocument(const QString &collection, const QString &do
                                     WriteCompletion completion)
 {
     // The whole step runs later on this thread: `decide` never runs inside the caller.
-    post([this, collection, documentID, decide = std::move(decide), completion = std::move(completion)] {
-        const WriteOutcome outcome = update(collection, documentID, decide);
-        if (completion)
-            completion(outcome);
+    post([this, collection, documentID, decide = std::move(decide), completion = std::move(completion)]() mutable {
+        whenChecked([this, collection, documentID, decide = std::move(decide), completion = std::move(completion)] {
+            const WriteOutcome outcome = update(collection, documentID, decide);
+            if (completion)
+                completion(outcome);
+        });
     });
 }
 
 void SqliteDatabase::deleteUnreferencedDocument(const QString &collection, const QString &documentID,
                                                 const QList<ReferenceGuard> &guards, WriteCompletion completion)
 {
-    post([this, collection, documentID, guards, completion = std::move(completion)] {
-        const WriteOutcome outcome = removeUnreferenced(collection, documentID, guards);
-        if (completion)
-            completion(outcome);
+    post([this, collection, documentID, guards, completion = std::move(completion)]() mutable {
+        whenChecked([this, collection, documentID, guards, completion = std::move(completion)] {
+            const WriteOutcome outcome = removeUnreferenced(collection, documentID, guards);
+            if (completion)
+                completion(outcome);
+        });
     });
 }
 

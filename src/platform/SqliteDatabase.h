@@ -3,9 +3,11 @@
 #include "platform/DocumentDatabase.h"
 
 #include <QElapsedTimer>
+#include <QFutureWatcher>
 #include <QHash>
 #include <QSet>
 
+#include <functional>
 #include <map>
 
 struct sqlite3;
@@ -103,8 +105,14 @@ private:
     std::optional<DatabaseError> initialise();
     // Sets up a blank file, or upgrades one of an earlier schema, in one transaction.
     std::optional<DatabaseError> setUpSchema(bool blank);
-    // The verdict of the integrity check made before the first write of the session.
+    // The verdict of the integrity check made before the first write of the session
+    // (made here and now when it has not been made yet).
     std::optional<DatabaseError> checkBeforeFirstWrite();
+    // Runs `write` once the integrity check has a verdict, in the order asked. The
+    // check reads the whole file, so it runs on a reading thread of its own
+    // connection, and the writes asked meanwhile wait for it without blocking.
+    void whenChecked(std::function<void()> write);
+    void checkFinished();
     sqlite3_stmt *statement(const char *sql);
     DatabaseError errorFor(int code) const;
     std::optional<DatabaseError> execute(const char *sql);
@@ -158,6 +166,10 @@ private:
     int m_schemaVersion = 2;
     // Set once the file has been checked: nullopt inside when it is whole.
     std::optional<std::optional<DatabaseError>> m_writeCheck;
+    // The check running on a reading thread (nullptr when none runs), and the writes
+    // that wait for its verdict.
+    QFutureWatcher<std::optional<std::optional<DatabaseError>>> *m_checkWatcher = nullptr;
+    std::vector<std::function<void()>> m_writesAfterCheck;
     QHash<QByteArray, sqlite3_stmt *> m_statements;
     std::map<ListenerRegistration, Listener> m_listeners;
     ListenerRegistration m_nextRegistration = 1;

@@ -304,6 +304,7 @@ void FirestoreManager::assignPOIs(const QList<POI> &pois, std::optional<Identifi
         return;
     }
     QList<POI> before = std::exchange(m_pois, pois);
+    m_areaReferences.clear();
     if (indexKnown) {
         if (index)
             m_poiIndex = std::move(*index);
@@ -312,6 +313,7 @@ void FirestoreManager::assignPOIs(const QList<POI> &pois, std::optional<Identifi
     }
     // Released after the views have let go of it too.
     const std::shared_ptr<SpareArray<POI>> spare = m_spareRecords;
+    ++m_poiGeneration;
     Q_EMIT poisChanged();
     releaseElsewhere(std::move(before), spare);
 }
@@ -748,6 +750,7 @@ bool FirestoreManager::applyPOIChanges(const CollectionSnapshot &delta, const Do
         return low;
     };
     auto takeOut = [&](qsizetype position) {
+        m_areaReferences.remove(pois.at(position));
         pois.remove(position);
         m_poiTitleKeys.remove(position);
         m_poiDelivery.recordRemoved(position);
@@ -781,6 +784,8 @@ bool FirestoreManager::applyPOIChanges(const CollectionSnapshot &delta, const Do
         POI poi = RecordDocuments::poiFromDocument(document, m_lookup);
         QString key = titleKey(poi.title);
         if (position >= 0 && key == m_poiTitleKeys.at(position)) {
+            m_areaReferences.remove(pois.at(position));
+            m_areaReferences.add(poi);
             pois[position] = std::move(poi); // in its place still
             change.changed.append(document.id);
             continue;
@@ -788,6 +793,7 @@ bool FirestoreManager::applyPOIChanges(const CollectionSnapshot &delta, const Do
         if (position >= 0)
             takeOut(position);
         const qsizetype to = positionFor(key, document.id);
+        m_areaReferences.add(poi);
         pois.insert(to, std::move(poi));
         m_poiTitleKeys.insert(to, std::move(key));
         m_poiDelivery.recordInserted(to);
@@ -798,6 +804,7 @@ bool FirestoreManager::applyPOIChanges(const CollectionSnapshot &delta, const Do
     m_poiDelivery.putRecords(m_pois);
     if (!change.changed.isEmpty() || !change.added.isEmpty() || !change.removed.isEmpty()) {
         m_lastPOIChange = std::move(change);
+        ++m_poiGeneration;
         Q_EMIT poisChanged();
         m_lastPOIChange = {};
     }

@@ -8,6 +8,7 @@
 #include "model/RecordLookup.h"
 #include "model/Resort.h"
 #include "platform/DocumentDatabase.h"
+#include "store/AreaReferences.h"
 #include "store/ArrayChange.h"
 #include "store/DeliveryCache.h"
 #include "store/DeliveryQueue.h"
@@ -88,6 +89,11 @@ public:
     const QList<IconCategory> &iconCategories() const { return m_iconCategories; }
     // What the last poisChanged() changed; read it while that signal is delivered.
     const ArrayChange &lastPOIChange() const { return m_lastPOIChange; }
+    // Counts the changes of the points of interest (each poisChanged()): while it stays
+    // the same, so do the records' positions and places. A view that keeps something
+    // built from the array keeps this number, not a copy of the array, since a copy
+    // would make the next change of a single record copy the whole array.
+    quint64 poiGeneration() const { return m_poiGeneration; }
     void setResorts(const QList<Resort> &resorts);
     void setLocations(const QList<Location> &locations);
     void setAreas(const QList<Area> &areas);
@@ -312,6 +318,10 @@ private:
     QList<Area> m_areaGroups;
     QList<POI> m_pois;
     ArrayChange m_lastPOIChange;
+    quint64 m_poiGeneration = 0;
+    // The areas the points of interest name (built on the first question after a
+    // whole delivery, then kept up to date record by record).
+    mutable AreaReferences m_areaReferences;
     QList<IconCategory> m_iconCategories;
 
     std::optional<ListenerRegistration> m_resortListener;

@@ -442,15 +442,18 @@ bool FirestoreManager::isReferred<Area>(const Area &area) const
         if (hasMembers)
             return true;
     }
+    if (!m_areaReferences.isBuilt())
+        m_areaReferences.build(m_pois);
+    if (m_areaReferences.hasPlacesIn(area.id))
+        return true;
+    // Places the store could not resolve still name their area in the document.
     const ReferenceGuard places = Kind<Area>::guards(area).first();
-    return std::any_of(m_pois.begin(), m_pois.end(), [&](const POI &poi) {
-        for (const POILocation &place : poi.locations) {
-            if (Identifiers::same(place.area->id, area.id))
-                return true;
-        }
-        // Places the store could not resolve still name their area in the document.
-        return !poi.unresolvedLocations.isEmpty()
-            && places.refersTo(DocumentFields{{places.field, DocumentValue(poi.unresolvedLocations)}}, area.id);
+    const QSet<QString> &unresolved = m_areaReferences.withUnresolvedPlaces();
+    return std::any_of(unresolved.begin(), unresolved.end(), [&](const QString &id) {
+        const qsizetype position = m_poiIndex.indexOf(id);
+        return position >= 0
+            && places.refersTo(DocumentFields{{places.field, DocumentValue(m_pois.at(position).unresolvedLocations)}},
+                               area.id);
     });
 }
 

@@ -227,7 +227,7 @@ void ContentListsTest::membership()
         POIListRules::CategoryParent{park, Category::shop},
     };
     for (const POIListRules::Parent &parent : parents)
-        QCOMPARE(POIListRules::members(parent, index), POIListRules::members(parent, withTwice));
+        QCOMPARE(POIListRules::members(parent, withTwice, index), POIListRules::members(parent, withTwice));
     QVERIFY(index.hasPlaceIn(staleA));
     QVERIFY(!index.hasPlaceIn(area(u"Z"_qs, park)));
 }
@@ -289,7 +289,7 @@ void ContentListsTest::placeIndexFollowsChanges()
 
     const POIPlaceIndex updated = index.updated(after, what);
     const POIPlaceIndex rebuilt(after);
-    QVERIFY(updated.isFor(after) || updated.pois() == after);
+    QCOMPARE(updated.size(), after.size());
     for (const Area &place : {a, b, h}) {
         QCOMPARE(updated.inArea(place), rebuilt.inArea(place));
         QCOMPARE(updated.hasPlaceIn(place), rebuilt.hasPlaceIn(place));
@@ -655,8 +655,11 @@ void ContentListsTest::preparedPOIColumn()
     POISortType sortType = POISortType::type;
     QString query;
     int renames = 0;
+    quint64 generation = 0; // a new number for each change of the array, as the store counts
     CategoriesColumnRows::POIColumnCache column;
     for (const QString &step : std::as_const(steps)) {
+        if (QStringList{u"@rename"_qs, u"@insert"_qs, u"@remove"_qs, u"@retype"_qs, u"@recolour"_qs}.contains(step))
+            ++generation;
         if (step == u"@title")
             sortType = POISortType::title;
         else if (step == u"@type")
@@ -689,7 +692,7 @@ void ContentListsTest::preparedPOIColumn()
         else
             query = step;
         const ContentListContents expected = CategoriesColumnRows::poisColumn(pois, selected, query, sortType);
-        const ContentListContents shown = withOwnRows(column.contents(pois, selected, query, sortType));
+        const ContentListContents shown = withOwnRows(column.contents(pois, generation, selected, query, sortType));
         QCOMPARE(describe(shown), describe(expected));
         QVERIFY2(shown == expected, qPrintable(step));
     }

@@ -612,6 +612,50 @@ private Q_SLOTS:
         database.getDocuments(QStringLiteral("resorts"), [&](auto snapshot, auto) { resorts = snapshot; });
         QTRY_VERIFY(resorts);
         QCOMPARE(resorts->documents.size(), 1);
+
+        // An editor's first save (checked on a reading thread while it waits) and the
+        // delete asked right after it are refused alike.
+        SqliteDatabase another(path);
+        std::optional<WriteOutcome> updated;
+        std::optional<WriteOutcome> removed;
+        another.updateDocument(QStringLiteral("resorts"), QStringLiteral("r"),
+                               [](const auto &) { return UpdateDecision::write({{"title", "R2"}}); },
+                               [&](const WriteOutcome &outcome) { updated = outcome; });
+        another.deleteUnreferencedDocument(QStringLiteral("resorts"), QStringLiteral("r"), {},
+                                           [&](const WriteOutcome &outcome) {
+                                               QVERIFY(updated); // answered in the order asked
+                                               removed = outcome;
+                                           });
+        QTRY_VERIFY(updated && removed);
+        QVERIFY(updated->error && updated->error->description.contains(QStringLiteral("is damaged")));
+        QVERIFY(removed->error && removed->error->description.contains(QStringLiteral("is damaged")));
+        QCOMPARE(readFile(path), content);
+    }
+
+    // On a whole file, writes asked while the first check runs land in the order asked.
+    void writesWaitingForTheFirstCheckKeepTheirOrder()
+    {
+        const QString path = freshPath();
+        {
+            SqliteDatabase database(path);
+            QVERIFY(!database.writeDocuments(QStringLiteral("resorts"), {{QStringLiteral("r"), {{"title", "R"}}}}));
+        }
+        SqliteDatabase database(path);
+        QStringList answered;
+        for (const char *title : {"First", "Second", "Third"}) {
+            database.updateDocument(QStringLiteral("resorts"), QStringLiteral("r"),
+                                    [title](const auto &) { return UpdateDecision::write({{"title", title}}); },
+                                    [&answered, title](const WriteOutcome &outcome) {
+                                        QVERIFY(!outcome.error);
+                                        answered.append(QString::fromUtf8(title));
+                                    });
+        }
+        QTRY_COMPARE(answered, QStringList({QStringLiteral("First"), QStringLiteral("Second"), QStringLiteral("Third")}));
+        std::optional<CollectionSnapshot> resorts;
+        database.getDocuments(QStringLiteral("resorts"), [&](auto snapshot, auto) { resorts = snapshot; });
+        QTRY_VERIFY(resorts);
+        QVERIFY(resorts->documents.size() == 1 && resorts->documents.first().fields.find(QStringLiteral("title")));
+        QCOMPARE(*resorts->documents.first().fields.find(QStringLiteral("title"))->toString(), QStringLiteral("Third"));
     }
 
     // Text with half a surrogate pair (pasted from elsewhere) is stored in a form the

@@ -1016,6 +1016,12 @@ private Q_SLOTS:
         QTest::newRow("added") << QStringList{"add p7 Charlie Two"} << "added:p7";
         QTest::newRow("deleted and added again") << QStringList{"delete p3", "add p3 Alpha Zero"} << "added:p3";
         QTest::newRow("changed area reference") << QStringList{"area p1 a2"} << "changed:p1";
+        QTest::newRow("every record leaves an area")
+            << QStringList{"area p1 a2; area p2 a2; area p3 a2", "area p4 a2; area p5 a2; area p6 a2"}
+            << "changed:p4,p5,p6";
+        QTest::newRow("every record of an area deleted")
+            << QStringList{"delete p1; delete p2; delete p3; delete p4; delete p5; delete p6"}
+            << "removed:p1,p2,p3,p4,p5,p6";
         QTest::newRow("unreadable appearing") << QStringList{"break p4"} << "removed:p4";
         QTest::newRow("unreadable disappearing") << QStringList{"break p4", "repair p4"} << "added:p4";
         QTest::newRow("unreadable deleted") << QStringList{"break p4", "delete p4"} << "";
@@ -1074,6 +1080,9 @@ private Q_SLOTS:
         QTRY_VERIFY(added);
         QTRY_COMPARE(store.pois().size(), pois.size());
         settle();
+        // Asked before the changes, so that the answers follow them record by record.
+        for (const Area &record : store.areas())
+            QCOMPARE(store.isReferred(record), record.id == u"a1");
         QList<QString> changes;
         connect(&store, &FirestoreManager::poisChanged, this,
                 [&] { changes.append(describe(store.lastPOIChange())); });
@@ -1118,6 +1127,9 @@ private Q_SLOTS:
             QTRY_VERIFY(withoutPlaceIDs(store.pois()) == withoutPlaceIDs(whole.store.pois()));
             QTRY_COMPARE(store.unreadableDocuments(), whole.store.unreadableDocuments());
             QTRY_COMPARE(store.areas(), whole.store.areas());
+            // Whether an area may be deleted, as a whole reading answers it.
+            for (const Area &record : whole.store.areas())
+                QCOMPARE(store.isReferred(record), whole.store.isReferred(record));
             for (const POI &record : store.pois()) {
                 QCOMPARE(store.findPOI(record.id).value_or(POI()), record);
                 QVERIFY(!store.isIDAvailable(record.id, QString()));
