@@ -116,7 +116,7 @@ POIPlaceIndex::Entry POIPlaceIndex::entryOf(const POI &poi)
     size_t places = qHash(poi.locations.size());
     for (const POILocation &place : poi.locations)
         places = qHashMulti(places, &place.area.get(), &place.location.get());
-    return Entry{poi.id, places};
+    return Entry{poi.id, poi.locations.toList().constData(), places};
 }
 
 void POIPlaceIndex::add(const POI &poi, qsizetype position, bool sorted)
@@ -136,30 +136,49 @@ POIPlaceIndex POIPlaceIndex::updated(const QList<POI> &pois, const ArrayChange &
     const auto isTouched = [&touched](const QString &id) { return touched.contains(id); };
 
     // The records the change does not name keep their order: pair them up, old with new.
+    // A record the change left alone still holds the very identifier and places it
+    // had, so most pairs are told by their addresses, without comparing text.
     QList<qsizetype> moved(m_entries.size(), -1); // old position -> new position, -1 when named
     QList<qsizetype> named;                       // new positions of the records named
     POIPlaceIndex result;
     result.m_entries.reserve(pois.size());
+    const auto addNamed = [&](qsizetype position) {
+        result.m_entries.append(entryOf(pois.at(position)));
+        named.append(position);
+    };
     qsizetype before = 0;
     qsizetype after = 0;
-    for (;;) {
-        while (before < m_entries.size() && isTouched(m_entries.at(before).id))
-            ++before;
-        while (after < pois.size() && isTouched(pois.at(after).id)) {
-            result.m_entries.append(entryOf(pois.at(after)));
-            named.append(after++);
-        }
-        if (before == m_entries.size() || after == pois.size())
-            break;
-        Entry now = entryOf(pois.at(after));
+    while (before < m_entries.size() && after < pois.size()) {
         const Entry &old = m_entries.at(before);
-        if (old.id != now.id || old.places != now.places)
+        const POI &now = pois.at(after);
+        if (old.id.constData() != now.id.constData() || old.id.size() != now.id.size()) {
+            if (isTouched(old.id)) {
+                ++before;
+                continue;
+            }
+            if (isTouched(now.id)) {
+                addNamed(after++);
+                continue;
+            }
+            if (old.id != now.id)
+                return POIPlaceIndex(pois);
+        }
+        const POILocation *places = now.locations.toList().constData();
+        Entry entry = places && places == old.placesData ? Entry{now.id, places, old.places} : entryOf(now);
+        if (entry.places != old.places)
             return POIPlaceIndex(pois);
-        result.m_entries.append(std::move(now));
+        result.m_entries.append(std::move(entry));
         moved[before++] = after++;
     }
-    if (before != m_entries.size() || after != pois.size())
-        return POIPlaceIndex(pois);
+    for (; before < m_entries.size(); ++before) {
+        if (!isTouched(m_entries.at(before).id))
+            return POIPlaceIndex(pois);
+    }
+    for (; after < pois.size(); ++after) {
+        if (!isTouched(pois.at(after).id))
+            return POIPlaceIndex(pois);
+        addNamed(after);
+    }
 
     result.m_areas = m_areas;
     result.m_locations = m_locations;

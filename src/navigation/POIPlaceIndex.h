@@ -74,10 +74,13 @@ private:
     };
 
     // What the index knows of the record at a position: its identifier, and the
-    // instances of its places (as one key), to tell an unchanged record.
+    // instances of its places (as one key), to tell an unchanged record. The address
+    // of its list of places only spares working the key out again for a list that
+    // is still the same one.
     struct Entry
     {
         QString id;
+        const POILocation *placesData = nullptr;
         size_t places = 0;
     };
     static Entry entryOf(const POI &poi);
