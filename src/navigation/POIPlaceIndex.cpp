@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -28,7 +29,11 @@ public:
                 m_index.reset();
                 return;
             }
-            m_index = std::make_shared<const POIPlaceIndex>(m_index->updated(m_store.pois(), m_store.lastPOIChange()));
+            // Followed in place while no view holds it, else as a new one.
+            if (m_index.use_count() > 1)
+                m_index = std::make_shared<POIPlaceIndex>(m_index->updated(m_store.pois(), m_store.lastPOIChange()));
+            else if (!m_index->follow(m_store.pois(), m_store.lastPOIChange()))
+                m_index.reset();
             m_generation = m_store.poiGeneration();
         });
     }
@@ -36,7 +41,7 @@ public:
     std::shared_ptr<const POIPlaceIndex> current()
     {
         if (!m_index || m_generation != m_store.poiGeneration()) {
-            m_index = std::make_shared<const POIPlaceIndex>(m_store.pois());
+            m_index = std::make_shared<POIPlaceIndex>(m_store.pois());
             m_generation = m_store.poiGeneration();
         }
         return m_index;
@@ -44,7 +49,7 @@ public:
 
 private:
     FirestoreManager &m_store;
-    std::shared_ptr<const POIPlaceIndex> m_index;
+    std::shared_ptr<POIPlaceIndex> m_index;
     quint64 m_generation = 0; // the store's generation the index was built for
 };
 
@@ -129,75 +134,108 @@ void POIPlaceIndex::add(const POI &poi, qsizetype position, bool sorted)
 
 POIPlaceIndex POIPlaceIndex::updated(const QList<POI> &pois, const ArrayChange &change) const
 {
+    POIPlaceIndex result = *this;
+    if (!result.follow(pois, change))
+        return POIPlaceIndex(pois);
+    return result;
+}
+
+bool POIPlaceIndex::follow(const QList<POI> &pois, const ArrayChange &change)
+{
     // Changes of many records are cheaper read whole.
     const QStringList touched = change.changed + change.added + change.removed;
     if (change.whole || touched.size() > 64)
-        return POIPlaceIndex(pois);
+        return false;
     const auto isTouched = [&touched](const QString &id) { return touched.contains(id); };
 
     // The records the change does not name keep their order: pair them up, old with new.
     // A record the change left alone still holds the very identifier and places it
     // had, so most pairs are told by their addresses, without comparing text.
-    QList<qsizetype> moved(m_entries.size(), -1); // old position -> new position, -1 when named
-    QList<qsizetype> named;                       // new positions of the records named
-    POIPlaceIndex result;
-    result.m_entries.reserve(pois.size());
-    const auto addNamed = [&](qsizetype position) {
-        result.m_entries.append(entryOf(pois.at(position)));
-        named.append(position);
-    };
+    QList<qsizetype> gone;  // old positions of the records named, ascending
+    QList<qsizetype> named; // new positions of the records named, ascending
     qsizetype before = 0;
     qsizetype after = 0;
     while (before < m_entries.size() && after < pois.size()) {
-        const Entry &old = m_entries.at(before);
+        Entry &old = m_entries[before];
         const POI &now = pois.at(after);
         if (old.id.constData() != now.id.constData() || old.id.size() != now.id.size()) {
             if (isTouched(old.id)) {
-                ++before;
+                gone.append(before++);
                 continue;
             }
             if (isTouched(now.id)) {
-                addNamed(after++);
+                named.append(after++);
                 continue;
             }
             if (old.id != now.id)
-                return POIPlaceIndex(pois);
+                return false;
+            old.id = now.id;
         }
         const POILocation *places = now.locations.toList().constData();
-        Entry entry = places && places == old.placesData ? Entry{now.id, places, old.places} : entryOf(now);
-        if (entry.places != old.places)
-            return POIPlaceIndex(pois);
-        result.m_entries.append(std::move(entry));
-        moved[before++] = after++;
+        if (!places || places != old.placesData) {
+            const Entry entry = entryOf(now);
+            if (entry.places != old.places)
+                return false;
+            old.placesData = entry.placesData;
+        }
+        ++before;
+        ++after;
     }
     for (; before < m_entries.size(); ++before) {
         if (!isTouched(m_entries.at(before).id))
-            return POIPlaceIndex(pois);
+            return false;
+        gone.append(before);
     }
     for (; after < pois.size(); ++after) {
         if (!isTouched(pois.at(after).id))
-            return POIPlaceIndex(pois);
-        addNamed(after);
+            return false;
+        named.append(after);
     }
 
-    result.m_areas = m_areas;
-    result.m_locations = m_locations;
-    const auto follow = [&moved](auto &groups) {
+    // The entries: the records named leave, then come in again at their new positions
+    // (in ascending order, each position before them is final already).
+    for (auto it = gone.crbegin(); it != gone.crend(); ++it)
+        m_entries.remove(*it);
+    for (const qsizetype position : std::as_const(named))
+        m_entries.insert(position, entryOf(pois.at(position)));
+
+    // The positions of the others move by the records named before them.
+    const auto moved = [&](qsizetype position) {
+        qsizetype rank = position - (std::lower_bound(gone.cbegin(), gone.cend(), position) - gone.cbegin());
+        for (const qsizetype taken : std::as_const(named)) {
+            if (taken > rank)
+                break;
+            ++rank;
+        }
+        return rank;
+    };
+    // Positions before the first record named stay; so do all of them when every
+    // record named is back where it was.
+    constexpr qsizetype none = std::numeric_limits<qsizetype>::max();
+    const qsizetype firstMoved = std::min(gone.isEmpty() ? none : gone.constFirst(),
+                                          named.isEmpty() ? none : named.constFirst());
+    const bool shifts = gone != named;
+    const auto follow = [&](auto &groups) {
         for (auto &group : groups.groups) {
-            QList<qsizetype> positions;
-            positions.reserve(group.positions.size());
-            for (const qsizetype position : std::as_const(group.positions)) {
-                if (moved.at(position) >= 0)
-                    positions.append(moved.at(position));
-            }
-            group.positions = std::move(positions);
+            if (group.positions.isEmpty() || group.positions.constLast() < firstMoved)
+                continue;
+            QList<qsizetype> &positions = group.positions;
+            const auto from = std::lower_bound(positions.begin(), positions.end(), firstMoved);
+            const auto end = std::remove_if(from, positions.end(), [&](qsizetype position) {
+                return std::binary_search(gone.cbegin(), gone.cend(), position);
+            });
+            positions.erase(end, positions.end());
+            if (!shifts)
+                continue;
+            for (auto it = std::lower_bound(positions.begin(), positions.end(), firstMoved); it != positions.end(); ++it)
+                *it = moved(*it);
         }
     };
-    follow(result.m_areas);
-    follow(result.m_locations);
+    follow(m_areas);
+    follow(m_locations);
     for (const qsizetype position : std::as_const(named))
-        result.add(pois.at(position), position, true);
-    return result;
+        add(pois.at(position), position, true);
+    return true;
 }
 
 QList<qsizetype> POIPlaceIndex::inArea(const Area &area) const

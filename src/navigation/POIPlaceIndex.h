@@ -45,6 +45,9 @@ public:
     // positions. A change that does not account for every difference gives an index
     // built from scratch.
     POIPlaceIndex updated(const QList<POI> &pois, const ArrayChange &change) const;
+    // The same in place: false when the change does not account for every difference,
+    // and the index is then to be built again.
+    bool follow(const QList<POI> &pois, const ArrayChange &change);
 
     // The index of the store's current array, shared by every view of the store. It is
     // built on the first use after a delivery, and follows each delivery that names

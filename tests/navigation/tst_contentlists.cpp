@@ -243,6 +243,8 @@ void ContentListsTest::placeIndexFollowsChanges_data()
     QTest::newRow("added") << "add" << "p9" << true;
     QTest::newRow("removed") << "remove" << "p3" << true;
     QTest::newRow("first removed") << "remove" << "p0" << true;
+    QTest::newRow("removed and another added after it") << "swap" << "p1" << true;
+    QTest::newRow("moved to the front") << "front" << "p4" << true;
     QTest::newRow("change not named") << "area" << "p4" << false;
     QTest::newRow("removal not named") << "remove" << "p4" << false;
 }
@@ -276,6 +278,15 @@ void ContentListsTest::placeIndexFollowsChanges()
     } else if (change == u"remove") {
         after.removeAt(at);
         what.removed = {id};
+    } else if (change == u"swap") {
+        after.removeAt(at);
+        after.insert(4, poi(u"p9"_qs, Category::dining, CategoryType::bar, {a}));
+        what.removed = {id};
+        what.added = {u"p9"_qs};
+    } else if (change == u"front") {
+        after.move(at, 0);
+        after.first().title = u"Aardvark"_qs;
+        what.changed = {id};
     } else if (change == u"title") {
         after.move(at, after.size() - 1);
         after.last().title = u"Zebra"_qs;
