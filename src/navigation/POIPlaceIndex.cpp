@@ -140,19 +140,12 @@ POIPlaceIndex POIPlaceIndex::updated(const QList<POI> &pois, const ArrayChange &
     return result;
 }
 
-bool POIPlaceIndex::follow(const QList<POI> &pois, const ArrayChange &change)
+template<typename IsTouched>
+bool POIPlaceIndex::pair(const QList<POI> &pois, const IsTouched &isTouched, QList<qsizetype> *gone,
+                         QList<qsizetype> *named)
 {
-    // Changes of many records are cheaper read whole.
-    const QStringList touched = change.changed + change.added + change.removed;
-    if (change.whole || touched.size() > 64)
-        return false;
-    const auto isTouched = [&touched](const QString &id) { return touched.contains(id); };
-
-    // The records the change does not name keep their order: pair them up, old with new.
     // A record the change left alone still holds the very identifier and places it
     // had, so most pairs are told by their addresses, without comparing text.
-    QList<qsizetype> gone;  // old positions of the records named, ascending
-    QList<qsizetype> named; // new positions of the records named, ascending
     qsizetype before = 0;
     qsizetype after = 0;
     while (before < m_entries.size() && after < pois.size()) {
@@ -160,11 +153,11 @@ bool POIPlaceIndex::follow(const QList<POI> &pois, const ArrayChange &change)
         const POI &now = pois.at(after);
         if (old.id.constData() != now.id.constData() || old.id.size() != now.id.size()) {
             if (isTouched(old.id)) {
-                gone.append(before++);
+                gone->append(before++);
                 continue;
             }
             if (isTouched(now.id)) {
-                named.append(after++);
+                named->append(after++);
                 continue;
             }
             if (old.id != now.id)
@@ -184,14 +177,38 @@ bool POIPlaceIndex::follow(const QList<POI> &pois, const ArrayChange &change)
     for (; before < m_entries.size(); ++before) {
         if (!isTouched(m_entries.at(before).id))
             return false;
-        gone.append(before);
+        gone->append(before);
     }
     for (; after < pois.size(); ++after) {
         if (!isTouched(pois.at(after).id))
             return false;
-        named.append(after);
+        named->append(after);
     }
 
+    return true;
+}
+
+bool POIPlaceIndex::follow(const QList<POI> &pois, const ArrayChange &change)
+{
+    // Changes of many records are cheaper read whole.
+    const QStringList touched = change.changed + change.added + change.removed;
+    if (change.whole || touched.size() > 64)
+        return false;
+    const auto isTouched = [&touched](const QString &id) { return touched.contains(id); };
+
+    QList<qsizetype> gone;  // old positions of the records named, ascending
+    QList<qsizetype> named; // new positions of the records named, ascending
+    if (!change.from.isEmpty() || !change.to.isEmpty()) {
+        // The store says where they were and are.
+        if (change.from.size() != change.changed.size() + change.removed.size()
+            || change.to.size() != change.changed.size() + change.added.size()
+            || pois.size() != m_entries.size() - change.removed.size() + change.added.size())
+            return false;
+        gone = change.from;
+        named = change.to;
+    } else if (!pair(pois, isTouched, &gone, &named)) {
+        return false;
+    }
     // The entries: the records named leave, then come in again at their new positions
     // (in ascending order, each position before them is final already).
     for (auto it = gone.crbegin(); it != gone.crend(); ++it)

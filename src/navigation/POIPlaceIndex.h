@@ -87,6 +87,11 @@ private:
         size_t places = 0;
     };
     static Entry entryOf(const POI &poi);
+    // Pairs the records the change does not name, old with new (they keep their order),
+    // and gives the old and the new positions of the others; false when the change
+    // does not account for every difference.
+    template<typename IsTouched>
+    bool pair(const QList<POI> &pois, const IsTouched &isTouched, QList<qsizetype> *gone, QList<qsizetype> *named);
 
     void add(const POI &poi, qsizetype position, bool sorted);
 

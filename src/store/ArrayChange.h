@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 // What the last replacement of one of the store's arrays changed, so that a view can
@@ -16,6 +17,11 @@ struct ArrayChange
     QStringList added;
     // Records that are no longer in the array.
     QStringList removed;
+    // Where the records changed or removed stood in the array before, and where the
+    // records changed or added stand now, each ascending; empty when not known (a view
+    // then finds them by their identifiers).
+    QList<qsizetype> from;
+    QList<qsizetype> to;
 
     bool operator==(const ArrayChange &) const = default;
 };

@@ -731,6 +731,17 @@ bool FirestoreManager::applyPOIChanges(const CollectionSnapshot &delta, const Do
 
     ArrayChange change;
     change.whole = false;
+    // Where the records the delivery names stand before it.
+    QHash<QString, qsizetype> stoodAt;
+    const auto noteWhere = [&](const QString &id) {
+        if (const qsizetype position = m_poiIndex.indexOf(id); position >= 0)
+            stoodAt.insert(id, position);
+    };
+    std::for_each(delta.removedIDs.begin(), delta.removedIDs.end(), noteWhere);
+    for (const UnreadableDocument &document : delta.unreadable)
+        noteWhere(document.id);
+    for (const Document &document : delta.documents)
+        noteWhere(document.id);
     QList<POI> pois = m_poiDelivery.takeRecords();
     m_pois = {};
     // Where a record with this title key and identifier goes: after every record whose
@@ -803,6 +814,14 @@ bool FirestoreManager::applyPOIChanges(const CollectionSnapshot &delta, const Do
     m_pois = pois;
     m_poiDelivery.putRecords(m_pois);
     if (!change.changed.isEmpty() || !change.added.isEmpty() || !change.removed.isEmpty()) {
+        for (const QStringList *ids : {&change.changed, &change.removed})
+            for (const QString &id : *ids)
+                change.from.append(stoodAt.value(id));
+        for (const QStringList *ids : {&change.changed, &change.added})
+            for (const QString &id : *ids)
+                change.to.append(m_poiIndex.indexOf(id));
+        std::sort(change.from.begin(), change.from.end());
+        std::sort(change.to.begin(), change.to.end());
         m_lastPOIChange = std::move(change);
         ++m_poiGeneration;
         Q_EMIT poisChanged();
