@@ -17,23 +17,24 @@
 // of that area saved with a new title, or a new one created in it, until both windows
 // list it. `block_ms` is the longest stretch the GUI thread was blocked meanwhile.
 
-#include "../PaintCounter.h"
-#include "../BenchSupport.h"
-#include "../SeededDatabase.h"
 #include "SeedData.h"
+
+#include "../BenchSupport.h"
+#include "../PaintCounter.h"
+#include "../SeededDatabase.h"
 
 #include "app/ContentView.h"
 #include "app/MainWindow.h"
 #include "app/SceneIdentifiers.h"
 #include "app/ZEFAApp.h"
+#include "icons/SearchField.h"
 #include "model/Category.h"
 #include "model/SidebarItem.h"
 #include "navigation/CategoriesContentList.h"
 #include "navigation/ContentListView.h"
 #include "navigation/POIFilterBar.h"
 #include "navigation/ResortContentList.h"
-#include "navigation/SelectionManager.h"
-#include "icons/SearchField.h"
+#include "navigation/core/SelectionManager.h"
 #include "platform/InMemoryCredentialStore.h"
 #include "platform/SignInService.h"
 #include "platform/SqliteDatabase.h"

@@ -2,8 +2,9 @@
 // until its editor is built and laid out in the inspector column, and one keystroke
 // in the title field (typography, the identifier check and the modified state).
 
-#include "../WidgetBenchMain.h"
 #include "SeedData.h"
+
+#include "../WidgetBenchMain.h"
 
 #include "inspectors/Inspector.h"
 #include "inspectors/InspectorEditor.h"
@@ -11,16 +12,16 @@
 #include "inspectors/InspectorTitleView.h"
 #include "inspectors/LocationInspector.h"
 #include "inspectors/controls/TitleTextFieldGroup.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 #include "platform/InMemoryDatabase.h"
 #include "store/FirestoreManager.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

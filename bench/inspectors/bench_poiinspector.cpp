@@ -3,24 +3,25 @@
 // five places until its editor is built and laid out, and one keystroke in a
 // place's coordinates field.
 
-#include "../WidgetBenchMain.h"
 #include "SeedData.h"
+
+#include "../WidgetBenchMain.h"
 
 #include "inspectors/Inspector.h"
 #include "inspectors/POIInspector.h"
 #include "inspectors/POILocationPickerView.h"
 #include "inspectors/POIPlacesEditor.h"
 #include "model/RecordDocuments.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 #include "platform/InMemoryDatabase.h"
 #include "store/CommandManager.h"
 #include "store/FirestoreManager.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+
+#include <benchmark/benchmark.h>
 
 namespace {
 

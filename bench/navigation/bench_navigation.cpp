@@ -5,34 +5,35 @@
 // field until the list has painted. Selecting an area in the resort columns until the
 // list has painted runs at 10,000, 100,000 and 1,000,000 points of interest.
 
+#include "SeedData.h"
+
 #include "../BenchSupport.h"
 #include "../PaintCounter.h"
 #include "../WidgetBenchMain.h"
-#include "SeedData.h"
 
 #include "icons/SearchField.h"
 #include "model/SidebarItem.h"
-#include "navigation/CategoriesColumnRows.h"
 #include "navigation/CategoriesContentList.h"
 #include "navigation/ContentColumnView.h"
-#include "navigation/ContentListModel.h"
 #include "navigation/ContentListView.h"
 #include "navigation/POIFilterBar.h"
-#include "navigation/POIListRules.h"
-#include "navigation/POIPlaceIndex.h"
-#include "navigation/ResortColumnRows.h"
 #include "navigation/ResortContentList.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/CategoriesColumnRows.h"
+#include "navigation/core/ContentListModel.h"
+#include "navigation/core/POIListRules.h"
+#include "navigation/core/POIPlaceIndex.h"
+#include "navigation/core/ResortColumnRows.h"
+#include "navigation/core/SelectionManager.h"
 #include "platform/InMemoryDatabase.h"
 #include "store/FirestoreManager.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QHash>
 #include <QSplitter>
 #include <QTest>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <memory>

@@ -2,7 +2,7 @@
 
 #include "inspectors/EditorFactory.h"
 #include "inspectors/InspectorEditor.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 #include "store/FirestoreManager.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/AreaFilterType.h"
+#include "navigation/core/AreaFilterType.h"
 
 #include <QWidget>
 

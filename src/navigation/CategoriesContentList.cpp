@@ -1,10 +1,10 @@
 #include "navigation/CategoriesContentList.h"
 
-#include "navigation/CategoriesColumnRows.h"
 #include "navigation/ContentListView.h"
 #include "navigation/POIFilterBar.h"
-#include "navigation/ResortColumnState.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/CategoriesColumnRows.h"
+#include "navigation/core/ResortColumnState.h"
+#include "navigation/core/SelectionManager.h"
 #include "store/FirestoreManager.h"
 
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "model/ItemRepresentable.h"
 #include "model/POISortType.h"
-#include "navigation/CategoriesColumnRows.h"
+#include "navigation/core/CategoriesColumnRows.h"
 
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 #include "navigation/IconCategoriesContentList.h"
 #include "navigation/POIFilterBar.h"
 #include "navigation/ResortContentList.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 #include "store/FirestoreManager.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "navigation/ContentListView.h"
 
 #include "navigation/ContentSectionHeader.h"
-#include "navigation/ListKeyboard.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/ListKeyboard.h"
+#include "navigation/core/SelectionManager.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

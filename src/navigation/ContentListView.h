@@ -1,9 +1,8 @@
 #pragma once
 
-#include "navigation/ContentListModel.h"
-#include "navigation/ContentRow.h"
-
+#include "navigation/ContentRowDelegate.h"
 #include "navigation/FocusFrameListView.h"
+#include "navigation/core/ContentListModel.h"
 
 class SelectionManager;
 

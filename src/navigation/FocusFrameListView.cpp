@@ -1,6 +1,6 @@
 #include "navigation/FocusFrameListView.h"
 
-#include "navigation/ContentRow.h"
+#include "navigation/ContentRowDelegate.h"
 
 #include <QPainter>
 

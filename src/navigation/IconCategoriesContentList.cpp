@@ -2,8 +2,8 @@
 
 #include "icons/ContentUnavailableLabel.h"
 #include "icons/IconTile.h"
-#include "navigation/CategoriesColumnRows.h"
 #include "navigation/ContentListView.h"
+#include "navigation/core/CategoriesColumnRows.h"
 #include "store/FirestoreManager.h"
 #include "style/VisualStyle.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/KeyboardKey.h"
+#include "navigation/core/KeyboardKey.h"
 
 #include <QWidget>
 

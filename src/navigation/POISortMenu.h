@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/POISortType.h"
-#include "navigation/POISortMenuContext.h"
+#include "navigation/core/POISortMenuContext.h"
 
 #include <QComboBox>
 

@@ -4,7 +4,7 @@
 #include "navigation/AreaFilterBar.h"
 #include "navigation/ContentListView.h"
 #include "navigation/POIFilterBar.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 #include "store/FirestoreManager.h"
 
 #include <QVBoxLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/Resort.h"
-#include "navigation/ResortColumnRows.h"
-#include "navigation/ResortColumnState.h"
+#include "navigation/core/ResortColumnRows.h"
+#include "navigation/core/ResortColumnState.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
 #include "navigation/SidebarView.h"
 
-#include "navigation/ContentRow.h"
-#include "navigation/ListKeyboard.h"
-#include "navigation/SelectionManager.h"
-#include "navigation/SidebarModel.h"
+#include "navigation/ContentRowDelegate.h"
+#include "navigation/core/ListKeyboard.h"
+#include "navigation/core/SelectionManager.h"
+#include "navigation/core/SidebarModel.h"
 
 #include <QKeyEvent>
 #include <QPainter>

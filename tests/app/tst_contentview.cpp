@@ -2,14 +2,14 @@
 
 #include "model/Area.h"
 #include "model/Location.h"
-#include "navigation/SelectionManager.h"
-#include "navigation/SidebarModel.h"
 #include "navigation/SidebarView.h"
+#include "navigation/core/SelectionManager.h"
+#include "navigation/core/SidebarModel.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>

@@ -22,7 +22,7 @@
 #include "model/Location.h"
 #include "model/RecordDocuments.h"
 #include "navigation/ContentListView.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 #include "platform/DocumentJson.h"
 #include "platform/SqliteDatabase.h"
 

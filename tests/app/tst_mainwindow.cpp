@@ -18,9 +18,9 @@
 #include "navigation/POIFilterBar.h"
 #include "navigation/POISortMenu.h"
 #include "navigation/ResortContentList.h"
-#include "navigation/SelectionManager.h"
-#include "navigation/SidebarModel.h"
 #include "navigation/SidebarView.h"
+#include "navigation/core/SelectionManager.h"
+#include "navigation/core/SidebarModel.h"
 #include "style/VisualStyle.h"
 
 #include <QAbstractItemView>

@@ -11,8 +11,8 @@
 #include "inspectors/LocationInspector.h"
 #include "inspectors/controls/TitleTextFieldGroup.h"
 #include "model/Location.h"
-#include "navigation/SelectionManager.h"
 #include "navigation/SidebarView.h"
+#include "navigation/core/SelectionManager.h"
 #include "platform/Updater.h"
 
 #include <QLineEdit>

@@ -12,7 +12,7 @@
 #include "inspectors/ResortInspector.h"
 #include "inspectors/controls/TitleTextFieldGroup.h"
 #include "model/RecordDocuments.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 #include "platform/firestore/FirestoreDatabase.h"
 
 #include <QLabel>

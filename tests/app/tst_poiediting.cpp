@@ -22,7 +22,7 @@
 #include "navigation/ContentListView.h"
 #include "navigation/POIFilterBar.h"
 #include "navigation/ResortContentList.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 #include "platform/SqliteDatabase.h"
 
 #include <QAction>

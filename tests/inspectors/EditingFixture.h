@@ -5,7 +5,7 @@
 #include "model/POI.h"
 #include "model/RecordDocuments.h"
 #include "model/Resort.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 #include "platform/InMemoryDatabase.h"
 #include "store/FirestoreManager.h"
 

@@ -14,7 +14,7 @@
 #include "inspectors/controls/CoordinatesInputField.h"
 #include "inspectors/controls/SortingTextField.h"
 #include "inspectors/controls/TitleTextFieldGroup.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 #include "store/CommandManager.h"
 
 #include <QAbstractButton>

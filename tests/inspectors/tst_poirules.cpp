@@ -7,7 +7,7 @@
 #include "inspectors/sessions/POIRules.h"
 #include "inspectors/sessions/POITemplate.h"
 #include "model/SidebarItem.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 
 #include <QTest>
 

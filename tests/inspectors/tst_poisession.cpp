@@ -6,7 +6,7 @@
 
 #include "inspectors/sessions/POISession.h"
 #include "model/RecordDocuments.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -4,16 +4,15 @@
 
 #include "BrowseFixture.h"
 
-#include "navigation/AreaFilterType.h"
-#include "navigation/CategoriesColumnRows.h"
-#include "navigation/POIListRules.h"
-#include "navigation/POIPlaceIndex.h"
-#include "navigation/POISortMenuContext.h"
-#include "navigation/ResortColumnRows.h"
-#include "navigation/ResortColumnState.h"
-#include "navigation/TitleSearch.h"
-
 #include "model/ItemRepresentable.h"
+#include "navigation/core/AreaFilterType.h"
+#include "navigation/core/CategoriesColumnRows.h"
+#include "navigation/core/POIListRules.h"
+#include "navigation/core/POIPlaceIndex.h"
+#include "navigation/core/POISortMenuContext.h"
+#include "navigation/core/ResortColumnRows.h"
+#include "navigation/core/ResortColumnState.h"
+#include "navigation/core/TitleSearch.h"
 
 #include <QTest>
 

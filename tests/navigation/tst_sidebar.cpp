@@ -1,10 +1,11 @@
 #include "NavigationFixture.h"
 
-#include "navigation/ContentRow.h"
-#include "navigation/SelectionManager.h"
-#include "navigation/SidebarModel.h"
-#include "navigation/SidebarSection.h"
+#include "navigation/ContentRowDelegate.h"
 #include "navigation/SidebarView.h"
+#include "navigation/core/ContentRowLook.h"
+#include "navigation/core/SelectionManager.h"
+#include "navigation/core/SidebarModel.h"
+#include "navigation/core/SidebarSection.h"
 #include "platform/InMemoryDatabase.h"
 #include "store/FirestoreManager.h"
 

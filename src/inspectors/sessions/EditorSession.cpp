@@ -1,7 +1,7 @@
 #include "inspectors/sessions/EditorSession.h"
 
 #include "model/Resort.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 #include "store/FirestoreManager.h"
 
 QString WriteFailure::recordName() const

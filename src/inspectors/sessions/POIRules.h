@@ -5,7 +5,7 @@
 #include "model/CategoryType.h"
 #include "model/POI.h"
 #include "model/POIStatus.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "inspectors/sessions/POITemplate.h"
 
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 #include "store/FirestoreManager.h"
 
 #include <algorithm>

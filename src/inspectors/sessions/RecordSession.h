@@ -1,7 +1,7 @@
 #pragma once
 
 #include "inspectors/sessions/EditorSession.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 #include "store/FirestoreManager.h"
 #include "store/Identifiers.h"
 

@@ -1,7 +1,7 @@
-#include "navigation/ResortColumnRows.h"
+#include "navigation/core/ResortColumnRows.h"
 
-#include "navigation/POIListRules.h"
-#include "navigation/SelectionManager.h"
+#include "navigation/core/POIListRules.h"
+#include "navigation/core/SelectionManager.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "model/AssetColor.h"
-#include "model/ItemRepresentable.h"
+#include "navigation/core/ContentRowLook.h"
+#include "navigation/core/ContentRowRoles.h"
 
-#include <QColor>
 #include <QString>
 #include <QStyledItemDelegate>
 
@@ -13,46 +13,12 @@ class QPainter;
 class QPalette;
 class SelectionManager;
 
-// The shared look of the rows of the sidebar and of the content columns: an icon
-// tile, the title with optional lines above and below it, and for content rows a
-// trailing count badge, chevron or hidden mark. The deepest selection is drawn on
-// the accent colour with white text; a selection above it on the unemphasised
-// selection background with normal text.
-//
-// The rules (which background, which text colours) are plain functions, so they can
-// be checked without a widget; paint() draws one row from them, and
-// ContentRowDelegate paints list rows from a model's roles.
+// Paints the rows of the sidebar and of the content columns: an icon tile, the title
+// with optional lines above and below it, and for content rows a trailing count
+// badge, chevron or hidden mark, in the colours of the look rules
+// (navigation/core/ContentRowLook.h). paint() draws one row; ContentRowDelegate
+// paints list rows from a model's roles (navigation/core/ContentRowRoles.h).
 namespace ContentRow {
-
-enum class Background { None, Accent, Unemphasized };
-
-struct Look
-{
-    Background background = Background::None;
-    // Drawn as the deepest selection: white text on the accent colour.
-    bool emphasised = false;
-
-    bool operator==(const Look &) const = default;
-};
-
-// A content row: selected when its record is in a content slot, emphasised when it
-// is the primary record and the content columns have the focus.
-Look contentRowLook(bool selected, bool primary, bool contentFocused);
-Look contentRowLook(const SelectionManager &selection, const ItemRepresentable &item, bool contentFocused);
-// A sidebar row: selected when it is the selected entry, emphasised while no content
-// slot holds a record.
-Look sidebarRowLook(bool selected, bool contentEmpty);
-Look sidebarRowLook(const SelectionManager &selection, const QString &id);
-
-// Whether a palette is a dark appearance (chooses the asset colours' dark values).
-bool isDark(const QPalette &palette);
-QColor assetColor(const AssetColor &color, const QPalette &palette);
-
-QColor backgroundColor(Background background, const QPalette &palette); // invalid for None
-QColor titleColor(const Look &look, const QPalette &palette);
-QColor captionColor(const Look &look, const QPalette &palette); // prefix and suffix lines
-QColor chevronColor(const Look &look, const QPalette &palette);
-QColor hiddenMarkColor(const Look &look);
 
 enum class Kind {
     Content, // 16 points leading inset, trailing group
@@ -87,17 +53,6 @@ void paint(QPainter *painter, const QRect &rect, const Data &data, const Look &l
 // The whole text of a row (prefix, title and suffix, one per line) when a line of it
 // does not fit the row and is drawn cut short; empty when everything shows.
 QString truncatedText(const QRect &rect, const Data &data, Kind kind, const QFont &baseFont);
-
-// Model roles read by ContentRowDelegate.
-enum Role {
-    ItemRole = Qt::UserRole + 100, // ItemRepresentable: id, title, icon and tile colour
-    TitlePrefixRole,               // QString, absent or empty for none
-    TitleSuffixRole,               // QString, absent or empty for none
-    ShowCountRole,                 // bool
-    CountRole,                     // int
-    HideDisclosureIndicatorRole,   // bool
-    HiddenStatusRole,              // bool
-};
 
 // The frame with which a list shows that it holds the keyboard focus: a line in the
 // accent colour along the inside of its rectangle.

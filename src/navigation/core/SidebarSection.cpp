@@ -1,4 +1,4 @@
-#include "navigation/SidebarSection.h"
+#include "navigation/core/SidebarSection.h"
 
 QString SidebarSection::stringValue() const
 {

@@ -1,4 +1,4 @@
-#include "navigation/TitleSearch.h"
+#include "navigation/core/TitleSearch.h"
 
 #include <QChar>
 

@@ -1,4 +1,4 @@
-#include "navigation/POIPlaceIndex.h"
+#include "navigation/core/POIPlaceIndex.h"
 
 #include "store/FirestoreManager.h"
 

@@ -1,9 +1,8 @@
-#include "navigation/CategoriesColumnRows.h"
-
-#include "navigation/POIListRules.h"
-#include "navigation/TitleSearch.h"
+#include "navigation/core/CategoriesColumnRows.h"
 
 #include "model/ItemRepresentable.h"
+#include "navigation/core/POIListRules.h"
+#include "navigation/core/TitleSearch.h"
 
 #include <numeric>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "navigation/ResortColumnState.h"
+#include "navigation/core/ResortColumnState.h"
 
 void ResortColumnState::applyPrimaryKind(ItemKind kind)
 {

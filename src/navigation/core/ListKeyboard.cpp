@@ -1,4 +1,4 @@
-#include "navigation/ListKeyboard.h"
+#include "navigation/core/ListKeyboard.h"
 
 #include <QKeyEvent>
 

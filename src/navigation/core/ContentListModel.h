@@ -1,12 +1,12 @@
 #pragma once
 
-#include "navigation/ContentListData.h"
-#include "navigation/ContentRow.h"
+#include "navigation/core/ContentListData.h"
+#include "navigation/core/ContentRowRoles.h"
 
 #include <QAbstractListModel>
 
 // The rows of one content column for a list view: each section's header (when it
-// has one) followed by its rows. Rows offer the ContentListRow roles, so the shared
+// has one) followed by its rows. Rows offer the ContentRow roles, so the shared
 // row delegate paints them; headers offer their text and selected flag.
 class ContentListModel : public QAbstractListModel
 {

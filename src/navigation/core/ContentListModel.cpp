@@ -1,4 +1,4 @@
-#include "navigation/ContentListModel.h"
+#include "navigation/core/ContentListModel.h"
 
 #include <QHash>
 #include <QSet>

@@ -4,10 +4,10 @@
 #include "model/Location.h"
 #include "model/POI.h"
 #include "model/Resort.h"
-#include "navigation/AreaIndex.h"
-#include "navigation/ContentListData.h"
-#include "navigation/POIPlaceIndex.h"
-#include "navigation/ResortColumnState.h"
+#include "navigation/core/AreaIndex.h"
+#include "navigation/core/ContentListData.h"
+#include "navigation/core/POIPlaceIndex.h"
+#include "navigation/core/ResortColumnState.h"
 
 #include <QList>
 

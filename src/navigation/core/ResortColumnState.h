@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/POISortType.h"
-#include "navigation/AreaFilterType.h"
-#include "navigation/POISortMenuContext.h"
+#include "navigation/core/AreaFilterType.h"
+#include "navigation/core/POISortMenuContext.h"
 #include "store/ItemKind.h"
 
 #include <QString>

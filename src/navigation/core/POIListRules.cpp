@@ -1,7 +1,7 @@
-#include "navigation/POIListRules.h"
+#include "navigation/core/POIListRules.h"
 
-#include "navigation/POIPlaceIndex.h"
-#include "navigation/TitleSearch.h"
+#include "navigation/core/POIPlaceIndex.h"
+#include "navigation/core/TitleSearch.h"
 
 #include <QCoreApplication>
 

@@ -9,11 +9,11 @@
 #include <QList>
 #include <QString>
 
-class POIPlaceIndex;
-
 #include <tuple>
 #include <type_traits>
 #include <variant>
+
+class POIPlaceIndex;
 
 // The number of point-of-interest categories.
 inline constexpr std::size_t categoryCount =

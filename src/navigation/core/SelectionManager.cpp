@@ -1,4 +1,4 @@
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 
 #include <QMetaObject>
 #include <QPointer>

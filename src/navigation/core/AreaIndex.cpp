@@ -1,6 +1,6 @@
-#include "navigation/AreaIndex.h"
+#include "navigation/core/AreaIndex.h"
 
-#include "navigation/SelectionManager.h"
+#include "navigation/core/SelectionManager.h"
 #include "store/FirestoreManager.h"
 
 #include <QObject>

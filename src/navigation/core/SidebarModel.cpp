@@ -1,7 +1,8 @@
-#include "navigation/SidebarModel.h"
+#include "navigation/core/SidebarModel.h"
 
-#include "navigation/ContentRow.h"
-#include "navigation/SidebarSection.h"
+#include "model/ItemRepresentable.h"
+#include "navigation/core/ContentRowRoles.h"
+#include "navigation/core/SidebarSection.h"
 #include "store/FirestoreManager.h"
 
 SidebarItem SidebarModel::fixedEntry(SidebarItemType type)

@@ -3,7 +3,7 @@
 #include "model/IconCategory.h"
 #include "model/POI.h"
 #include "model/POISortType.h"
-#include "navigation/ContentListData.h"
+#include "navigation/core/ContentListData.h"
 
 #include <QList>
 

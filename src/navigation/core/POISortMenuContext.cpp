@@ -1,4 +1,4 @@
-#include "navigation/POISortMenuContext.h"
+#include "navigation/core/POISortMenuContext.h"
 
 namespace POISortMenuContexts {
 

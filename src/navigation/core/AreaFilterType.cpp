@@ -1,4 +1,4 @@
-#include "navigation/AreaFilterType.h"
+#include "navigation/core/AreaFilterType.h"
 
 #include <QCoreApplication>
 
