@@ -2,6 +2,7 @@
 // until its editor is built and laid out in the inspector column, and one keystroke
 // in the title field (typography, the identifier check and the modified state).
 
+#include "../SeededDatabase.h"
 #include "../WidgetBenchMain.h"
 #include "SeedData.h"
 
@@ -28,17 +29,7 @@ constexpr int poiCount = 10000;
 
 FirestoreManager &store()
 {
-    static FirestoreManager *manager = [] {
-        auto *result = new FirestoreManager(new InMemoryDatabase, false);
-        const SeedData data = SeedGenerator::generate(poiCount);
-        result->handleResortsSnapshot({data.resorts});
-        result->handleLocationsSnapshot({data.locations});
-        result->handleAreasSnapshot({data.areas});
-        result->handlePOIsSnapshot({data.pois});
-        result->handleIconCategoriesSnapshot({data.iconCategories});
-        return result;
-    }();
-    return *manager;
+    return seededStore(poiCount);
 }
 
 // Runs the posted selection changes, the frame's evaluation, the deletion of the

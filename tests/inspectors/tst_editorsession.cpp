@@ -152,7 +152,7 @@ private Q_SLOTS:
         session.setEdited(next);
         session.save();
         QCOMPARE(session.pendingWrites(), 1);
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(session.pendingWrites(), 0);
         // The selection moves to the location's (new) resort right away either way.
         QCOMPARE(sidebarID(f.selection), QStringLiteral("R3"));
@@ -170,7 +170,7 @@ private Q_SLOTS:
             // Save can be tried again once the store works.
             f.database->clearFailures();
             session.save();
-            EditingFixture::settle();
+            Fixture::settle();
             QVERIFY(!session.isModified());
         }
         QCOMPARE(*f.database->document(QStringLiteral("locations"), QStringLiteral("P1"))->find(QStringLiteral("title"))->toString(),
@@ -188,7 +188,7 @@ private Q_SLOTS:
         next.title = QStringLiteral("Harbor");
         session.setEdited(next);
         session.save();
-        EditingFixture::settle();
+        Fixture::settle();
         QVERIFY(!session.isModified());
         QCOMPARE(session.given(), next);
         QCOMPARE(session.edited(), next);
@@ -393,7 +393,7 @@ private Q_SLOTS:
         session.setEdited(next);
         session.save();
         session.create(); // updating mode
-        EditingFixture::settle();
+        Fixture::settle();
         QVERIFY(f.database->requests().filter(QStringLiteral("update")).isEmpty());
     }
 
@@ -422,7 +422,7 @@ private Q_SLOTS:
         next.id = QStringLiteral("H1-renamed");
         session.setEdited(next);
         session.remove();
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(sidebarID(f.selection), QStringLiteral("R1"));
         QVERIFY(f.selection.isContentEmpty());
         QCOMPARE(f.database->requests().filter(QStringLiteral("delete")),
@@ -441,7 +441,7 @@ private Q_SLOTS:
         // Deleting a resort clears the sidebar selection.
         f.selection.setSidebar(SidebarItem::forResort(f.r4));
         resorts.remove();
-        EditingFixture::settle();
+        Fixture::settle();
         QVERIFY(!f.selection.sidebar());
 
         AreaSession areas(f.store, f.selection, EditingContext::updating);
@@ -508,12 +508,12 @@ private Q_SLOTS:
 
         f.failWrites();
         session.create();
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(created.count(), 0);
         QCOMPARE(session.edited().title, QStringLiteral("New Park"));
         f.database->clearFailures();
         session.create();
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(created.count(), 1);
         QVERIFY(f.database->document(QStringLiteral("locations"), QStringLiteral("P9")));
         // The creation windows' selection moves to the template's resort.
@@ -534,7 +534,7 @@ private Q_SLOTS:
         session.setEdited(next);
         QVERIFY(session.isItemValid());
         session.create();
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(sidebarID(f.selection), next.id);
     }
 
@@ -682,11 +682,11 @@ private Q_SLOTS:
         next.title = QStringLiteral("Renamed");
         session.setEdited(next);
         session.save();
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(sidebarID(f.selection), QStringLiteral("R1"));
         QCOMPARE(contentIDs(f.selection), (QStringList{QStringLiteral("P1"), QStringLiteral("A2"), QString()}));
         session.remove();
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(contentIDs(f.selection), (QStringList{QStringLiteral("P1"), QString(), QString()}));
     }
 
@@ -705,7 +705,7 @@ private Q_SLOTS:
             session.setEdited(next);
             session.save();
         }
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(reported, 1);
     }
 };

@@ -1,6 +1,7 @@
 // The icon-category editor: its rules on the session, its rows, and how it and the
 // icon grid save one category without undoing each other.
 #include "EditingFixture.h"
+#include "support/widgets/OffscreenWindow.h"
 
 #include "icons/IconCategoryGrid.h"
 #include "icons/IconCategoryGridModel.h"
@@ -32,15 +33,10 @@ namespace {
 
 const QString collection = QStringLiteral("iconCategories");
 
+// A category of icons for points of interest.
 IconCategory category(const QString &id, qint64 order, const QStringList &icons = {})
 {
-    IconCategory record;
-    record.id = id;
-    record.title = QStringLiteral("Category ") + id;
-    record.order = order;
-    record.icons = QSet<QString>(icons.cbegin(), icons.cend());
-    record.usage = {IconCategoryUsage::pois};
-    return record;
+    return Fixture::iconCategory(id, icons, {IconCategoryUsage::pois}, order);
 }
 
 // The editing fixture with icon categories in the database, delivered to the store
@@ -155,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(stored.usage, QSet<IconCategoryUsage>{IconCategoryUsage::locations});
         QVERIFY(stored.restricted);
         QVERIFY(stored.icons.isEmpty());
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(selectedIDs(f.selection), before);
     }
 
@@ -165,8 +161,7 @@ private Q_SLOTS:
     {
         CategoryFixture f({category(QStringLiteral("C1"), 1)});
         CreationWindow window(ItemKind::iconCategory, QStringLiteral("New Icon Category"), f.store, f.selection);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Fixture::showWindow(window));
         auto *editor = qobject_cast<IconCategoryInspector *>(window.editor());
         QVERIFY(editor);
         QCOMPARE(editor->actions()->createButton()->text(), QStringLiteral("Create Icon Category"));
@@ -274,7 +269,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.stored(savedID) && f.stored(savedID)->title == QStringLiteral("Category C1 'new'"));
         // A changed identifier leaves the old document in place.
         QVERIFY(f.stored(QStringLiteral("C1")));
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(f.selection.sidebar(), std::optional(IconCategorySession::iconsItem()));
         QCOMPARE(selectedIDs(f.selection), (QStringList{savedID, QString(), QString()}));
         QCOMPARE(f.selection.primaryContent()->title, QStringLiteral("Category C1 'new'"));
@@ -302,7 +297,7 @@ private Q_SLOTS:
         editor.showRecord(deleted);
         editor.session().remove();
         QTRY_VERIFY(!f.stored(deleted));
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(f.selection.sidebar(), std::optional(IconCategorySession::iconsItem()));
         QCOMPARE(selectedIDs(f.selection).constFirst(), selected);
     }
@@ -364,7 +359,7 @@ private Q_SLOTS:
         editor->actions()->saveButton()->click();
         QTRY_COMPARE(f.store.findIconCategory(QStringLiteral("C1"))->title, QStringLiteral("Category C1 and More"));
         QCOMPARE(f.stored(QStringLiteral("C1"))->icons.contains(QStringLiteral("Icon/Zebra")), true);
-        EditingFixture::settle();
+        Fixture::settle();
         // The grid kept its edit through the editor's save and its new selection.
         QVERIFY(grid->model()->isEditing());
         QVERIFY(grid->model()->editedIcons().contains(QStringLiteral("Icon/Yeti")));
@@ -400,7 +395,7 @@ private Q_SLOTS:
         QTRY_VERIFY(grid.model()->isRecordGone());
         QVERIFY(!grid.model()->canSave());
         grid.model()->saveChanges();
-        EditingFixture::settle();
+        Fixture::settle();
         QVERIFY(!f.stored(QStringLiteral("C1")));
     }
 };

@@ -3,7 +3,7 @@
 // the filter bars and their change hook, the sort menu, the empty states, the
 // tile colours, and the list model under QAbstractItemModelTester.
 
-#include "BrowseFixture.h"
+#include "support/RecordBuilders.h"
 
 #include "icons/ContentUnavailableLabel.h"
 #include "icons/SearchField.h"
@@ -33,7 +33,7 @@
 #include <algorithm>
 #include <memory>
 
-using namespace BrowseFixture;
+using namespace Fixture;
 
 namespace {
 
@@ -212,13 +212,13 @@ void ContentColumnsTest::init()
     m_store = std::make_unique<FirestoreManager>(new InMemoryDatabase, false);
     m_selection = std::make_unique<SelectionManager>();
 
-    m_resort = resort(u"Resort"_qs, Theme::ItemColor::blue);
+    m_resort = colored(resort(u"Resort"_qs), Theme::ItemColor::blue);
     m_otherResort = resort(u"Other"_qs);
     m_park = location(u"Park"_qs, m_resort);
-    const Location hotel = location(u"Hotel"_qs, m_resort, LocationType::hotel, Theme::ItemColor::green);
+    const Location hotel = colored(location(u"Hotel"_qs, m_resort, LocationType::hotel), Theme::ItemColor::green);
     const Location otherPark = location(u"OtherPark"_qs, m_otherResort);
     m_land = area(u"Land"_qs, m_park, AreaType::areaGroup);
-    m_ride = area(u"Ride Area"_qs, m_park, AreaType::area, u"Land"_qs, Theme::ItemColor::red);
+    m_ride = colored(area(u"Ride Area"_qs, m_park, AreaType::area, u"Land"_qs), Theme::ItemColor::red);
     m_hidden = area(u"Backstage"_qs, m_park, AreaType::hiddenArea);
     const Area empty = area(u"Empty Area"_qs, m_park);
 

@@ -2,7 +2,7 @@
 // point-of-interest list (membership and grouping), the resort columns, the
 // Categories and Icons columns, the filter bars' change hook and the sort menu.
 
-#include "BrowseFixture.h"
+#include "support/RecordBuilders.h"
 
 #include "navigation/AreaFilterType.h"
 #include "navigation/CategoriesColumnRows.h"
@@ -17,7 +17,7 @@
 
 #include <QTest>
 
-using namespace BrowseFixture;
+using namespace Fixture;
 
 Q_DECLARE_METATYPE(Category)
 Q_DECLARE_METATYPE(POISortType)
@@ -476,9 +476,9 @@ void ContentListsTest::areaSectionHeaderSelection()
 
 void ContentListsTest::locationCategories()
 {
-    const Resort r = resort(u"R"_qs, Theme::ItemColor::teal);
+    const Resort r = colored(resort(u"R"_qs), Theme::ItemColor::teal);
     const Location park = location(u"Park"_qs, r);
-    const Location coloured = location(u"Coloured"_qs, r, LocationType::park, Theme::ItemColor::pink);
+    const Location coloured = colored(location(u"Coloured"_qs, r, LocationType::park), Theme::ItemColor::pink);
     const Area a = area(u"A"_qs, park);
     const Area c = area(u"C"_qs, coloured);
     ResortColumnRows::StoreArrays store;
@@ -545,8 +545,8 @@ void ContentListsTest::poiColumnEmptyStatesAndColours()
     QFETCH(QString, emptyState);
     QFETCH(QString, override);
 
-    const Location park = location(u"Park"_qs, resort(u"R"_qs, Theme::ItemColor::blue));
-    const Area red = area(u"Red"_qs, park, AreaType::area, Area::noAreaGroupAssigned(), Theme::ItemColor::red);
+    const Location park = location(u"Park"_qs, colored(resort(u"R"_qs), Theme::ItemColor::blue));
+    const Area red = colored(area(u"Red"_qs, park, AreaType::area, Area::noAreaGroupAssigned()), Theme::ItemColor::red);
     const Area plain = area(u"Plain"_qs, park);
     const Area empty = area(u"Empty"_qs, park);
     ResortColumnRows::StoreArrays store;

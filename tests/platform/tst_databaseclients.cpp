@@ -1,4 +1,5 @@
-#include "RawDocumentText.h"
+#include "support/RawDocumentText.h"
+
 #include "model/DocumentLimits.h"
 #include "platform/DocumentJson.h"
 #include "platform/InMemoryDatabase.h"

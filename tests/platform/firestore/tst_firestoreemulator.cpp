@@ -1,6 +1,6 @@
 // The Firestore client against the Firestore emulator, and the store end to end on
 // both backends (the embedded database and the emulator).
-#include "EmulatorSupport.h"
+#include "support/emulator/EmulatorSupport.h"
 
 #include "model/RecordDocuments.h"
 #include "platform/SqliteDatabase.h"

@@ -2,7 +2,7 @@
 // (configure with -DZEFA_LONG_TESTS=ON, run with ctest -L long): listeners that come
 // back after every one of many restarts, and a long session with listeners open
 // that the server never closes for pinging too often.
-#include "EmulatorSupport.h"
+#include "support/emulator/EmulatorSupport.h"
 
 #include "platform/firestore/FirestoreDatabase.h"
 

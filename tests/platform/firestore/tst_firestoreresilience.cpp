@@ -1,8 +1,8 @@
 // The Firestore client through sleep, outages and flaky networks, against the
 // Firestore emulator (behind a token gate or a TCP relay where the test needs one)
 // and the Authentication emulator.
-#include "EmulatorSupport.h"
 #include "../../store/StoreTestSupport.h"
+#include "support/emulator/EmulatorSupport.h"
 
 #include "model/RecordDocuments.h"
 #include "platform/InMemoryCredentialStore.h"
@@ -468,9 +468,8 @@ private Q_SLOTS:
         QCOMPARE(resortsLoaded.size(), 0); // the same content: nothing changed
 
         // The reused streams still carry changes.
-        IconCategory shops = IconCategory::makeNew();
-        shops.id = QStringLiteral("shops");
-        shops.title = QStringLiteral("Shops");
+        const IconCategory shops =
+            Fixture::titled(Fixture::iconCategory(QStringLiteral("shops")), QStringLiteral("Shops"));
         QCOMPARE(setAndWait(*database, RecordDocuments::iconCategoriesCollection(), shops.id,
                             RecordDocuments::writeIconCategoryDocument(shops)),
                  std::nullopt);
