@@ -431,7 +431,7 @@ void ContentListsTest::areaSections()
 
     const ResortColumnRows::Slots selected = slots(toItem(park));
     QCOMPARE(describe(ResortColumnRows::locationContentColumn(store, selected, AreaFilterType::areas)),
-             QStringList({"# Land", "Member >", "HiddenMember hidden", "# EmptyGroup", u"# Caf\u00e9"_qs,
+             QStringList({"# Area Land", "Member >", "HiddenMember hidden", "# Area EmptyGroup", u"# Area Caf\u00e9"_qs,
                           "CafeMember", "# Areas", "Plain >", "Loose", "UnknownGroup"}));
 
     // Nothing outside groups: no section "Areas".
@@ -440,7 +440,7 @@ void ContentListsTest::areaSections()
     store.areas.removeIf([&kept](const Area &entry) { return !kept.contains(entry.id); });
     store.areaGroups.removeIf([&kept](const Area &entry) { return !kept.contains(entry.id); });
     QCOMPARE(describe(ResortColumnRows::locationContentColumn(store, selected, AreaFilterType::areas)),
-             QStringList({"# Land", "Member >", "HiddenMember hidden", "# EmptyGroup"}));
+             QStringList({"# Area Land", "Member >", "HiddenMember hidden", "# Area EmptyGroup"}));
 
     // Slot 0 empty, or naming no location: nothing at all.
     QVERIFY(ResortColumnRows::locationContentColumn(store, slots(std::nullopt), AreaFilterType::areas).sections.isEmpty());
@@ -462,7 +462,7 @@ void ContentListsTest::areaSectionHeaderSelection()
         ResortColumnRows::locationContentColumn(store, slots(toItem(park), toItem(land)), AreaFilterType::areas);
     QVERIFY(contents.sections.first().header->selected);
     QCOMPARE(contents.sections.first().header->item, std::optional(toItem(land)));
-    QCOMPARE(describe(contents), QStringList({"#* Land", "Member"}));
+    QCOMPARE(describe(contents), QStringList({"#* Area Land", "Member"}));
 
     contents = ResortColumnRows::locationContentColumn(store, slots(toItem(park), toItem(store.areas.at(1))),
                                                          AreaFilterType::areas);

@@ -29,7 +29,7 @@ inline Resort resort(const QString &id, qint64 opening = 2000)
     return record;
 }
 
-inline Resort resort(const QString &id, ResortType type, qint64 opening = 2000)
+inline Resort resort(const QString &id, ResortType::Value type, qint64 opening = 2000)
 {
     Resort record = resort(id, opening);
     record.type = type;
