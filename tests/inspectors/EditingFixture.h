@@ -8,6 +8,15 @@
 #include <QList>
 #include <QTest>
 
+// The identifiers in the selection's content slots, "" for an empty one.
+inline QStringList contentIDs(const SelectionManager &selection)
+{
+    QStringList ids;
+    for (const SelectionManager::Slot &slot : selection.content())
+        ids.append(slot ? slot->id : QString());
+    return ids;
+}
+
 // A small guide in an in-memory store that can fail its writes on demand:
 //   resort R1 (locations P1 park, H1 hotel; P1 has group G1 with member A1, area A2),
 //   resort R2 (only hotel H2), resort R3 (park P3), resort R4 (no locations).

@@ -27,13 +27,6 @@ void writeElsewhere(EditingFixture &f, const QString &id, const QString &field, 
     QTRY_VERIFY(f.store.find<Location>(id)->revision.value != before);
 }
 
-QStringList contentIDs(const SelectionManager &selection)
-{
-    QStringList ids;
-    for (const SelectionManager::Slot &slot : selection.content())
-        ids << (slot ? slot->id : QString());
-    return ids;
-}
 
 } // namespace
 

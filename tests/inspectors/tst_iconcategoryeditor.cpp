@@ -75,13 +75,6 @@ struct CategoryFixture : EditingFixture
     QList<WriteFailure> failures;
 };
 
-QStringList selectedIDs(const SelectionManager &selection)
-{
-    QStringList ids;
-    for (const SelectionManager::Slot &slot : selection.content())
-        ids.append(slot ? slot->id : QString());
-    return ids;
-}
 
 } // namespace
 
@@ -142,7 +135,7 @@ private Q_SLOTS:
         QTest::keyClicks(editor.titleField(), QStringLiteral("Rock 'n' Roll - \"Live\""));
         editor.usageSwitches().at(1)->click();
         editor.restrictedSwitch()->click();
-        const QStringList before = selectedIDs(f.selection);
+        const QStringList before = contentIDs(f.selection);
         editor.actions()->createButton()->click();
         QTRY_COMPARE(created.size(), 1);
         const IconCategory stored = *f.stored(id);
@@ -152,7 +145,7 @@ private Q_SLOTS:
         QVERIFY(stored.restricted);
         QVERIFY(stored.icons.isEmpty());
         Fixture::settle();
-        QCOMPARE(selectedIDs(f.selection), before);
+        QCOMPARE(contentIDs(f.selection), before);
     }
 
     // "New Icon Category": a blank category each time it is shown, created with the
@@ -271,7 +264,7 @@ private Q_SLOTS:
         QVERIFY(f.stored(QStringLiteral("C1")));
         Fixture::settle();
         QCOMPARE(f.selection.sidebar(), std::optional(IconCategorySession::iconsItem()));
-        QCOMPARE(selectedIDs(f.selection), (QStringList{savedID, QString(), QString()}));
+        QCOMPARE(contentIDs(f.selection), (QStringList{savedID, QString(), QString()}));
         QCOMPARE(f.selection.primaryContent()->title, QStringLiteral("Category C1 'new'"));
     }
 
@@ -299,7 +292,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!f.stored(deleted));
         Fixture::settle();
         QCOMPARE(f.selection.sidebar(), std::optional(IconCategorySession::iconsItem()));
-        QCOMPARE(selectedIDs(f.selection).constFirst(), selected);
+        QCOMPARE(contentIDs(f.selection).constFirst(), selected);
     }
 
     void failedSaveKeepsTheEdit()

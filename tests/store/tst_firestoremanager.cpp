@@ -131,14 +131,6 @@ QList<POI> withoutPlaceIDs(QList<POI> pois)
     return pois;
 }
 
-QStringList poiIDs(const QList<POI> &pois)
-{
-    QStringList ids;
-    for (const POI &poi : pois)
-        ids.append(poi.id);
-    return ids;
-}
-
 } // namespace
 
 class TestFirestoreManager : public QObject
@@ -1110,7 +1102,7 @@ private Q_SLOTS:
             const FullReading whole(path);
             // The store's delivery has come (besides the whole reading's).
             QTRY_VERIFY(capture.notifications.count(LoadNotification::didLoadPOIs()) >= loads + 2);
-            QTRY_COMPARE(poiIDs(store.pois()), poiIDs(whole.store.pois()));
+            QTRY_COMPARE(idsOf(store.pois()), idsOf(whole.store.pois()));
             QTRY_VERIFY(withoutPlaceIDs(store.pois()) == withoutPlaceIDs(whole.store.pois()));
             QTRY_COMPARE(store.unreadableDocuments(), whole.store.unreadableDocuments());
             QTRY_COMPARE(store.areas(), whole.store.areas());
@@ -1125,7 +1117,7 @@ private Q_SLOTS:
         QCOMPARE(changes.isEmpty() ? QString() : changes.last(), lastChange);
         // Records gone from the array are gone from the look-ups too.
         for (const QString &id : pois.keys()) {
-            if (!poiIDs(store.pois()).contains(id))
+            if (!idsOf(store.pois()).contains(id))
                 QVERIFY(!store.hasPOI(id));
         }
     }
@@ -1171,10 +1163,10 @@ private Q_SLOTS:
         POI renamed = *first->findPOI(QStringLiteral("p1"));
         renamed.title = QStringLiteral("zz last");
         first->savePOI(renamed);
-        QTRY_COMPARE(poiIDs(second->pois()), (QStringList{"p2", "p3", "p1"}));
+        QTRY_COMPARE(idsOf(second->pois()), (QStringList{"p2", "p3", "p1"}));
         first->deletePOI(*first->findPOI(QStringLiteral("p2")));
         first->savePOI(titled(poi(QStringLiteral("p4"), r1, {a1}), QStringLiteral("a first")));
-        QTRY_COMPARE(poiIDs(second->pois()), (QStringList{"p4", "p3", "p1"}));
+        QTRY_COMPARE(idsOf(second->pois()), (QStringList{"p4", "p3", "p1"}));
         QTRY_VERIFY(withoutPlaceIDs(second->pois()) == withoutPlaceIDs(first->pois()));
         QCOMPARE(changes.first(), QStringLiteral("changed:p1"));
         QVERIFY(!changes.contains(QStringLiteral("whole")));

@@ -113,6 +113,16 @@ inline IconCategory iconCategory(const QString &id, const QStringList &icons, co
     return record;
 }
 
+// The identifiers of records or documents, in their order.
+template <typename Record>
+QStringList idsOf(const QList<Record> &records)
+{
+    QStringList ids;
+    for (const Record &record : records)
+        ids.append(record.id);
+    return ids;
+}
+
 // The record with another title, and with this prefix and suffix where the kind has them.
 template <typename Record>
 Record titled(Record record, const QString &title, std::optional<QString> prefix = std::nullopt,

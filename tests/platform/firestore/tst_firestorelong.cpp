@@ -52,8 +52,7 @@ private Q_SLOTS:
     void listenersComeBackAfterEveryRestart()
     {
         const int rounds = fromEnvironment("ZEFA_LONG_RESTARTS", 20);
-        if (OwnFirestoreEmulator::launcher().isEmpty())
-            QSKIP("Firestore emulator program missing: set ZEFA_FIRESTORE_EMULATOR");
+        ZEFA_REQUIRE_EMULATOR(OwnFirestoreEmulator::launcher(), missingEmulatorProgramMessage());
         OwnFirestoreEmulator emulator;
         QVERIFY2(emulator.start(), "own Firestore emulator did not start");
         FirestoreDatabase db(emulator.projectSettings(), nullptr);

@@ -34,17 +34,6 @@ void waitForTheNextSecond()
     QTest::qWait(1100);
 }
 
-void requireEmulatorProgram()
-{
-    if (!OwnFirestoreEmulator::launcher().isEmpty())
-        return;
-    const QString message = QStringLiteral("Firestore emulator program missing: set ZEFA_FIRESTORE_EMULATOR "
-                                           "to cloud_firestore_emulator (scripts/emulators.sh does)");
-    if (isCI())
-        QFAIL(qPrintable(message));
-    QSKIP(qPrintable(message));
-}
-
 } // namespace
 
 class TestFirestoreResilience : public QObject
@@ -144,7 +133,7 @@ private Q_SLOTS:
 
     void listenerResumesWithinFiveSecondsOfTheServersReturn()
     {
-        requireEmulatorProgram();
+        ZEFA_REQUIRE_EMULATOR(OwnFirestoreEmulator::launcher(), missingEmulatorProgramMessage());
         OwnFirestoreEmulator emulator;
         QVERIFY2(emulator.start(), "own Firestore emulator did not start");
         FirestoreDatabase db(emulator.projectSettings(), nullptr);
@@ -213,7 +202,7 @@ private Q_SLOTS:
     {
         QFETCH(int, gapSeconds);
         QFETCH(bool, writesDuringGap);
-        requireEmulatorProgram();
+        ZEFA_REQUIRE_EMULATOR(OwnFirestoreEmulator::launcher(), missingEmulatorProgramMessage());
         OwnFirestoreEmulator emulator;
         QVERIFY2(emulator.start(), "own Firestore emulator did not start");
         FirestoreDatabase db(emulator.projectSettings(), nullptr);
