@@ -4,9 +4,8 @@
 // place's coordinates field.
 
 #include "../WidgetBenchMain.h"
-#include "support/RecordBuilders.h"
-
 #include "SeedData.h"
+#include "support/RecordBuilders.h"
 
 #include "inspectors/Inspector.h"
 #include "inspectors/POIInspector.h"
