@@ -2,6 +2,8 @@
 // grid's edit mode, search and scrolling.
 //   bench_icons [--benchmark_filter=...]
 #include "../WidgetBenchMain.h"
+#include "support/RecordBuilders.h"
+
 #include "icons/IconArtwork.h"
 #include "icons/IconCategoryGrid.h"
 #include "icons/IconCategoryGridModel.h"
@@ -31,11 +33,8 @@ void fillStore(FirestoreManager &store)
     const QStringList icons = ImageAsset::allIcons();
     QList<IconCategory> categories;
     for (int c = 0; c < 20; ++c) {
-        IconCategory category;
-        category.id = QStringLiteral("category-%1").arg(c);
-        category.title = QStringLiteral("Category %1").arg(c);
-        category.order = c;
-        category.usage = {IconCategoryUsage::pois};
+        IconCategory category =
+            Fixture::iconCategory(QStringLiteral("category-%1").arg(c), {}, {IconCategoryUsage::pois}, c);
         for (qsizetype i = c; i < icons.size() * 2 / 3; i += 20)
             category.icons.insert(icons.at(i));
         categories.append(category);
@@ -134,9 +133,7 @@ struct GridFixture
         : store(new InMemoryDatabase, false)
         , grid(store)
     {
-        IconCategory category;
-        category.id = QStringLiteral("big");
-        category.title = QStringLiteral("Big");
+        IconCategory category = Fixture::iconCategory(QStringLiteral("big"));
         const QStringList &icons = ImageAsset::allIcons();
         for (qsizetype i = 0; i < icons.size() && category.icons.size() < 300; i += 2)
             category.icons.insert(icons.at(i));

@@ -4,6 +4,7 @@
 
 #include "SeedData.h"
 
+#include "../SeededDatabase.h"
 #include "../WidgetBenchMain.h"
 
 #include "inspectors/Inspector.h"
@@ -29,17 +30,7 @@ constexpr int poiCount = 10000;
 
 FirestoreManager &store()
 {
-    static FirestoreManager *manager = [] {
-        auto *result = new FirestoreManager(new InMemoryDatabase, false);
-        const SeedData data = SeedGenerator::generate(poiCount);
-        result->handleResortsSnapshot({data.resorts});
-        result->handleLocationsSnapshot({data.locations});
-        result->handleAreasSnapshot({data.areas});
-        result->handlePOIsSnapshot({data.pois});
-        result->handleIconCategoriesSnapshot({data.iconCategories});
-        return result;
-    }();
-    return *manager;
+    return seededStore(poiCount);
 }
 
 // Runs the posted selection changes, the frame's evaluation, the deletion of the

@@ -4,6 +4,7 @@
 // place's coordinates field.
 
 #include "SeedData.h"
+#include "support/RecordBuilders.h"
 
 #include "../WidgetBenchMain.h"
 
@@ -52,39 +53,28 @@ const Guide &guide()
         // one with two areas.
         QList<Location> added;
         for (int i = 0; i < locationsOfTheResort - 5; ++i) {
-            Location location = Location::makeNew({guide.resort}, 2000);
-            location.id = QStringLiteral("bench-location-%1").arg(i);
-            location.title = QStringLiteral("Bench Location %1").arg(i);
-            location.type = LocationType::Value(i % 3);
+            const Location location = Fixture::location(QStringLiteral("bench-location-%1").arg(i), guide.resort,
+                                                        LocationType::Value(i % 3));
             added.append(location);
             data.locations.append({location.id, RecordDocuments::writeLocationDocument(location)});
         }
         guide.store->handleLocationsSnapshot({data.locations});
         for (const Location &location : std::as_const(added)) {
             for (int a = 0; a < 2; ++a) {
-                Area area = Area::makeNew({location.resort}, {location});
-                area.id = location.id + QStringLiteral("-area-%1").arg(a);
-                area.title = location.title + QStringLiteral(" Area %1").arg(a);
+                const Area area = Fixture::area(location.id + QStringLiteral("-area-%1").arg(a), location);
                 data.areas.append({area.id, RecordDocuments::writeAreaDocument(area)});
             }
         }
         guide.store->handleAreasSnapshot({data.areas});
 
         for (POI *poi : {&guide.first, &guide.second}) {
-            *poi = POI::placeholder(2000);
-            poi->id = poi == &guide.first ? QStringLiteral("bench-poi-a") : QStringLiteral("bench-poi-b");
-            poi->title = QStringLiteral("Bench Ride");
-            poi->resort = guide.resort;
-            int placed = 0;
+            QList<Area> places;
             for (const Area &area : guide.store->areas()) {
-                if (area.resort == guide.resort && !area.isGroup() && placed < placesOfThePOI) {
-                    POILocation place;
-                    place.location = area.location;
-                    place.area = area;
-                    poi->locations.append(place);
-                    ++placed;
-                }
+                if (area.resort == guide.resort && !area.isGroup() && places.size() < placesOfThePOI)
+                    places.append(area);
             }
+            *poi = Fixture::poi(poi == &guide.first ? QStringLiteral("bench-poi-a") : QStringLiteral("bench-poi-b"),
+                                guide.resort, places);
             data.pois.append({poi->id, RecordDocuments::writePOIDocument(*poi)});
         }
         guide.store->handlePOIsSnapshot({data.pois});

@@ -9,6 +9,7 @@
 
 #include "../BenchSupport.h"
 #include "../PaintCounter.h"
+#include "../SeededDatabase.h"
 #include "../WidgetBenchMain.h"
 
 #include "icons/SearchField.h"
@@ -46,18 +47,7 @@ constexpr int poiCount = 10000;
 // The store, loaded with the generated data set of a size once for all benchmarks.
 FirestoreManager &store(int pois = poiCount)
 {
-    static QHash<int, FirestoreManager *> managers;
-    FirestoreManager *&manager = managers[pois];
-    if (!manager) {
-        manager = new FirestoreManager(new InMemoryDatabase, false);
-        const SeedData data = SeedGenerator::generate(pois);
-        manager->handleResortsSnapshot({data.resorts});
-        manager->handleLocationsSnapshot({data.locations});
-        manager->handleAreasSnapshot({data.areas});
-        manager->handlePOIsSnapshot({data.pois});
-        manager->handleIconCategoriesSnapshot({data.iconCategories});
-    }
-    return *manager;
+    return seededStore(pois);
 }
 
 // The arrays with the index of places the store's views share (built once per delivery).

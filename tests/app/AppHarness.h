@@ -1,16 +1,16 @@
 #pragma once
 
+#include "support/FixtureStore.h"
+#include "support/widgets/OffscreenWindow.h"
+
 #include "app/AppLock.h"
 #include "app/ContentView.h"
 #include "app/KeptPassphrase.h"
 #include "app/MainWindow.h"
 #include "app/ZEFAApp.h"
-#include "model/Resort.h"
 #include "platform/InMemoryCredentialStore.h"
-#include "platform/InMemoryDatabase.h"
 #include "platform/SignInService.h"
 #include "store/CommandManager.h"
-#include "store/FirestoreManager.h"
 
 #include <QMetaObject>
 #include <QSettings>
@@ -42,14 +42,12 @@ public:
 };
 
 // Everything a main window or the application needs, in memory.
-struct AppHarness
+struct AppHarness : Fixture::FixtureStore
 {
     QTemporaryDir dir;
     InMemoryCredentialStore credentials;
     QSettings userDefaults{dir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat};
     ScriptedSignIn signIn;
-    InMemoryDatabase *database = new InMemoryDatabase;
-    FirestoreManager store{database, false};
     CommandManager commands;
     AppLock lock{false};
     KeptPassphrase kept{credentials, userDefaults};
@@ -110,12 +108,4 @@ inline ContentView *mainContentView(QWidget *window)
 {
     auto *main = qobject_cast<MainWindow *>(window);
     return main ? main->currentContentView() : nullptr;
-}
-
-inline Resort makeResort(const QString &id, qint64 opening = 2000)
-{
-    Resort resort = Resort::makeNew(opening);
-    resort.id = id;
-    resort.title = QStringLiteral("Resort ") + id;
-    return resort;
 }

@@ -46,8 +46,7 @@ private Q_SLOTS:
     {
         AppHarness harness;
         ContentView window(harness.services());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Fixture::showWindow(window));
         QCOMPARE(window.splitView()->count(), 3);
         QCOMPARE(window.splitView()->widget(0), window.sidebar());
         QCOMPARE(window.sidebar()->minimumWidth(), 200);
@@ -73,8 +72,7 @@ private Q_SLOTS:
         QTRY_COMPARE(window.windowTitle(), QStringLiteral("Space Mountain"));
 
         // What the window system shows is the title as it reads, "[*]" included.
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Fixture::showWindow(window));
         for (const QString &title : {QStringLiteral("Ride [*] Two"), QStringLiteral("[*][*]"), QStringLiteral("Plain")}) {
             window.selectionManager().select(ItemRepresentable{"p", title, "Icon/Star", {}}, 0);
             QTRY_COMPARE(window.windowHandle()->title(), title);
@@ -107,11 +105,9 @@ private Q_SLOTS:
         QFETCH(QStringList, entries);
 
         AppHarness harness;
-        const Resort resort = makeResort("r1");
-        Location location = Location::makeNew({resort});
-        location.id = "l1";
-        Area area = Area::makeNew({resort}, {location});
-        area.id = "a1";
+        const Resort resort = Fixture::resort("r1");
+        const Location location = Fixture::location("l1", resort);
+        const Area area = Fixture::area("a1", location);
         ContentView window(harness.services());
         if (records >= 1)
             harness.store.setResorts({resort});
@@ -158,9 +154,9 @@ private Q_SLOTS:
     void commandNOpensOnlyWhileOffered()
     {
         AppHarness harness;
-        const Resort resort = makeResort("r1");
-        Location location = Location::makeNew({resort});
-        Area area = Area::makeNew({resort}, {location});
+        const Resort resort = Fixture::resort("r1");
+        const Location location = Fixture::location("l1", resort);
+        const Area area = Fixture::area("a1", location);
         ContentView window(harness.services());
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -186,8 +182,8 @@ private Q_SLOTS:
     {
         AppHarness harness;
         ContentView window(harness.services());
-        const Resort first = makeResort("first", 1971);
-        const Resort second = makeResort("second", 1992);
+        const Resort first = Fixture::resort("first", 1971);
+        const Resort second = Fixture::resort("second", 1992);
 
         harness.store.setResorts({first, second});
         QTRY_VERIFY(window.selectionManager().sidebar());
@@ -235,8 +231,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         AppHarness harness;
         ContentView window(harness.services());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Fixture::showWindow(window));
         QVERIFY(!window.unreadableDocumentsLabel() || !window.unreadableDocumentsLabel()->isVisible());
         const QRect splitBefore = window.splitView()->geometry();
 
@@ -265,8 +260,7 @@ private Q_SLOTS:
     {
         AppHarness harness;
         ContentView window(harness.services());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Fixture::showWindow(window));
         QVERIFY(!window.connectionLabel() || !window.connectionLabel()->isVisible());
 
         const SignInProblem problem{QStringLiteral("Can't renew the sign-in: the sign-in service cannot be reached."),
@@ -327,8 +321,7 @@ private Q_SLOTS:
     {
         AppHarness harness;
         ContentView window(harness.services());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Fixture::showWindow(window));
         QVERIFY(!window.selectionManager().sidebar());
         harness.store.handleResortsSnapshot(CollectionSnapshot{});
         QTRY_VERIFY(window.selectionManager().sidebar());

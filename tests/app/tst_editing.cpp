@@ -1,6 +1,6 @@
 #include "AppHarness.h"
-
-#include "../platform/RawDocumentText.h"
+#include "support/EventLoop.h"
+#include "support/RawDocumentText.h"
 
 #include "app/MainWindow.h"
 #include "app/SceneIdentifiers.h"
@@ -58,20 +58,6 @@ private:
     static inline QStringList s_lines;
     static inline QtMessageHandler s_previous = nullptr;
 };
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-}
-
-Location makeLocation(const QString &id, const Resort &resort)
-{
-    Location location = Location::makeNew({resort}, 2000);
-    location.id = id;
-    location.title = QStringLiteral("Location ") + id;
-    return location;
-}
 
 LocationInspector *locationEditor(ContentView &window)
 {
@@ -135,8 +121,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("content.sqlite"));
-        const Resort resort = makeResort(QStringLiteral("harbor"));
-        const Location location = makeLocation(QStringLiteral("park"), resort);
+        const Resort resort = Fixture::resort(QStringLiteral("harbor"));
+        const Location location = Fixture::location(QStringLiteral("park"), resort);
         {
             SqliteDatabase seed(path);
             int written = 0;
@@ -195,21 +181,19 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("content.sqlite"));
-        const Resort resort = makeResort(QStringLiteral("harbor"));
-        const Location park = makeLocation(QStringLiteral("park"), resort);
-        const Location inn = makeLocation(QStringLiteral("inn"), resort);
-        Area pier = Area::makeNew({resort}, {park});
-        pier.id = QStringLiteral("pier");
-        pier.title = QStringLiteral("Pier");
+        const Resort resort = Fixture::resort(QStringLiteral("harbor"));
+        const Location park = Fixture::location(QStringLiteral("park"), resort);
+        const Location inn = Fixture::location(QStringLiteral("inn"), resort);
+        const Area pier = Fixture::titled(Fixture::area(QStringLiteral("pier"), park), QStringLiteral("Pier"));
         {
             SqliteDatabase seed(path);
             QVERIFY(!seed.writeDocuments(RecordDocuments::resortsCollection(),
-                                         {{resort.id, RecordDocuments::writeResortDocument(resort)}}));
+                                         {Fixture::document(resort)}));
             QVERIFY(!seed.writeDocuments(RecordDocuments::locationsCollection(),
-                                         {{park.id, RecordDocuments::writeLocationDocument(park)},
-                                          {inn.id, RecordDocuments::writeLocationDocument(inn)}}));
+                                         {Fixture::document(park),
+                                          Fixture::document(inn)}));
             QVERIFY(!seed.writeDocuments(RecordDocuments::areasCollection(),
-                                         {{pier.id, RecordDocuments::writeAreaDocument(pier)}}));
+                                         {Fixture::document(pier)}));
         }
         auto areaSQL = [](const char *id) -> QByteArray {
             return QByteArray("INSERT INTO documents (collection, id, fields) VALUES ('areas', '") + id
@@ -328,9 +312,10 @@ private Q_SLOTS:
     void oneCommandManyWindows()
     {
         AppHarness harness;
-        const Resort resort = makeResort(QStringLiteral("r"));
-        const QList<Location> locations{makeLocation(QStringLiteral("a"), resort), makeLocation(QStringLiteral("b"), resort),
-                                        makeLocation(QStringLiteral("c"), resort), makeLocation(QStringLiteral("d"), resort)};
+        const Resort resort = Fixture::resort(QStringLiteral("r"));
+        const QList<Location> locations{
+            Fixture::location(QStringLiteral("a"), resort), Fixture::location(QStringLiteral("b"), resort),
+            Fixture::location(QStringLiteral("c"), resort), Fixture::location(QStringLiteral("d"), resort)};
         harness.store.setResorts({resort});
         harness.store.setLocations(locations);
         std::vector<std::unique_ptr<ContentView>> windows;
@@ -346,13 +331,13 @@ private Q_SLOTS:
         // Window 3 stays unmodified; window 4 moves on to the resort: its editor goes.
         windows[3]->selectionManager().select(SidebarItem::forResort(resort));
         QTRY_VERIFY(!locationEditor(*windows[3]));
-        settle();
+        Fixture::settle();
         harness.database->clearRequests();
 
         windows[0]->activateWindow();
         windows[0]->saveChangesAction()->setEnabled(true);
         windows[0]->saveChangesAction()->trigger();
-        settle();
+        Fixture::settle();
         QStringList sets = harness.database->requests().filter(QStringLiteral("update"));
         sets.sort();
         QCOMPARE(sets, (QStringList{QStringLiteral("update locations/a"), QStringLiteral("update locations/b")}));
@@ -362,13 +347,12 @@ private Q_SLOTS:
     void saveActionState()
     {
         AppHarness harness;
-        const Resort resort = makeResort(QStringLiteral("r"));
-        const Location location = makeLocation(QStringLiteral("a"), resort);
+        const Resort resort = Fixture::resort(QStringLiteral("r"));
+        const Location location = Fixture::location(QStringLiteral("a"), resort);
         harness.store.setResorts({resort});
         harness.store.setLocations({location});
         ContentView window(harness.services());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Fixture::showWindow(window));
         QAction *save = window.saveChangesAction();
         QCOMPARE(save->objectName(), QStringLiteral("saveChangesAction"));
         QCOMPARE(save->shortcut(), QKeySequence(QKeySequence::Save));
@@ -385,16 +369,15 @@ private Q_SLOTS:
     void failedSaveIsShown()
     {
         AppHarness harness;
-        const Resort resort = makeResort(QStringLiteral("r"));
-        const Location location = makeLocation(QStringLiteral("a"), resort);
+        const Resort resort = Fixture::resort(QStringLiteral("r"));
+        const Location location = Fixture::location(QStringLiteral("a"), resort);
         harness.store.setResorts({resort});
         harness.store.setLocations({location});
         harness.database->setFailure(InMemoryDatabase::Operation::SetDocument,
                                      DatabaseError{QStringLiteral("The database is read-only"),
                                                    QStringLiteral("attempt to write a readonly database")});
         ContentView window(harness.services());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Fixture::showWindow(window));
         selectLocation(window, resort, location);
         typeTitle(window, QStringLiteral(" 2"));
         QTest::mouseClick(locationEditor(window)->actions()->saveButton(), Qt::LeftButton);
@@ -405,7 +388,7 @@ private Q_SLOTS:
         QCOMPARE(alert->informativeText(),
                  QStringLiteral("The database is read-only. Your changes were not saved; they are kept in the editor."));
         QCOMPARE(alert->detailedText(), QStringLiteral("attempt to write a readonly database"));
-        settle();
+        Fixture::settle();
         QVERIFY(locationEditor(window));
         QCOMPARE(locationEditor(window)->titleView()->titleFields()->titleField()->text(), QStringLiteral("Location a 2"));
         QVERIFY(locationEditor(window)->session().isModified());
@@ -424,8 +407,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, fail);
         AppHarness harness;
-        const Resort resort = makeResort(QStringLiteral("r"));
-        const Location location = makeLocation(QStringLiteral("park"), resort);
+        const Resort resort = Fixture::resort(QStringLiteral("r"));
+        const Location location = Fixture::location(QStringLiteral("park"), resort);
         harness.store.setResorts({resort});
         harness.store.setLocations({location});
         auto app = harness.startApp(InstallationConfig());
@@ -466,14 +449,12 @@ private Q_SLOTS:
     void iconGridInTheMainWindow()
     {
         AppHarness harness;
-        IconCategory rides = IconCategory::makeNew();
-        rides.id = QStringLiteral("rides");
-        rides.title = QStringLiteral("Rides");
-        rides.icons = {QStringLiteral("Icon/Park"), QStringLiteral("Icon/Star")};
+        const IconCategory rides = Fixture::titled(
+            Fixture::iconCategory(QStringLiteral("rides"), {QStringLiteral("Icon/Park"), QStringLiteral("Icon/Star")}, {}),
+            QStringLiteral("Rides"));
         harness.store.setIconCategories({rides});
         ContentView window(harness.services());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Fixture::showWindow(window));
         window.selectionManager().select(IconCategorySession::iconsItem(), QList<ItemRepresentable>{toItem(rides)});
         QTRY_VERIFY(qobject_cast<IconCategoryInspector *>(window.inspector()->editor()));
         auto *editor = qobject_cast<IconCategoryInspector *>(window.inspector()->editor());
@@ -508,7 +489,7 @@ private Q_SLOTS:
         QCOMPARE(*stored()->find(QStringLiteral("title"))->toString(), QStringLiteral("Rides and Shows"));
         const DocumentFields written = *stored();
         QCOMPARE(written.find(QStringLiteral("icons"))->toArray()->size(), 2);
-        settle();
+        Fixture::settle();
         QVERIFY(grid->model()->isEditing());
         QVERIFY(grid->saveButton()->isEnabled());
     }
@@ -532,10 +513,9 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(bool, hasEditor);
         AppHarness harness;
-        const Resort resort = makeResort(QStringLiteral("r"));
-        const Location park = makeLocation(QStringLiteral("p"), resort);
-        Area area = Area::makeNew({resort}, {park});
-        area.id = QStringLiteral("a");
+        const Resort resort = Fixture::resort(QStringLiteral("r"));
+        const Location park = Fixture::location(QStringLiteral("p"), resort);
+        const Area area = Fixture::area(QStringLiteral("a"), park);
         harness.store.setResorts({resort});
         harness.store.setLocations({park});
         harness.store.setAreas({area});

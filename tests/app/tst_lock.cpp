@@ -46,8 +46,7 @@ private Q_SLOTS:
         const InstallationConfig config = AppHarness::configWithPassphrase(passphrase);
         AuthenticationView sheet(harness.kept, [&](const QString &text) { return config.isUnlockPassphrase(text); });
         QSignalSpy unlocked(&sheet, &AuthenticationView::unlocked);
-        sheet.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QVERIFY(Fixture::showWindow(sheet));
 
         QCOMPARE(sheet.passphraseField()->echoMode(), QLineEdit::Password);
         QCOMPARE(sheet.passphraseField()->placeholderText(), QStringLiteral("Zindle Passphrase"));

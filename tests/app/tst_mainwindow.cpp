@@ -43,41 +43,22 @@ namespace {
 // A resort with a long-titled district, two areas and points of interest in both.
 struct Guide
 {
-    Resort resort = makeResort(QStringLiteral("harbor"));
-    Location district;
-    Location park;
-    Area main;
-    Area square;
+    Resort resort = Fixture::titled(Fixture::resort(QStringLiteral("harbor")), QStringLiteral("Harbor Bay Resort"));
+    Location district = Fixture::titled(Fixture::location(QStringLiteral("main-street"), resort, LocationType::district),
+                                        QStringLiteral("Main Street District"));
+    Location park = Fixture::titled(Fixture::location(QStringLiteral("adventure-park"), resort),
+                                    QStringLiteral("Adventure Park"));
+    Area main = Fixture::titled(Fixture::area(QStringLiteral("frontier"), park), QStringLiteral("Frontier Land"));
+    Area square = Fixture::titled(Fixture::area(QStringLiteral("square"), park), QStringLiteral("Town Square"));
     QList<POI> pois;
 
     Guide()
     {
-        resort.title = QStringLiteral("Harbor Bay Resort");
-        district = Location::makeNew({resort});
-        district.id = QStringLiteral("main-street");
-        district.title = QStringLiteral("Main Street District");
-        district.type = LocationType::district;
-        park = Location::makeNew({resort});
-        park.id = QStringLiteral("adventure-park");
-        park.title = QStringLiteral("Adventure Park");
-        main = Area::makeNew({resort}, {park});
-        main.id = QStringLiteral("frontier");
-        main.title = QStringLiteral("Frontier Land");
-        square = Area::makeNew({resort}, {park});
-        square.id = QStringLiteral("square");
-        square.title = QStringLiteral("Town Square");
         for (int i = 0; i < 12; ++i) {
-            POI poi = POI::placeholder();
-            poi.resort = resort;
-            poi.type.reset();
-            poi.id = QStringLiteral("poi-%1").arg(i, 2, 10, QLatin1Char('0'));
-            poi.title = QStringLiteral("Attraction %1").arg(i, 2, 10, QLatin1Char('0'));
-            poi.category = Category::attraction;
-            POILocation place;
-            place.location = park;
-            place.area = main;
-            poi.locations.append(place);
-            pois.append(poi);
+            const QString number = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+            pois.append(Fixture::titled(
+                Fixture::poi(QStringLiteral("poi-") + number, resort, {main}, Category::attraction, std::nullopt),
+                QStringLiteral("Attraction ") + number));
         }
         pois[5].title = QStringLiteral("The Great Movie Ride Through the Golden Age of Hollywood");
     }
@@ -390,7 +371,7 @@ private Q_SLOTS:
         OpenWindow opened(Guide{});
         QList<Resort> resorts;
         for (int i = 0; i < 80; ++i) {
-            Resort resort = makeResort(QStringLiteral("resort-%1").arg(i, 2, 10, QLatin1Char('0')));
+            Resort resort = Fixture::resort(QStringLiteral("resort-%1").arg(i, 2, 10, QLatin1Char('0')));
             resort.title = QStringLiteral("Resort %1 of the Seven Seas and the Lands Beyond").arg(i);
             resorts.append(resort);
         }

@@ -1,6 +1,5 @@
 #include "AppHarness.h"
-
-#include "../platform/FeedServer.h"
+#include "support/FeedServer.h"
 
 #include "app/AuthenticationView.h"
 #include "app/MainCommands.h"
@@ -61,14 +60,6 @@ private:
     static inline QStringList s_messages;
     static inline QtMessageHandler s_previous = nullptr;
 };
-
-Location makeLocation(const QString &id, const Resort &resort)
-{
-    Location location = Location::makeNew({resort}, 2000);
-    location.id = id;
-    location.title = QStringLiteral("Location ") + id;
-    return location;
-}
 
 // Selects a location in a tab and types into its title.
 void editLocation(ContentView &view, const Resort &resort, const Location &location, const QString &typed)
@@ -196,7 +187,7 @@ private Q_SLOTS:
         const auto app = harness.startApp(InstallationConfig());
         MainWindow *window = openMainWindow(*app);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        harness.store.setResorts({makeResort(QStringLiteral("r"))});
+        harness.store.setResorts({Fixture::resort(QStringLiteral("r"))});
         ContentView *first = window->currentContentView();
         QTRY_COMPARE(window->windowTitle(), QStringLiteral("Resort r"));
         QVERIFY(!window->tabs()->tabBar()->isVisible());
@@ -298,9 +289,9 @@ private Q_SLOTS:
     void saveChangesFromTheMenu()
     {
         AppHarness harness;
-        const Resort resort = makeResort(QStringLiteral("r"));
-        const Location a = makeLocation(QStringLiteral("a"), resort);
-        const Location b = makeLocation(QStringLiteral("b"), resort);
+        const Resort resort = Fixture::resort(QStringLiteral("r"));
+        const Location a = Fixture::location(QStringLiteral("a"), resort);
+        const Location b = Fixture::location(QStringLiteral("b"), resort);
         const auto app = harness.startApp(InstallationConfig());
         MainWindow *first = openMainWindow(*app);
         MainWindow *second = openMainWindow(*app);
@@ -351,8 +342,8 @@ private Q_SLOTS:
     void laterWindowsStartFromTheLastReport()
     {
         AppHarness harness;
-        const Resort resort = makeResort(QStringLiteral("r"));
-        const Location a = makeLocation(QStringLiteral("a"), resort);
+        const Resort resort = Fixture::resort(QStringLiteral("r"));
+        const Location a = Fixture::location(QStringLiteral("a"), resort);
         const auto app = harness.startApp(InstallationConfig());
         MainWindow *first = openMainWindow(*app);
         QVERIFY(QTest::qWaitForWindowExposed(first));

@@ -3,7 +3,7 @@
 // cannot get through says what happened. The project lives on the Firestore emulator,
 // behind a relay that the test closes and opens again.
 #include "AppHarness.h"
-#include "EmulatorSupport.h"
+#include "support/emulator/EmulatorSupport.h"
 
 #include "app/MainWindow.h"
 #include "inspectors/Inspector.h"
@@ -98,13 +98,12 @@ private Q_SLOTS:
     void everyWindowSaysWhileTheDatabaseCannotBeReached()
     {
         RemoteProject project;
-        QVERIFY(project.putResort(makeResort(QStringLiteral("harbor"))));
+        QVERIFY(project.putResort(Fixture::resort(QStringLiteral("harbor"))));
         QVERIFY(project.start(false));
         MainWindow first(project.services(), nullptr);
         MainWindow second(project.services(), nullptr);
         for (MainWindow *window : {&first, &second}) {
-            window->show();
-            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QVERIFY(Fixture::showWindow(*window));
         }
 
         // The first load shows the status line, in every window, instead of a blank window.
@@ -143,11 +142,10 @@ private Q_SLOTS:
     void saveThatCannotGetThroughSaysWhatHappened()
     {
         RemoteProject project;
-        QVERIFY(project.putResort(makeResort(QStringLiteral("harbor"))));
+        QVERIFY(project.putResort(Fixture::resort(QStringLiteral("harbor"))));
         QVERIFY(project.start(true, 3s));
         MainWindow window(project.services(), nullptr);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Fixture::showWindow(window));
         QTRY_VERIFY_WITH_TIMEOUT(resortEditor(window), 15000);
 
         project.relay.close();
@@ -173,8 +171,7 @@ private Q_SLOTS:
         RemoteProject project;
         QVERIFY(project.start(true));
         MainWindow window(project.services(), nullptr);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Fixture::showWindow(window));
         QTRY_COMPARE_WITH_TIMEOUT(window.windowTitle(), QStringLiteral("Categories"), 15000);
         QVERIFY(!showsConnectionLine(window));
     }

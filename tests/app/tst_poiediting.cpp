@@ -2,8 +2,7 @@
 // user's edits reach the file through Ctrl+S and another client reads them back.
 
 #include "AppHarness.h"
-
-#include "../inspectors/ComboBoxes.h"
+#include "support/widgets/ComboBoxes.h"
 
 #include "icons/SearchField.h"
 #include "inspectors/Inspector.h"
@@ -37,32 +36,20 @@ namespace {
 
 struct Content
 {
-    Resort resort = makeResort(QStringLiteral("harbor"));
-    Location park;
-    Area pier;
-    Area cove;
-    POI ride;
+    Resort resort = Fixture::resort(QStringLiteral("harbor"));
+    Location park =
+        Fixture::titled(Fixture::location(QStringLiteral("harbor-park"), resort), QStringLiteral("Harbor Park"));
+    Area pier = Fixture::titled(Fixture::area(QStringLiteral("pier"), park), QStringLiteral("Pier"));
+    Area cove = Fixture::titled(Fixture::area(QStringLiteral("cove"), park), QStringLiteral("Cove"));
+    POI ride = makeRide();
 
-    Content()
+    POI makeRide() const
     {
-        park = Location::makeNew({resort}, 2000);
-        park.id = QStringLiteral("harbor-park");
-        park.title = QStringLiteral("Harbor Park");
-        for (Area *area : {&pier, &cove}) {
-            *area = Area::makeNew({resort}, {park});
-            area->id = area == &pier ? QStringLiteral("pier") : QStringLiteral("cove");
-            area->title = area == &pier ? QStringLiteral("Pier") : QStringLiteral("Cove");
-        }
-        ride = POI::placeholder(1990);
-        ride.id = QStringLiteral("wave");
-        ride.title = QStringLiteral("Tidal Wave");
-        ride.type = CategoryType::thrillRide;
-        ride.icon = QStringLiteral("Icon/ThrillRide");
-        ride.resort = resort;
-        POILocation place;
-        place.location = park;
-        place.area = pier;
-        ride.locations.append(place);
+        POI record = Fixture::titled(
+            Fixture::poi(QStringLiteral("wave"), resort, {pier}, Category::attraction, CategoryType::thrillRide),
+            QStringLiteral("Tidal Wave"));
+        record.opening = 1990;
+        return record;
     }
 
     void writeTo(const QString &path) const
@@ -265,8 +252,7 @@ void TestPOIEditing::saveUpdatesTheOtherWindow()
     EditingWindow fixture;
     QVERIFY(fixture.showRide());
     ContentView other{EditingWindow::servicesWith(fixture.harness, fixture.store)};
-    other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    QVERIFY(Fixture::showWindow(other));
     other.selectionManager().select(SidebarItem::forResort(fixture.content.resort));
     QTRY_VERIFY(resortColumn(other, 2));
     ResortContentList *pois = resortColumn(other, 2);

@@ -1,6 +1,6 @@
 #include "AppHarness.h"
+#include "support/FeedServer.h"
 
-#include "../platform/FeedServer.h"
 #include "app/AppUpdatesViewModel.h"
 #include "app/SceneIdentifiers.h"
 #include "app/SettingsView.h"
@@ -122,8 +122,7 @@ private Q_SLOTS:
         Updater &updater = fixture.make();
         {
             SettingsView view(updater);
-            view.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            QVERIFY(Fixture::showWindow(view));
             view.close();
         }
         QCOMPARE(fixture.fileContents(), before);
@@ -177,8 +176,7 @@ private Q_SLOTS:
         fixture.settings->setValue(Updater::automaticChecksKey, false);
         fixture.settings->setValue(Updater::automaticDownloadsKey, true);
         UpdatesSettingsView view(fixture.make());
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(Fixture::showWindow(view));
         QCheckBox *checks = view.automaticChecksSwitch();
         QCheckBox *downloads = view.automaticDownloadsSwitch();
         QVERIFY(!checks->isChecked());
@@ -226,8 +224,7 @@ private Q_SLOTS:
         options.feed = server.url("/appcast.xml");
         Updater updater(options);
         UpdatesSettingsView view(updater);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(Fixture::showWindow(view));
         QVERIFY(view.checkButton()->isEnabled());
         QVERIFY(!showsText(view, QStringLiteral("Last checked")));
 
@@ -247,16 +244,14 @@ private Q_SLOTS:
         Updater &updater = fixture.make();
         {
             UpdatesSettingsView view(updater);
-            view.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&view));
+            QVERIFY(Fixture::showWindow(view));
             QCOMPARE(view.checkButton()->text(), QStringLiteral("Check for Updates"));
             QVERIFY(!showsText(view, QStringLiteral("Last checked")));
         }
         const QDateTime checked(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC);
         fixture.settings->setValue(Updater::lastCheckDateKey, checked.toString(Qt::ISODateWithMs));
         UpdatesSettingsView view(updater);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(Fixture::showWindow(view));
         QVERIFY(showsText(view, QStringLiteral("Last checked: ")));
         QCOMPARE(view.lastCheckedLabel()->text(), UpdatesSettingsView::lastCheckedText(checked));
         QVERIFY(view.lastCheckedLabel()->text().contains(QLocale().toString(checked.toLocalTime().date(), QLocale::LongFormat)));

@@ -181,7 +181,7 @@ private Q_SLOTS:
     {
         AppHarness harness;
         const auto app = harness.startApp(InstallationConfig());
-        harness.store.setResorts({makeResort("r")});
+        harness.store.setResorts({Fixture::resort("r")});
         QWidget *window = app->openWindow(SceneIdentifier::statisticsWindow());
         auto *view = window->findChild<StatisticsView *>();
         QVERIFY(view);

@@ -1,5 +1,7 @@
 #include "tst_iconcontrols.h"
 
+#include "support/widgets/OffscreenWindow.h"
+
 #include "icons/ContentUnavailableLabel.h"
 #include "icons/IconColorPicker.h"
 #include "icons/IconComboBox.h"
@@ -68,8 +70,7 @@ void TestIconControls::comboBoxSubmitsOnlyListedNames()
 
     QWidget window;
     auto *combo = new IconComboBox(QStringLiteral("Icon/Spa"), listed, &window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(Fixture::showWindow(window));
     QCOMPARE(combo->currentText(), QStringLiteral("Spa"));
     QCOMPARE(combo->count(), 3);
     QCOMPARE(combo->itemText(0), QStringLiteral("Park"));
@@ -89,8 +90,7 @@ void TestIconControls::comboBoxChecksTheListItShows()
 {
     QWidget window;
     auto *combo = new IconComboBox(QStringLiteral("Icon/Park"), {"Icon/Park", "Icon/Pizza"}, &window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(Fixture::showWindow(window));
     combo->refresh(QStringLiteral("Icon/Park"), {"Icon/Park", "Icon/Beer"});
     QCOMPARE(combo->count(), 2);
     QCOMPARE(combo->itemText(1), QStringLiteral("Beer"));
@@ -116,8 +116,7 @@ void TestIconControls::comboBoxListChoiceSubmits()
 {
     QWidget window;
     auto *combo = new IconComboBox(QStringLiteral("Icon/Spa"), listed, &window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(Fixture::showWindow(window));
     QSignalSpy spy(combo, &IconComboBox::submitted);
     // Choosing an entry of the list submits it at once.
     combo->showPopup();
@@ -148,8 +147,7 @@ void TestIconControls::colorPickerCells()
     QCOMPARE(IconColorPicker(true).swatches().at(0)->swatchName(), QStringLiteral("Inherit"));
 
     // Seven to a row: the eighth cell starts the second row under the first.
-    picker.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QVERIFY(Fixture::showWindow(picker));
     QCOMPARE(swatches.at(7)->x(), swatches.at(0)->x());
     QVERIFY(swatches.at(7)->y() > swatches.at(0)->y());
     QCOMPARE(swatches.at(6)->y(), swatches.at(0)->y());
@@ -200,8 +198,7 @@ void TestIconControls::colorPickerClicks()
 {
     IconColorPicker picker(true);
     picker.setIconColor(Theme::ItemColor(Theme::ItemColor::blue));
-    picker.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QVERIFY(Fixture::showWindow(picker));
     QSignalSpy spy(&picker, &IconColorPicker::iconColorChanged);
 
     QTest::mouseClick(picker.swatches().at(2), Qt::LeftButton, {}, QPoint(12, 12));

@@ -1,5 +1,8 @@
 #include "tst_iconpicker.h"
 
+#include "support/RecordBuilders.h"
+#include "support/widgets/OffscreenWindow.h"
+
 #include "icons/IconGridView.h"
 #include "icons/IconPicker.h"
 #include "icons/IconSearch.h"
@@ -20,11 +23,10 @@
 
 namespace {
 
+// A category whose identifier is its title.
 IconCategory category(const QString &title, const QSet<QString> &icons, const QSet<IconCategoryUsage> &usage)
 {
-    IconCategory result;
-    result.id = title;
-    result.title = title;
+    IconCategory result = Fixture::titled(Fixture::iconCategory(title), title);
     result.icons = icons;
     result.usage = usage;
     return result;
@@ -224,8 +226,7 @@ void TestIconPicker::clickingAnIconChoosesAndDismisses()
     StoreFixture fixture;
     IconPicker picker(&fixture.store, QStringLiteral("Icon/Park"), QStringLiteral("Icon/Attraction"), {},
                       {IconCategoryUsage::pois}, false);
-    picker.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QVERIFY(Fixture::showWindow(picker));
     QSignalSpy chosen(&picker, &IconPicker::iconChanged);
     QSignalSpy dismissed(&picker, &IconPicker::dismissRequested);
 
@@ -263,8 +264,7 @@ void TestIconPicker::copyNameFromTheContextMenu()
     StoreFixture fixture;
     IconPicker picker(&fixture.store, QStringLiteral("Icon/Park"), QStringLiteral("Icon/Attraction"), {},
                       {IconCategoryUsage::pois}, false);
-    picker.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QVERIFY(Fixture::showWindow(picker));
     QSignalSpy chosen(&picker, &IconPicker::iconChanged);
     QSignalSpy dismissed(&picker, &IconPicker::dismissRequested);
 
@@ -305,8 +305,7 @@ void TestIconPicker::tileColourAndSelection()
     IconPicker picker(&fixture.store, QStringLiteral("Icon/Park"), QStringLiteral("Icon/Attraction"), {},
                       {IconCategoryUsage::pois}, false);
     picker.setIconBackgroundColor(Qt::darkGreen);
-    picker.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    QVERIFY(Fixture::showWindow(picker));
     IconGridView *grid = shownSection(picker, QStringLiteral("Rides"))->grid();
     QCOMPARE(grid->tileDelegate()->tileColor(), QColor(Qt::darkGreen));
     QCOMPARE(grid->tileDelegate()->selectedIcon(), QStringLiteral("Icon/Park"));
@@ -349,8 +348,7 @@ void TestIconPicker::popoverClosesOnChoice()
     StoreFixture fixture;
     QWidget anchor;
     anchor.resize(100, 30);
-    anchor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&anchor));
+    QVERIFY(Fixture::showWindow(anchor));
     QPointer<IconPicker> picker = IconPicker::popUp(&anchor, &fixture.store, QStringLiteral("Icon/Park"),
                                                     QStringLiteral("Icon/Attraction"), {},
                                                     {IconCategoryUsage::pois}, false, Qt::red);
@@ -384,8 +382,7 @@ void TestIconPicker::popoverGeometryWhileSearching()
     const QRect screen = anchor.screen()->availableGeometry();
     anchor.move(screen.left() + int(at.x() * (screen.width() - anchor.width())),
                 screen.top() + int(at.y() * (screen.height() - anchor.height())));
-    anchor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&anchor));
+    QVERIFY(Fixture::showWindow(anchor));
     const QRect button(anchor.mapToGlobal(QPoint(0, 0)), anchor.size());
     QPointer<IconPicker> picker = IconPicker::popUp(&anchor, &fixture.store, QStringLiteral("Icon/Park"),
                                                     QStringLiteral("Icon/Attraction"), {QStringLiteral("Coaster")},

@@ -27,13 +27,6 @@ void writeElsewhere(EditingFixture &f, const QString &id, const QString &field, 
     QTRY_VERIFY(f.store.find<Location>(id)->revision.value != before);
 }
 
-QStringList contentIDs(const SelectionManager &selection)
-{
-    QStringList ids;
-    for (const SelectionManager::Slot &slot : selection.content())
-        ids << (slot ? slot->id : QString());
-    return ids;
-}
 
 } // namespace
 
@@ -152,7 +145,7 @@ private Q_SLOTS:
         session.setEdited(next);
         session.save();
         QCOMPARE(session.pendingWrites(), 1);
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(session.pendingWrites(), 0);
         // The selection moves to the location's (new) resort right away either way.
         QCOMPARE(sidebarID(f.selection), QStringLiteral("R3"));
@@ -170,7 +163,7 @@ private Q_SLOTS:
             // Save can be tried again once the store works.
             f.database->clearFailures();
             session.save();
-            EditingFixture::settle();
+            Fixture::settle();
             QVERIFY(!session.isModified());
         }
         QCOMPARE(*f.database->document(QStringLiteral("locations"), QStringLiteral("P1"))->find(QStringLiteral("title"))->toString(),
@@ -188,7 +181,7 @@ private Q_SLOTS:
         next.title = QStringLiteral("Harbor");
         session.setEdited(next);
         session.save();
-        EditingFixture::settle();
+        Fixture::settle();
         QVERIFY(!session.isModified());
         QCOMPARE(session.given(), next);
         QCOMPARE(session.edited(), next);
@@ -393,7 +386,7 @@ private Q_SLOTS:
         session.setEdited(next);
         session.save();
         session.create(); // updating mode
-        EditingFixture::settle();
+        Fixture::settle();
         QVERIFY(f.database->requests().filter(QStringLiteral("update")).isEmpty());
     }
 
@@ -422,7 +415,7 @@ private Q_SLOTS:
         next.id = QStringLiteral("H1-renamed");
         session.setEdited(next);
         session.remove();
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(sidebarID(f.selection), QStringLiteral("R1"));
         QVERIFY(f.selection.isContentEmpty());
         QCOMPARE(f.database->requests().filter(QStringLiteral("delete")),
@@ -441,7 +434,7 @@ private Q_SLOTS:
         // Deleting a resort clears the sidebar selection.
         f.selection.setSidebar(SidebarItem::forResort(f.r4));
         resorts.remove();
-        EditingFixture::settle();
+        Fixture::settle();
         QVERIFY(!f.selection.sidebar());
 
         AreaSession areas(f.store, f.selection, EditingContext::updating);
@@ -508,12 +501,12 @@ private Q_SLOTS:
 
         f.failWrites();
         session.create();
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(created.count(), 0);
         QCOMPARE(session.edited().title, QStringLiteral("New Park"));
         f.database->clearFailures();
         session.create();
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(created.count(), 1);
         QVERIFY(f.database->document(QStringLiteral("locations"), QStringLiteral("P9")));
         // The creation windows' selection moves to the template's resort.
@@ -534,7 +527,7 @@ private Q_SLOTS:
         session.setEdited(next);
         QVERIFY(session.isItemValid());
         session.create();
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(sidebarID(f.selection), next.id);
     }
 
@@ -682,11 +675,11 @@ private Q_SLOTS:
         next.title = QStringLiteral("Renamed");
         session.setEdited(next);
         session.save();
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(sidebarID(f.selection), QStringLiteral("R1"));
         QCOMPARE(contentIDs(f.selection), (QStringList{QStringLiteral("P1"), QStringLiteral("A2"), QString()}));
         session.remove();
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(contentIDs(f.selection), (QStringList{QStringLiteral("P1"), QString(), QString()}));
     }
 
@@ -705,7 +698,7 @@ private Q_SLOTS:
             session.setEdited(next);
             session.save();
         }
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(reported, 1);
     }
 };

@@ -1,6 +1,7 @@
 // The icon-category editor: its rules on the session, its rows, and how it and the
 // icon grid save one category without undoing each other.
 #include "EditingFixture.h"
+#include "support/widgets/OffscreenWindow.h"
 
 #include "icons/IconCategoryGrid.h"
 #include "icons/IconCategoryGridModel.h"
@@ -32,15 +33,10 @@ namespace {
 
 const QString collection = QStringLiteral("iconCategories");
 
+// A category of icons for points of interest.
 IconCategory category(const QString &id, qint64 order, const QStringList &icons = {})
 {
-    IconCategory record;
-    record.id = id;
-    record.title = QStringLiteral("Category ") + id;
-    record.order = order;
-    record.icons = QSet<QString>(icons.cbegin(), icons.cend());
-    record.usage = {IconCategoryUsage::pois};
-    return record;
+    return Fixture::iconCategory(id, icons, {IconCategoryUsage::pois}, order);
 }
 
 // The editing fixture with icon categories in the database, delivered to the store
@@ -79,13 +75,6 @@ struct CategoryFixture : EditingFixture
     QList<WriteFailure> failures;
 };
 
-QStringList selectedIDs(const SelectionManager &selection)
-{
-    QStringList ids;
-    for (const SelectionManager::Slot &slot : selection.content())
-        ids.append(slot ? slot->id : QString());
-    return ids;
-}
 
 } // namespace
 
@@ -146,7 +135,7 @@ private Q_SLOTS:
         QTest::keyClicks(editor.titleField(), QStringLiteral("Rock 'n' Roll - \"Live\""));
         editor.usageSwitches().at(1)->click();
         editor.restrictedSwitch()->click();
-        const QStringList before = selectedIDs(f.selection);
+        const QStringList before = contentIDs(f.selection);
         editor.actions()->createButton()->click();
         QTRY_COMPARE(created.size(), 1);
         const IconCategory stored = *f.stored(id);
@@ -155,8 +144,8 @@ private Q_SLOTS:
         QCOMPARE(stored.usage, QSet<IconCategoryUsage>{IconCategoryUsage::locations});
         QVERIFY(stored.restricted);
         QVERIFY(stored.icons.isEmpty());
-        EditingFixture::settle();
-        QCOMPARE(selectedIDs(f.selection), before);
+        Fixture::settle();
+        QCOMPARE(contentIDs(f.selection), before);
     }
 
     // "New Icon Category": a blank category each time it is shown, created with the
@@ -165,8 +154,7 @@ private Q_SLOTS:
     {
         CategoryFixture f({category(QStringLiteral("C1"), 1)});
         CreationWindow window(ItemKind::iconCategory, QStringLiteral("New Icon Category"), f.store, f.selection);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Fixture::showWindow(window));
         auto *editor = qobject_cast<IconCategoryInspector *>(window.editor());
         QVERIFY(editor);
         QCOMPARE(editor->actions()->createButton()->text(), QStringLiteral("Create Icon Category"));
@@ -274,9 +262,9 @@ private Q_SLOTS:
         QTRY_VERIFY(f.stored(savedID) && f.stored(savedID)->title == QStringLiteral("Category C1 'new'"));
         // A changed identifier leaves the old document in place.
         QVERIFY(f.stored(QStringLiteral("C1")));
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(f.selection.sidebar(), std::optional(IconCategorySession::iconsItem()));
-        QCOMPARE(selectedIDs(f.selection), (QStringList{savedID, QString(), QString()}));
+        QCOMPARE(contentIDs(f.selection), (QStringList{savedID, QString(), QString()}));
         QCOMPARE(f.selection.primaryContent()->title, QStringLiteral("Category C1 'new'"));
     }
 
@@ -302,9 +290,9 @@ private Q_SLOTS:
         editor.showRecord(deleted);
         editor.session().remove();
         QTRY_VERIFY(!f.stored(deleted));
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(f.selection.sidebar(), std::optional(IconCategorySession::iconsItem()));
-        QCOMPARE(selectedIDs(f.selection).constFirst(), selected);
+        QCOMPARE(contentIDs(f.selection).constFirst(), selected);
     }
 
     void failedSaveKeepsTheEdit()
@@ -364,7 +352,7 @@ private Q_SLOTS:
         editor->actions()->saveButton()->click();
         QTRY_COMPARE(f.store.findIconCategory(QStringLiteral("C1"))->title, QStringLiteral("Category C1 and More"));
         QCOMPARE(f.stored(QStringLiteral("C1"))->icons.contains(QStringLiteral("Icon/Zebra")), true);
-        EditingFixture::settle();
+        Fixture::settle();
         // The grid kept its edit through the editor's save and its new selection.
         QVERIFY(grid->model()->isEditing());
         QVERIFY(grid->model()->editedIcons().contains(QStringLiteral("Icon/Yeti")));
@@ -400,7 +388,7 @@ private Q_SLOTS:
         QTRY_VERIFY(grid.model()->isRecordGone());
         QVERIFY(!grid.model()->canSave());
         grid.model()->saveChanges();
-        EditingFixture::settle();
+        Fixture::settle();
         QVERIFY(!f.stored(QStringLiteral("C1")));
     }
 };

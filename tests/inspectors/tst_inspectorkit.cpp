@@ -1,5 +1,6 @@
-#include "ComboBoxes.h"
 #include "EditingFixture.h"
+#include "support/widgets/ComboBoxes.h"
+#include "support/widgets/OffscreenWindow.h"
 
 #include "inspectors/AreaInspector.h"
 #include "inspectors/CreationWindow.h"
@@ -65,16 +66,8 @@ void typeInto(QLineEdit *field, const QString &text)
 // The point of interest X1 ("Ride X1") of R1, placed in A1 and in A2.
 POI rideOf(const EditingFixture &f)
 {
-    POI ride = POI::placeholder(1990);
-    ride.id = QStringLiteral("X1");
-    ride.title = QStringLiteral("Ride X1");
-    ride.resort = f.r1;
-    for (const Area &area : {f.a1, f.a2}) {
-        POILocation place;
-        place.location = f.p1;
-        place.area = area;
-        ride.locations.append(place);
-    }
+    POI ride = Fixture::titled(Fixture::poi(QStringLiteral("X1"), f.r1, {f.a1, f.a2}), QStringLiteral("Ride X1"));
+    ride.opening = 1990;
     return ride;
 }
 
@@ -236,8 +229,7 @@ private Q_SLOTS:
                 next.longitude = 2.0;
                 editor.resortSession().setGiven(next);
             }
-            editor.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&editor));
+            QVERIFY(Fixture::showWindow(editor));
             typeInto(editor.titleView()->titleFields()->titleField(), QStringLiteral(" Bay"));
             auto *field = editor.findChild<CoordinatesInputField *>();
             QCOMPARE(field->text(), QStringLiteral("48.000000, 2.000000"));
@@ -536,12 +528,12 @@ private Q_SLOTS:
 
         // A signal on the channel saves when the condition holds.
         channel.sendSaveItem();
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(f.database->requests().filter(QStringLiteral("update")), QStringList{QStringLiteral("update locations/H1")});
         QCOMPARE(reports.count(), 3);
         QCOMPARE(reports.at(2).at(0).toBool(), false);
         channel.sendSaveItem(); // nothing to save now
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(f.database->requests().filter(QStringLiteral("update")).size(), 1);
 
         // Going away reports nothing, and a detached bar saves nothing.
@@ -549,7 +541,7 @@ private Q_SLOTS:
         QCOMPARE(reports.count(), 4);
         editor.detach();
         channel.sendSaveItem();
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(f.database->requests().filter(QStringLiteral("update")).size(), 1);
         editor.hide();
         QCOMPARE(reports.count(), 4);
@@ -579,7 +571,7 @@ private Q_SLOTS:
                                                              : QStringLiteral("cancelDeleteButton"));
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!editor.session().deletionPending());
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(f.database->requests().filter(QStringLiteral("delete")).size(), confirm ? 1 : 0);
     }
 
@@ -605,8 +597,7 @@ private Q_SLOTS:
         InspectorEditor *editor = makeInspectorEditor(ItemKind::poi, env, &window);
         layout->addWidget(editor);
         editor->showRecord(QStringLiteral("X1"));
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Fixture::showWindow(window));
         QMessageBox *box = nullptr;
         if (failedSave) {
             f.failWrites();
@@ -638,8 +629,7 @@ private Q_SLOTS:
         AreaInspector editor(environment(f));
         editor.showRecord(QStringLiteral("A1"));
         editor.resize(400, 1400);
-        editor.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QVERIFY(Fixture::showWindow(editor));
         QStringList labels;
         int right = -1;
         for (QLabel *label : editor.form()->findChildren<QLabel *>()) {
@@ -755,7 +745,7 @@ private Q_SLOTS:
         QCOMPARE(editor.locationSession().given(), first);
         QVERIFY(!editor.session().isModified());
         editor.session().save();
-        EditingFixture::settle();
+        Fixture::settle();
         QVERIFY(f.database->requests().filter(QStringLiteral("update")).isEmpty());
     }
 
@@ -794,7 +784,7 @@ private Q_SLOTS:
             f.selection.setSidebar(SidebarItem{sidebar, sidebar, QStringLiteral("Icon/Park"), SidebarItemType::resorts});
         if (!primary.isEmpty())
             f.selection.setContent({ItemRepresentable{primary, primary, QString(), {}}, std::nullopt, std::nullopt});
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(inspector.branch(), branch);
         QCOMPARE(inspector.label() ? inspector.label()->text() : QString(), label);
         const bool editing = branch == Inspector::Branch::resort || branch == Inspector::Branch::location
@@ -810,7 +800,7 @@ private Q_SLOTS:
         Inspector inspector(f.store, f.selection, nullptr);
         f.selection.setSidebar(SidebarItem::forResort(f.r1));
         f.selection.setContent({toItem(f.p1), std::nullopt, std::nullopt});
-        EditingFixture::settle();
+        Fixture::settle();
         InspectorEditor *editor = inspector.editor();
         auto &session = static_cast<LocationInspector *>(editor)->locationSession();
         Location edit = session.edited();
@@ -820,27 +810,27 @@ private Q_SLOTS:
         Location stored = f.p1;
         stored.opening = 1971;
         f.store.setLocations({stored, f.h1, f.h2, f.p3});
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(session.edited().title, QStringLiteral("Unsaved"));
         // Another location: the same editor, the edits dropped.
         f.selection.setContent({toItem(f.h1), std::nullopt, std::nullopt});
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(inspector.editor(), editor);
         QCOMPARE(session.edited(), f.h1);
         // Back to the first: the store's record now.
         f.selection.setContent({toItem(stored), std::nullopt, std::nullopt});
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(session.edited(), stored);
 
         // The resort editor follows the store's record like the others.
         f.selection.setContent({});
-        EditingFixture::settle();
+        Fixture::settle();
         auto *resortEditor = qobject_cast<ResortInspector *>(inspector.editor());
         QVERIFY(resortEditor);
         Resort renamed = f.r1;
         renamed.title = QStringLiteral("Renamed elsewhere");
         f.store.setResorts({renamed, f.r2, f.r3, f.r4});
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(resortEditor->resortSession().edited().title, QStringLiteral("Renamed elsewhere"));
     }
     // A resort saved under a new identifier: the editor shows the copy, unmodified,
@@ -863,7 +853,7 @@ private Q_SLOTS:
         QCOMPARE(id->toolTip(), IDTextField::copyText(QStringLiteral("R4")));
         QTest::mouseClick(editor->actions()->saveButton(), Qt::LeftButton);
         QTRY_VERIFY(f.store.hasResort(QStringLiteral("R4-copy")));
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(inspector.editor(), editor);
         QVERIFY(!editor->session().isModified());
         QCOMPARE(editor->resortSession().given().id, QStringLiteral("R4-copy"));
@@ -881,8 +871,7 @@ private Q_SLOTS:
         EditingFixture f;
         Inspector inspector(f.store, f.selection, nullptr);
         inspector.resize(400, 800);
-        inspector.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&inspector));
+        QVERIFY(Fixture::showWindow(inspector));
         f.selection.select(SidebarItem::forResort(f.r1), QList<ItemRepresentable>{toItem(f.h1)});
         QTRY_VERIFY(qobject_cast<LocationInspector *>(inspector.editor()));
         auto *editor = qobject_cast<LocationInspector *>(inspector.editor());
@@ -905,7 +894,7 @@ private Q_SLOTS:
 
         f.store.setLocations({f.p1, f.h2, f.p3});
         QTRY_COMPARE(editor->elsewhereLine()->text(), QStringLiteral("This record was deleted elsewhere."));
-        EditingFixture::settle();
+        Fixture::settle();
         QCOMPARE(inspector.editor(), editor);
         QCOMPARE(title->text(), QStringLiteral("Location H1 West"));
         QVERIFY(!editor->actions()->saveButton()->isEnabled());

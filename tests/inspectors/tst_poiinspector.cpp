@@ -1,8 +1,9 @@
 // The point-of-interest editor in the inspector column and in the
 // "New Point of Interest" window, driven through its real widgets.
 
-#include "ComboBoxes.h"
 #include "POIFixture.h"
+#include "support/widgets/ComboBoxes.h"
+#include "support/widgets/OffscreenWindow.h"
 
 #include "inspectors/CreationWindow.h"
 #include "inspectors/Inspector.h"
@@ -274,8 +275,7 @@ void TestPOIInspector::newPointOfInterest()
     QPointer<CreationWindow> window =
         new CreationWindow(ItemKind::poi, QStringLiteral("New Point of Interest"), *guide.store, shared);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(Fixture::showWindow(*window));
     auto *editor = qobject_cast<POIInspector *>(window->editor());
     QVERIFY(editor);
     QCOMPARE(editor->places()->rows().size(), places);

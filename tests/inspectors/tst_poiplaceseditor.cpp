@@ -1,8 +1,9 @@
 // The places section of the point-of-interest editor, driven through its real
 // widgets in a form grid.
 
-#include "ComboBoxes.h"
 #include "POIFixture.h"
+#include "support/widgets/ComboBoxes.h"
+#include "support/widgets/OffscreenWindow.h"
 
 #include "inspectors/POILocationPickerView.h"
 #include "inspectors/POIPlacesEditor.h"
@@ -50,8 +51,7 @@ struct Harness
             });
         editor->show();
         form.resize(420, 600);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(Fixture::showWindow(form));
     }
 
     POILocationPickerView *row(int index) const { return editor->rows().at(index); }

@@ -3,6 +3,8 @@
 // Readable failure output for the model's values in QCOMPARE, and a small
 // fixture of linked records.
 
+#include "support/RecordBuilders.h"
+
 #include "model/Area.h"
 #include "model/DocumentValue.h"
 #include "model/IconCategory.h"
@@ -152,33 +154,22 @@ struct RecordFixture
 
     RecordFixture()
     {
-        Resort r1 = Resort::makeNew(1971);
-        r1.id = QStringLiteral("R1");
-        r1.title = QStringLiteral("Walt Resort");
-        r1.backgroundColor = Theme::ItemColor::blue;
-        Resort r2 = Resort::makeNew(1983);
-        r2.id = QStringLiteral("R2");
-        r2.title = QStringLiteral("Bay Resort");
+        using namespace Fixture;
+        const Resort r1 = colored(titled(resort(QStringLiteral("R1"), 1971), QStringLiteral("Walt Resort")),
+                                  Theme::ItemColor::blue);
+        const Resort r2 = titled(resort(QStringLiteral("R2"), 1983), QStringLiteral("Bay Resort"));
         resorts = {r1, r2};
 
-        Location l1 = Location::makeNew({r2}, 1983);
-        l1.id = QStringLiteral("L1");
-        l1.title = QStringLiteral("Harbor Park");
-        Location l2 = Location::makeNew({r1}, 1971);
-        l2.id = QStringLiteral("L2");
-        l2.title = QStringLiteral("Kingdom Park");
-        l2.type = LocationType::district;
+        const Location l1 =
+            titled(location(QStringLiteral("L1"), r2, LocationType::park, 1983), QStringLiteral("Harbor Park"));
+        const Location l2 =
+            titled(location(QStringLiteral("L2"), r1, LocationType::district, 1971), QStringLiteral("Kingdom Park"));
         locations = {l1, l2};
 
-        Area a1 = Area::makeNew({r2}, {l1});
-        a1.id = QStringLiteral("A1");
-        a1.title = QStringLiteral("Lagoon");
-        a1.backgroundColor = Theme::ItemColor::teal;
-        a1.order = 2;
-        Area g1 = Area::makeNew({r1}, {l2});
-        g1.id = QStringLiteral("G1");
-        g1.title = QStringLiteral("Frontier Group");
-        g1.type = AreaType::areaGroup;
+        const Area a1 = colored(titled(area(QStringLiteral("A1"), l1, AreaType::area, Area::noAreaGroupAssigned(), 2),
+                                       QStringLiteral("Lagoon")),
+                                Theme::ItemColor::teal);
+        const Area g1 = titled(area(QStringLiteral("G1"), l2, AreaType::areaGroup), QStringLiteral("Frontier Group"));
         areas = {a1, g1};
 
         index.setResorts(resorts);

@@ -1,3 +1,5 @@
+#include "support/RecordBuilders.h"
+
 #include "model/Area.h"
 #include "model/IconCategory.h"
 #include "model/Location.h"
@@ -12,14 +14,7 @@
 
 namespace {
 
-template <typename Record>
-QStringList idsOf(const QList<Record> &records)
-{
-    QStringList ids;
-    for (const Record &record : records)
-        ids.append(record.id);
-    return ids;
-}
+using Fixture::idsOf;
 
 // Records with ids "0", "1", ... in delivery order and the given integer keys.
 template <typename Record>

@@ -3,7 +3,7 @@
 // the filter bars and their change hook, the sort menu, the empty states, the
 // tile colours, and the list model under QAbstractItemModelTester.
 
-#include "BrowseFixture.h"
+#include "support/RecordBuilders.h"
 
 #include "icons/ContentUnavailableLabel.h"
 #include "icons/SearchField.h"
@@ -33,7 +33,7 @@
 #include <algorithm>
 #include <memory>
 
-using namespace BrowseFixture;
+using namespace Fixture;
 
 namespace {
 
@@ -212,15 +212,19 @@ void ContentColumnsTest::init()
     m_store = std::make_unique<FirestoreManager>(new InMemoryDatabase, false);
     m_selection = std::make_unique<SelectionManager>();
 
-    m_resort = resort(u"Resort"_qs, Theme::ItemColor::blue);
-    m_otherResort = resort(u"Other"_qs);
-    m_park = location(u"Park"_qs, m_resort);
-    const Location hotel = location(u"Hotel"_qs, m_resort, LocationType::hotel, Theme::ItemColor::green);
-    const Location otherPark = location(u"OtherPark"_qs, m_otherResort);
-    m_land = area(u"Land"_qs, m_park, AreaType::areaGroup);
-    m_ride = area(u"Ride Area"_qs, m_park, AreaType::area, u"Land"_qs, Theme::ItemColor::red);
-    m_hidden = area(u"Backstage"_qs, m_park, AreaType::hiddenArea);
-    const Area empty = area(u"Empty Area"_qs, m_park);
+    // The rows are found and compared by title: each record here is titled by its
+    // identifier.
+    const auto named = [](auto record) { return titled(record, record.id); };
+    m_resort = named(colored(resort(u"Resort"_qs), Theme::ItemColor::blue));
+    m_otherResort = named(resort(u"Other"_qs));
+    m_park = named(location(u"Park"_qs, m_resort));
+    const Location hotel =
+        named(colored(location(u"Hotel"_qs, m_resort, LocationType::hotel), Theme::ItemColor::green));
+    const Location otherPark = named(location(u"OtherPark"_qs, m_otherResort));
+    m_land = named(area(u"Land"_qs, m_park, AreaType::areaGroup));
+    m_ride = named(colored(area(u"Ride Area"_qs, m_park, AreaType::area, u"Land"_qs), Theme::ItemColor::red));
+    m_hidden = named(area(u"Backstage"_qs, m_park, AreaType::hiddenArea));
+    const Area empty = named(area(u"Empty Area"_qs, m_park));
 
     m_store->setResorts({m_resort, m_otherResort});
     m_store->setLocations({m_park, hotel, otherPark});
@@ -872,16 +876,16 @@ void ContentColumnsTest::iconCategoriesColumn()
 
     m_store->setIconCategories({iconCategory(u"Rides"_qs), iconCategory(u"Food"_qs, 1)});
     QVERIFY(list->listView()->isVisible());
-    QCOMPARE(rowTitles(list->listView()), QStringList({"Rides", "Food"}));
+    QCOMPARE(rowTitles(list->listView()), QStringList({"Category Rides", "Category Food"}));
     const QModelIndex first = list->listView()->model()->index(0, 0);
     QVERIFY(!first.data(ContentRow::HideDisclosureIndicatorRole).toBool());
     QVERIFY(!first.data(ContentRow::ShowCountRole).toBool());
 
-    click(list->listView(), u"Food"_qs);
+    click(list->listView(), u"Category Food"_qs);
     QCOMPARE(m_selection->content()[0]->id, u"Food"_qs);
     // Deleted elsewhere: gone from the list, still selected.
     m_store->setIconCategories({iconCategory(u"Rides"_qs)});
-    QCOMPARE(rowTitles(list->listView()), QStringList({"Rides"}));
+    QCOMPARE(rowTitles(list->listView()), QStringList({"Category Rides"}));
     QCOMPARE(m_selection->content()[0]->id, u"Food"_qs);
 }
 

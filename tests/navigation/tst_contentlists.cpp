@@ -2,7 +2,7 @@
 // point-of-interest list (membership and grouping), the resort columns, the
 // Categories and Icons columns, the filter bars' change hook and the sort menu.
 
-#include "BrowseFixture.h"
+#include "support/RecordBuilders.h"
 
 #include "model/ItemRepresentable.h"
 #include "navigation/core/AreaFilterType.h"
@@ -16,7 +16,7 @@
 
 #include <QTest>
 
-using namespace BrowseFixture;
+using namespace Fixture;
 
 Q_DECLARE_METATYPE(Category)
 Q_DECLARE_METATYPE(POISortType)
@@ -441,7 +441,7 @@ void ContentListsTest::areaSections()
 
     const ResortColumnRows::Slots selected = slots(toItem(park));
     QCOMPARE(describe(ResortColumnRows::locationContentColumn(store, selected, AreaFilterType::areas)),
-             QStringList({"# Land", "Member >", "HiddenMember hidden", "# EmptyGroup", u"# Caf\u00e9"_qs,
+             QStringList({"# Area Land", "Member >", "HiddenMember hidden", "# Area EmptyGroup", u"# Area Caf\u00e9"_qs,
                           "CafeMember", "# Areas", "Plain >", "Loose", "UnknownGroup"}));
 
     // Nothing outside groups: no section "Areas".
@@ -450,7 +450,7 @@ void ContentListsTest::areaSections()
     store.areas.removeIf([&kept](const Area &entry) { return !kept.contains(entry.id); });
     store.areaGroups.removeIf([&kept](const Area &entry) { return !kept.contains(entry.id); });
     QCOMPARE(describe(ResortColumnRows::locationContentColumn(store, selected, AreaFilterType::areas)),
-             QStringList({"# Land", "Member >", "HiddenMember hidden", "# EmptyGroup"}));
+             QStringList({"# Area Land", "Member >", "HiddenMember hidden", "# Area EmptyGroup"}));
 
     // Slot 0 empty, or naming no location: nothing at all.
     QVERIFY(ResortColumnRows::locationContentColumn(store, slots(std::nullopt), AreaFilterType::areas).sections.isEmpty());
@@ -472,7 +472,7 @@ void ContentListsTest::areaSectionHeaderSelection()
         ResortColumnRows::locationContentColumn(store, slots(toItem(park), toItem(land)), AreaFilterType::areas);
     QVERIFY(contents.sections.first().header->selected);
     QCOMPARE(contents.sections.first().header->item, std::optional(toItem(land)));
-    QCOMPARE(describe(contents), QStringList({"#* Land", "Member"}));
+    QCOMPARE(describe(contents), QStringList({"#* Area Land", "Member"}));
 
     contents = ResortColumnRows::locationContentColumn(store, slots(toItem(park), toItem(store.areas.at(1))),
                                                          AreaFilterType::areas);
@@ -486,9 +486,9 @@ void ContentListsTest::areaSectionHeaderSelection()
 
 void ContentListsTest::locationCategories()
 {
-    const Resort r = resort(u"R"_qs, Theme::ItemColor::teal);
+    const Resort r = colored(resort(u"R"_qs), Theme::ItemColor::teal);
     const Location park = location(u"Park"_qs, r);
-    const Location coloured = location(u"Coloured"_qs, r, LocationType::park, Theme::ItemColor::pink);
+    const Location coloured = colored(location(u"Coloured"_qs, r, LocationType::park), Theme::ItemColor::pink);
     const Area a = area(u"A"_qs, park);
     const Area c = area(u"C"_qs, coloured);
     ResortColumnRows::StoreArrays store;
@@ -555,8 +555,8 @@ void ContentListsTest::poiColumnEmptyStatesAndColours()
     QFETCH(QString, emptyState);
     QFETCH(QString, override);
 
-    const Location park = location(u"Park"_qs, resort(u"R"_qs, Theme::ItemColor::blue));
-    const Area red = area(u"Red"_qs, park, AreaType::area, Area::noAreaGroupAssigned(), Theme::ItemColor::red);
+    const Location park = location(u"Park"_qs, colored(resort(u"R"_qs), Theme::ItemColor::blue));
+    const Area red = colored(area(u"Red"_qs, park, AreaType::area, Area::noAreaGroupAssigned()), Theme::ItemColor::red);
     const Area plain = area(u"Plain"_qs, park);
     const Area empty = area(u"Empty"_qs, park);
     ResortColumnRows::StoreArrays store;

@@ -1,4 +1,5 @@
-#include "NavigationFixture.h"
+#include "support/RecordBuilders.h"
+#include "support/widgets/OffscreenWindow.h"
 
 #include "navigation/ContentRowDelegate.h"
 #include "navigation/SidebarView.h"
@@ -130,8 +131,7 @@ private Q_SLOTS:
         SelectionManager selection;
         SidebarView view(store, selection);
         view.resize(260, 600);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(Fixture::showWindow(view));
 
         const auto clickRow = [&](const QString &id) {
             const QRect rect = view.visualRect(view.sidebarModel()->index(view.sidebarModel()->rowOf(id)));

@@ -1,4 +1,4 @@
-#include "NavigationFixture.h"
+#include "support/RecordBuilders.h"
 
 #include "navigation/StatisticsView.h"
 #include "platform/InMemoryDatabase.h"
@@ -53,20 +53,16 @@ private Q_SLOTS:
         const Area square = Fixture::area("a1", kingdom);
         const Area lobby = Fixture::area("a2", hotel);
         // Counted once, under its category, whatever the number of its places.
-        POI twoPlaces = Fixture::poi("p2", park, Category::dining);
-        for (const Area &area : {square, lobby}) {
-            POILocation place;
-            place.location = area.location;
-            place.area = area;
-            twoPlaces.locations.append(place);
-        }
+        POI twoPlaces = Fixture::poi("p2", park, {}, Category::dining, std::nullopt);
+        for (const Area &area : {square, lobby})
+            twoPlaces.locations.append(Fixture::place(area));
         QCOMPARE(twoPlaces.locations.size(), 2);
         store.setResorts({park, beach});
         store.setLocations({kingdom, hotel});
         store.setAreas({square, Fixture::area("g1", kingdom, AreaType::areaGroup),
                         Fixture::area("h1", kingdom, AreaType::hiddenArea), lobby});
-        store.setPOIs({Fixture::poi("p1", park, Category::attraction), twoPlaces,
-                       Fixture::poi("p3", Resort::placeholder("gone"), Category::attraction)});
+        store.setPOIs({Fixture::poi("p1", park, {}, Category::attraction, std::nullopt), twoPlaces,
+                       Fixture::poi("p3", Resort::placeholder("gone"), {}, Category::attraction, std::nullopt)});
         store.setIconCategories({Fixture::iconCategory("i1")});
 
         QCOMPARE(describe(view.shownSections()),

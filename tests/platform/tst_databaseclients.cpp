@@ -1,4 +1,6 @@
-#include "RawDocumentText.h"
+#include "support/RawDocumentText.h"
+#include "support/RecordBuilders.h"
+
 #include "model/DocumentLimits.h"
 #include "platform/DocumentJson.h"
 #include "platform/InMemoryDatabase.h"
@@ -57,14 +59,6 @@ struct Deliveries
         return documents;
     }
 };
-
-QStringList poiIDsOf(const QList<Document> &documents)
-{
-    QStringList ids;
-    for (const Document &document : documents)
-        ids.append(document.id);
-    return ids;
-}
 
 // Runs the rest of a scope with another effective user, so that a read-only file
 // is read-only even when the tests run as root.
@@ -1154,7 +1148,7 @@ private Q_SLOTS:
         QTRY_COMPARE(deliveries.count(), before + 1);
         const CollectionSnapshot delta = *deliveries.snapshots.last();
         QVERIFY(delta.isDelta);
-        QCOMPARE(poiIDsOf(delta.documents), (QStringList{"p0", "p2"}));
+        QCOMPARE(Fixture::idsOf(delta.documents), (QStringList{"p0", "p2"}));
         QCOMPARE(delta.removedIDs, QStringList{"p3"});
         QCOMPARE(delta.unreadable.size(), 1);
         QCOMPARE(delta.unreadable.first().id, QStringLiteral("p1"));
@@ -1172,7 +1166,7 @@ private Q_SLOTS:
         QVERIFY(!database.writeDocuments(QStringLiteral("areas"), {{QStringLiteral("a1"), {}}}));
         database.setDocument(pois, QStringLiteral("p2"), {{"title", "Zwei"}}, {});
         QTRY_COMPARE(deliveries.count(), before + 2);
-        QCOMPARE(poiIDsOf(deliveries.snapshots.last()->documents), QStringList{"p2"});
+        QCOMPARE(Fixture::idsOf(deliveries.snapshots.last()->documents), QStringList{"p2"});
         QVERIFY(deliveries.snapshots.last()->removedIDs.isEmpty());
     }
 

@@ -1,4 +1,5 @@
-#include "FeedServer.h"
+#include "support/FeedServer.h"
+
 
 #include "platform/UpdateFeed.h"
 #include "platform/Updater.h"

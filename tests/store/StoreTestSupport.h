@@ -1,24 +1,21 @@
 #pragma once
 
-// A small linked data set and capture of what the store prints and logs.
+// Capture of what the store prints and logs, beside the shared records, fixture
+// store and event-loop waits.
 
-#include "model/Area.h"
-#include "model/IconCategory.h"
-#include "model/Location.h"
-#include "model/POI.h"
-#include "model/RecordDocuments.h"
-#include "model/Resort.h"
-#include "platform/InMemoryDatabase.h"
+#include "support/EventLoop.h"
+#include "support/FixtureStore.h"
+
 #include "store/ConsoleOutput.h"
 #include "store/NotificationCenter.h"
 
-#include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdio>
-#include <memory>
 
 namespace StoreTest {
+
+using namespace Fixture;
 
 // Keeps the store's log (category "main") out of the test output; tests that check
 // log lines capture them themselves.
@@ -28,107 +25,6 @@ inline void silenceStoreLog()
         if (qstrcmp(context.category, "main") != 0)
             fprintf(stderr, "%s\n", qPrintable(message));
     });
-}
-
-inline Resort resort(const QString &id, qint64 opening = 2000, const QString &title = QStringLiteral("Resort"))
-{
-    Resort record = Resort::makeNew(opening);
-    record.id = id;
-    record.title = title;
-    return record;
-}
-
-inline Location location(const QString &id, const Resort &resort, qint64 opening = 2000)
-{
-    Location record = Location::makeNew({resort}, opening);
-    record.id = id;
-    record.title = QStringLiteral("Location ") + id;
-    return record;
-}
-
-inline Area area(const QString &id, const Location &location, AreaType type = AreaType::area,
-                 const QString &groupID = Area::noAreaGroupAssigned(), qint64 order = 0)
-{
-    Area record = Area::makeNew({location.resort}, {location});
-    record.id = id;
-    record.title = QStringLiteral("Area ") + id;
-    record.type = type;
-    record.isAreaGroup = type == AreaType::areaGroup;
-    record.groupID = groupID;
-    record.order = order;
-    return record;
-}
-
-inline POI poi(const QString &id, const QString &title, const Resort &resort, const QList<Area> &areas = {})
-{
-    POI record = POI::placeholder(2000);
-    record.id = id;
-    record.title = title;
-    record.resort = resort;
-    for (const Area &area : areas) {
-        POILocation place;
-        place.location = area.location;
-        place.area = area;
-        record.locations.append(place);
-    }
-    return record;
-}
-
-inline IconCategory iconCategory(const QString &id, const QStringList &icons, const QList<IconCategoryUsage> &usage,
-                                 qint64 order = 0)
-{
-    IconCategory record = IconCategory::makeNew();
-    record.id = id;
-    record.title = QStringLiteral("Category ") + id;
-    record.order = order;
-    record.icons = QSet<QString>(icons.begin(), icons.end());
-    record.usage = QSet<IconCategoryUsage>(usage.begin(), usage.end());
-    return record;
-}
-
-inline void put(InMemoryDatabase &database, const Resort &record)
-{
-    database.putDocument(RecordDocuments::resortsCollection(), record.id, RecordDocuments::writeResortDocument(record));
-}
-inline void put(InMemoryDatabase &database, const Location &record)
-{
-    database.putDocument(RecordDocuments::locationsCollection(), record.id,
-                         RecordDocuments::writeLocationDocument(record));
-}
-inline void put(InMemoryDatabase &database, const Area &record)
-{
-    database.putDocument(RecordDocuments::areasCollection(), record.id, RecordDocuments::writeAreaDocument(record));
-}
-inline void put(InMemoryDatabase &database, const POI &record)
-{
-    database.putDocument(RecordDocuments::poisCollection(), record.id, RecordDocuments::writePOIDocument(record));
-}
-inline void put(InMemoryDatabase &database, const IconCategory &record)
-{
-    database.putDocument(RecordDocuments::iconCategoriesCollection(), record.id,
-                         RecordDocuments::writeIconCategoryDocument(record));
-}
-
-// One record of each collection, linked: resort r1, location l1, area a1 (in no
-// group), point of interest p1 standing in a1, icon category ic1.
-inline void fillSmallDataSet(InMemoryDatabase &database)
-{
-    const Resort r1 = resort(QStringLiteral("r1"));
-    const Location l1 = location(QStringLiteral("l1"), r1);
-    const Area a1 = area(QStringLiteral("a1"), l1);
-    put(database, r1);
-    put(database, l1);
-    put(database, a1);
-    put(database, poi(QStringLiteral("p1"), QStringLiteral("Ride"), r1, {a1}));
-    put(database, iconCategory(QStringLiteral("ic1"), {QStringLiteral("Icon/Park")}, {IconCategoryUsage::resorts}));
-}
-
-// Runs queued calls until none is left (the in-memory client answers by queued calls,
-// which may queue further ones).
-inline void settle()
-{
-    for (int round = 0; round < 50; ++round)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 // Records the lines printed on the console, the entries of the "main" log and the

@@ -1,5 +1,5 @@
-#include "../platform/RawDocumentText.h"
 #include "StoreTestSupport.h"
+#include "support/RawDocumentText.h"
 
 #include "model/ImageAsset.h"
 #include "platform/DocumentJson.h"
@@ -129,14 +129,6 @@ QList<POI> withoutPlaceIDs(QList<POI> pois)
         poi.locations = places;
     }
     return pois;
-}
-
-QStringList poiIDs(const QList<POI> &pois)
-{
-    QStringList ids;
-    for (const POI &poi : pois)
-        ids.append(poi.id);
-    return ids;
 }
 
 } // namespace
@@ -285,7 +277,7 @@ private Q_SLOTS:
         Capture capture;
 
         if (changeResort)
-            put(*database, resort(QStringLiteral("r1"), 2000, QStringLiteral("Renamed")));
+            put(*database, titled(resort(QStringLiteral("r1"), 2000), QStringLiteral("Renamed")));
         else
             database->touchCollection(kResorts);
         settle();
@@ -296,7 +288,7 @@ private Q_SLOTS:
                  (QStringList{"Loaded resorts", "Loaded locations", "Loaded areas", "Loaded POIs"}));
         QCOMPARE(database->liveListenerCount(), 5);
         // The dependents were read again against the new parent.
-        const QString title = changeResort ? QStringLiteral("Renamed") : QStringLiteral("Resort");
+        const QString title = changeResort ? QStringLiteral("Renamed") : QStringLiteral("Resort r1");
         QCOMPARE(store.locations().first().resort->title, title);
         QCOMPARE(store.areas().first().resort->title, title);
         QCOMPARE(store.pois().first().resort->title, title);
@@ -402,10 +394,10 @@ private Q_SLOTS:
             put(*database, record);
         for (const Area &record : {a1, a2})
             put(*database, record);
-        POI p1 = poi(QStringLiteral("p1"), QStringLiteral("Ride"), r1, {a1});
+        POI p1 = titled(poi(QStringLiteral("p1"), r1, {a1}), QStringLiteral("Ride"));
         put(*database, p1);
-        put(*database, poi(QStringLiteral("p2"), QStringLiteral("Show"), r2, {a2}));
-        DocumentFields orphan = RecordDocuments::writePOIDocument(poi(QStringLiteral("p3"), QStringLiteral("Shop"), r2, {a2}));
+        put(*database, titled(poi(QStringLiteral("p2"), r2, {a2}), QStringLiteral("Show")));
+        DocumentFields orphan = document(titled(poi(QStringLiteral("p3"), r2, {a2}), QStringLiteral("Shop"))).fields;
         orphan.remove(QStringLiteral("resort")); // read with a fresh placeholder resort every time
         database->putDocument(kPOIs, QStringLiteral("p3"), orphan);
         put(*database, iconCategory(QStringLiteral("ic1"), {QStringLiteral("Icon/Park")}, {}));
@@ -433,7 +425,7 @@ private Q_SLOTS:
             p1.title = QStringLiteral("Coaster");
             put(*database, p1);
         } else if (change == u"resort") {
-            put(*database, resort(QStringLiteral("r1"), 2000, QStringLiteral("Renamed")));
+            put(*database, titled(resort(QStringLiteral("r1"), 2000), QStringLiteral("Renamed")));
         } else if (change == u"area") {
             a2.title = QStringLiteral("Renamed");
             put(*database, a2);
@@ -500,18 +492,16 @@ private Q_SLOTS:
         const Resort r1 = resort(QStringLiteral("r1"));
         const Location l1 = location(QStringLiteral("l1"), r1);
         const Area a1 = area(QStringLiteral("a1"), l1);
-        POI p1 = poi(QStringLiteral("p1"), QStringLiteral("Ride"), r1, {a1});
-        const POI p2 = poi(QStringLiteral("p2"), QStringLiteral("Show"), r1, {a1});
+        POI p1 = titled(poi(QStringLiteral("p1"), r1, {a1}), QStringLiteral("Ride"));
+        const POI p2 = titled(poi(QStringLiteral("p2"), r1, {a1}), QStringLiteral("Show"));
         {
             SqliteDatabase seed(path);
-            QVERIFY(!seed.writeDocuments(kResorts, {{r1.id, RecordDocuments::writeResortDocument(r1)}}));
-            QVERIFY(!seed.writeDocuments(kLocations, {{l1.id, RecordDocuments::writeLocationDocument(l1)}}));
-            QVERIFY(!seed.writeDocuments(kAreas, {{a1.id, RecordDocuments::writeAreaDocument(a1)}}));
-            QVERIFY(!seed.writeDocuments(kPOIs, {{p1.id, RecordDocuments::writePOIDocument(p1)},
-                                                 {p2.id, RecordDocuments::writePOIDocument(p2)}}));
-            QVERIFY(!seed.writeDocuments(kIconCategories,
-                                         {{QStringLiteral("ic1"), RecordDocuments::writeIconCategoryDocument(
-                                                                      iconCategory(QStringLiteral("ic1"), {}, {}))}}));
+            QVERIFY(!seed.writeDocuments(kResorts, {document(r1)}));
+            QVERIFY(!seed.writeDocuments(kLocations, {document(l1)}));
+            QVERIFY(!seed.writeDocuments(kAreas, {document(a1)}));
+            QVERIFY(!seed.writeDocuments(kPOIs, {document(p1),
+                                                 document(p2)}));
+            QVERIFY(!seed.writeDocuments(kIconCategories, {document(iconCategory(QStringLiteral("ic1"), {}, {}))}));
         }
         auto *database = new SqliteDatabase(path);
         FirestoreManager store(database);
@@ -582,8 +572,8 @@ private Q_SLOTS:
             const QStringList titles = {QStringLiteral("Zephyr"), QStringLiteral("Carousel"), QStringLiteral("The Ark"),
                                         QStringLiteral("Ávalon"), QStringLiteral("carousel")};
             for (int i = 0; i < count; ++i) {
-                put(database, poi(QStringLiteral("p%1").arg(i, 5, 10, QLatin1Char('0')), titles.at(i % titles.size()),
-                                  r1, {i % 3 ? a1 : a2}));
+                put(database, titled(poi(QStringLiteral("p%1").arg(i, 5, 10, QLatin1Char('0')),
+                                  r1, {i % 3 ? a1 : a2}), titles.at(i % titles.size())));
             }
             put(database, iconCategory(QStringLiteral("ic1"), {QStringLiteral("Icon/Park")}, {}));
         };
@@ -692,7 +682,8 @@ private Q_SLOTS:
         put(*database, a1);
         const int count = 6000;
         for (int i = 0; i < count; ++i)
-            put(*database, poi(QStringLiteral("p%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("Ride"), r1, {a1}));
+            put(*database,
+                titled(poi(QStringLiteral("p%1").arg(i, 5, 10, QLatin1Char('0')), r1, {a1}), QStringLiteral("Ride")));
         FirestoreManager store(database);
         Capture capture;
         store.addListeners(true);
@@ -816,7 +807,7 @@ private Q_SLOTS:
             const Resort r = resort(QStringLiteral("x1"));
             const Location l = location(QStringLiteral("x1"), r);
             const Area a = area(QStringLiteral("x1"), l);
-            const POI p = poi(QStringLiteral("x1"), QStringLiteral("Ride"), r, {a});
+            const POI p = titled(poi(QStringLiteral("x1"), r, {a}), QStringLiteral("Ride"));
             const IconCategory c = iconCategory(QStringLiteral("x1"), {}, {});
             database->putDocument(collection, QStringLiteral("x1"), {{QStringLiteral("old"), true}});
             if (fail) {
@@ -881,7 +872,7 @@ private Q_SLOTS:
         std::optional<DatabaseError> saveError;
         std::optional<DatabaseError> deleteError;
         store.saveResort(resort(id), [&](std::optional<DatabaseError> error) { saveError = error; });
-        store.deletePOI(poi(id, QStringLiteral("Ride"), resort(QStringLiteral("r"))),
+        store.deletePOI(titled(poi(id, resort(QStringLiteral("r"))), QStringLiteral("Ride")),
                         [&](std::optional<DatabaseError> error) { deleteError = error; });
         QTRY_VERIFY(saveError && deleteError);
         QVERIFY(database->requests().isEmpty());
@@ -908,21 +899,19 @@ private Q_SLOTS:
         QFETCH(QByteArray, stored);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("zefa.sqlite"));
-        const Resort r1 = resort(QStringLiteral("r1"), 1971, QStringLiteral("Harbor Bay"));
+        const Resort r1 = titled(resort(QStringLiteral("r1"), 1971), QStringLiteral("Harbor Bay"));
         const Resort r2 = resort(QStringLiteral("r2"), 1980);
         const Location l1 = location(QStringLiteral("l1"), r1);
         const Area a1 = area(QStringLiteral("a1"), l1);
         {
             SqliteDatabase seed(path);
-            QVERIFY(!seed.writeDocuments(kResorts, {{r1.id, RecordDocuments::writeResortDocument(r1)},
-                                                    {r2.id, RecordDocuments::writeResortDocument(r2)}}));
-            QVERIFY(!seed.writeDocuments(kLocations, {{l1.id, RecordDocuments::writeLocationDocument(l1)}}));
-            QVERIFY(!seed.writeDocuments(kAreas, {{a1.id, RecordDocuments::writeAreaDocument(a1)}}));
-            QVERIFY(!seed.writeDocuments(kPOIs, {{QStringLiteral("p1"), RecordDocuments::writePOIDocument(
-                                                      poi(QStringLiteral("p1"), QStringLiteral("Ride"), r1, {a1}))}}));
-            QVERIFY(!seed.writeDocuments(kIconCategories,
-                                         {{QStringLiteral("ic1"), RecordDocuments::writeIconCategoryDocument(
-                                                                      iconCategory(QStringLiteral("ic1"), {}, {}))}}));
+            QVERIFY(!seed.writeDocuments(kResorts, {document(r1),
+                                                    document(r2)}));
+            QVERIFY(!seed.writeDocuments(kLocations, {document(l1)}));
+            QVERIFY(!seed.writeDocuments(kAreas, {document(a1)}));
+            QVERIFY(!seed.writeDocuments(
+                kPOIs, {document(titled(poi(QStringLiteral("p1"), r1, {a1}), QStringLiteral("Ride")))}));
+            QVERIFY(!seed.writeDocuments(kIconCategories, {document(iconCategory(QStringLiteral("ic1"), {}, {}))}));
             QVERIFY(!seed.writeDocuments(collection, {{QStringLiteral("bad"), {{"title", "Bad"}}}}));
         }
         storeRawFields(path, collection, QStringLiteral("bad"), stored);
@@ -974,7 +963,8 @@ private Q_SLOTS:
         } else if (collection == kAreas) {
             store.saveArea(area(QStringLiteral("bad"), l1), [&](auto error) { replaced = error; });
         } else if (collection == kPOIs) {
-            store.savePOI(poi(QStringLiteral("bad"), QStringLiteral("X"), r1), [&](auto error) { replaced = error; });
+            store.savePOI(titled(poi(QStringLiteral("bad"), r1), QStringLiteral("X")),
+                          [&](auto error) { replaced = error; });
         } else {
             store.saveIconCategory(iconCategory(QStringLiteral("bad"), {}, {}), [&](auto error) { replaced = error; });
         }
@@ -1053,23 +1043,21 @@ private Q_SLOTS:
         const QStringList titles = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"};
         for (qsizetype i = 0; i < titles.size(); ++i) {
             const QString id = QStringLiteral("p%1").arg(i + 1);
-            pois.insert(id, poi(id, titles.at(i), r1, {areas.value(QStringLiteral("a1"))}));
+            pois.insert(id, titled(poi(id, r1, {areas.value(QStringLiteral("a1"))}), titles.at(i)));
         }
         {
             SqliteDatabase seed(path);
-            QVERIFY(!seed.writeDocuments(kResorts, {{r1.id, RecordDocuments::writeResortDocument(r1)}}));
-            QVERIFY(!seed.writeDocuments(kLocations, {{l1.id, RecordDocuments::writeLocationDocument(l1)}}));
+            QVERIFY(!seed.writeDocuments(kResorts, {document(r1)}));
+            QVERIFY(!seed.writeDocuments(kLocations, {document(l1)}));
             QList<Document> documents;
             for (const Area &record : std::as_const(areas))
-                documents.append({record.id, RecordDocuments::writeAreaDocument(record)});
+                documents.append(document(record));
             QVERIFY(!seed.writeDocuments(kAreas, documents));
             documents.clear();
             for (const POI &record : std::as_const(pois))
-                documents.append({record.id, RecordDocuments::writePOIDocument(record)});
+                documents.append(document(record));
             QVERIFY(!seed.writeDocuments(kPOIs, documents));
-            QVERIFY(!seed.writeDocuments(kIconCategories,
-                                         {{QStringLiteral("ic1"), RecordDocuments::writeIconCategoryDocument(
-                                                                      iconCategory(QStringLiteral("ic1"), {}, {}))}}));
+            QVERIFY(!seed.writeDocuments(kIconCategories, {document(iconCategory(QStringLiteral("ic1"), {}, {}))}));
         }
 
         auto *database = new SqliteDatabase(path);
@@ -1097,11 +1085,11 @@ private Q_SLOTS:
                 const QString argument = words.mid(2).join(u' ');
                 if (verb == u"title" || verb == u"add") {
                     if (verb == u"add")
-                        pois.insert(id, poi(id, argument, r1, {areas.value(QStringLiteral("a1"))}));
+                        pois.insert(id, titled(poi(id, r1, {areas.value(QStringLiteral("a1"))}), argument));
                     pois[id].title = argument;
                     sql += rawWrite(kPOIs, id, RecordDocuments::writePOIDocument(pois.value(id)));
                 } else if (verb == u"area") {
-                    pois[id] = poi(id, pois.value(id).title, r1, {areas.value(argument)});
+                    pois[id] = titled(poi(id, r1, {areas.value(argument)}), pois.value(id).title);
                     sql += rawWrite(kPOIs, id, RecordDocuments::writePOIDocument(pois.value(id)));
                 } else if (verb == u"same" || verb == u"repair") {
                     sql += rawWrite(kPOIs, id, RecordDocuments::writePOIDocument(pois.value(id)));
@@ -1123,7 +1111,7 @@ private Q_SLOTS:
             const FullReading whole(path);
             // The store's delivery has come (besides the whole reading's).
             QTRY_VERIFY(capture.notifications.count(LoadNotification::didLoadPOIs()) >= loads + 2);
-            QTRY_COMPARE(poiIDs(store.pois()), poiIDs(whole.store.pois()));
+            QTRY_COMPARE(idsOf(store.pois()), idsOf(whole.store.pois()));
             QTRY_VERIFY(withoutPlaceIDs(store.pois()) == withoutPlaceIDs(whole.store.pois()));
             QTRY_COMPARE(store.unreadableDocuments(), whole.store.unreadableDocuments());
             QTRY_COMPARE(store.areas(), whole.store.areas());
@@ -1141,7 +1129,7 @@ private Q_SLOTS:
         QCOMPARE(changes.isEmpty() ? QString() : changes.last(), lastChange);
         // Records gone from the array are gone from the look-ups too.
         for (const QString &id : pois.keys()) {
-            if (!poiIDs(store.pois()).contains(id))
+            if (!idsOf(store.pois()).contains(id))
                 QVERIFY(!store.hasPOI(id));
         }
     }
@@ -1156,12 +1144,12 @@ private Q_SLOTS:
         const Area a1 = area(QStringLiteral("a1"), l1);
         {
             SqliteDatabase seed(path);
-            QVERIFY(!seed.writeDocuments(kResorts, {{r1.id, RecordDocuments::writeResortDocument(r1)}}));
-            QVERIFY(!seed.writeDocuments(kLocations, {{l1.id, RecordDocuments::writeLocationDocument(l1)}}));
-            QVERIFY(!seed.writeDocuments(kAreas, {{a1.id, RecordDocuments::writeAreaDocument(a1)}}));
+            QVERIFY(!seed.writeDocuments(kResorts, {document(r1)}));
+            QVERIFY(!seed.writeDocuments(kLocations, {document(l1)}));
+            QVERIFY(!seed.writeDocuments(kAreas, {document(a1)}));
             QList<Document> documents;
             for (const char *id : {"p1", "p2", "p3"})
-                documents.append({id, RecordDocuments::writePOIDocument(poi(id, QString::fromLatin1(id), r1, {a1}))});
+                documents.append(document(titled(poi(id, r1, {a1}), QString::fromLatin1(id))));
             QVERIFY(!seed.writeDocuments(kPOIs, documents));
         }
         auto listening = [&path](FirestoreManager *&store) {
@@ -1187,10 +1175,10 @@ private Q_SLOTS:
         POI renamed = *first->findPOI(QStringLiteral("p1"));
         renamed.title = QStringLiteral("zz last");
         first->savePOI(renamed);
-        QTRY_COMPARE(poiIDs(second->pois()), (QStringList{"p2", "p3", "p1"}));
+        QTRY_COMPARE(idsOf(second->pois()), (QStringList{"p2", "p3", "p1"}));
         first->deletePOI(*first->findPOI(QStringLiteral("p2")));
-        first->savePOI(poi(QStringLiteral("p4"), QStringLiteral("a first"), r1, {a1}));
-        QTRY_COMPARE(poiIDs(second->pois()), (QStringList{"p4", "p3", "p1"}));
+        first->savePOI(titled(poi(QStringLiteral("p4"), r1, {a1}), QStringLiteral("a first")));
+        QTRY_COMPARE(idsOf(second->pois()), (QStringList{"p4", "p3", "p1"}));
         QTRY_VERIFY(withoutPlaceIDs(second->pois()) == withoutPlaceIDs(first->pois()));
         QCOMPARE(changes.first(), QStringLiteral("changed:p1"));
         QVERIFY(!changes.contains(QStringLiteral("whole")));
@@ -1280,9 +1268,9 @@ private Q_SLOTS:
         const Resort r1 = resort(QStringLiteral("r1"));
         put(*database, area(QStringLiteral("g1"), location(QStringLiteral("l1"), r1), AreaType::areaGroup));
         put(*database, location(QStringLiteral("shop"), r1));
-        put(*database, poi(QStringLiteral("animal"), QStringLiteral("Zoo"), r1));
+        put(*database, titled(poi(QStringLiteral("animal"), r1), QStringLiteral("Zoo")));
         put(*database, resort(QStringLiteral("twin")));
-        put(*database, poi(QStringLiteral("twin"), QStringLiteral("Twin"), r1));
+        put(*database, titled(poi(QStringLiteral("twin"), r1), QStringLiteral("Twin")));
         put(*database, resort(QStringLiteral("Caf\u00e9")));
         FirestoreManager store(database, false);
         loadDirectly(store, *database);
@@ -1306,7 +1294,7 @@ private Q_SLOTS:
         put(*database, r1);
         put(*database, l1);
         put(*database, l2);
-        put(*database, poi(QStringLiteral("p"), QStringLiteral("Ride"), r1, {inGroup}));
+        put(*database, titled(poi(QStringLiteral("p"), r1, {inGroup}), QStringLiteral("Ride")));
         put(*database, iconCategory(QStringLiteral("c1"), {"Icon/Park", "Icon/Star"}, {IconCategoryUsage::pois}));
         put(*database, iconCategory(QStringLiteral("c2"), {"Icon/Paw"}, {}));
         // Icon names match in their composed form: U+212A KELVIN SIGN composes to "K".

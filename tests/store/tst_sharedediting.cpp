@@ -4,6 +4,7 @@
 // file, the REST API of the Firestore emulator).
 
 #include "StoreTestSupport.h"
+#include "support/RawDocumentText.h"
 
 #include "model/DocumentLimits.h"
 #include "platform/DocumentJson.h"
@@ -11,13 +12,11 @@
 #include "store/FirestoreManager.h"
 #include "store/RecordMerge.h"
 
-#include "../platform/RawDocumentText.h"
-
 #include <QTemporaryDir>
 #include <QTest>
 
 #ifdef ZEFA_HAVE_FIRESTORE
-#include "EmulatorSupport.h"
+#include "support/emulator/EmulatorSupport.h"
 #include "platform/firestore/FirestoreDatabase.h"
 #endif
 
@@ -132,11 +131,11 @@ private:
 
 // The resort and park every scenario starts from, as another program may have left
 // them: the park with a field ZEFA does not model.
-const Resort kResort = resort(QStringLiteral("harbor"), 1971, QStringLiteral("Harbor Bay"));
+const Resort kResort = titled(resort(QStringLiteral("harbor"), 1971), QStringLiteral("Harbor Bay"));
 
 Location park()
 {
-    Location record = location(QStringLiteral("park"), kResort, 1971);
+    Location record = location(QStringLiteral("park"), kResort, LocationType::park, 1971);
     record.title = QStringLiteral("Adventure Park");
     return record;
 }
@@ -376,7 +375,7 @@ private Q_SLOTS:
         }
 
         if (scenario == u"id created elsewhere") {
-            Location created = location(QStringLiteral("cove"), kResort, 2001);
+            Location created = location(QStringLiteral("cove"), kResort, LocationType::park, 2001);
             QVERIFY(shared.mine->isIDAvailable(created.id, QString()));
             shared.writeRaw(kLocations, created.id, {{"title", "Theirs"}});
             const auto mine = waitFor<SaveOutcome<Location>>([&](auto done) { shared.mine->create<Location>(created, done); });

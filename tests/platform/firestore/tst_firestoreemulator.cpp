@@ -1,6 +1,7 @@
 // The Firestore client against the Firestore emulator, and the store end to end on
 // both backends (the embedded database and the emulator).
-#include "EmulatorSupport.h"
+#include "support/RecordBuilders.h"
+#include "support/emulator/EmulatorSupport.h"
 
 #include "model/RecordDocuments.h"
 #include "platform/SqliteDatabase.h"
@@ -38,18 +39,14 @@ std::optional<CollectionSnapshot> getAndWait(DocumentDatabase &db, const QString
 
 QStringList idsOf(const CollectionSnapshot &snapshot)
 {
-    QStringList ids;
-    for (const Document &d : snapshot.documents)
-        ids << d.id;
-    return ids;
+    return Fixture::idsOf(snapshot.documents);
 }
 
+// The identifiers in alphabetical order.
 template<typename Record>
 QStringList idsOf(const QList<Record> &records)
 {
-    QStringList ids;
-    for (const Record &r : records)
-        ids << r.id;
+    QStringList ids = Fixture::idsOf(records);
     ids.sort();
     return ids;
 }

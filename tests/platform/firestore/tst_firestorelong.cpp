@@ -2,7 +2,7 @@
 // (configure with -DZEFA_LONG_TESTS=ON, run with ctest -L long): listeners that come
 // back after every one of many restarts, and a long session with listeners open
 // that the server never closes for pinging too often.
-#include "EmulatorSupport.h"
+#include "support/emulator/EmulatorSupport.h"
 
 #include "platform/firestore/FirestoreDatabase.h"
 
@@ -52,8 +52,7 @@ private Q_SLOTS:
     void listenersComeBackAfterEveryRestart()
     {
         const int rounds = fromEnvironment("ZEFA_LONG_RESTARTS", 20);
-        if (OwnFirestoreEmulator::launcher().isEmpty())
-            QSKIP("Firestore emulator program missing: set ZEFA_FIRESTORE_EMULATOR");
+        ZEFA_REQUIRE_EMULATOR(OwnFirestoreEmulator::launcher(), missingEmulatorProgramMessage());
         OwnFirestoreEmulator emulator;
         QVERIFY2(emulator.start(), "own Firestore emulator did not start");
         FirestoreDatabase db(emulator.projectSettings(), nullptr);

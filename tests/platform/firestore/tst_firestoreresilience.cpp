@@ -1,8 +1,8 @@
 // The Firestore client through sleep, outages and flaky networks, against the
 // Firestore emulator (behind a token gate or a TCP relay where the test needs one)
 // and the Authentication emulator.
-#include "EmulatorSupport.h"
 #include "../../store/StoreTestSupport.h"
+#include "support/emulator/EmulatorSupport.h"
 
 #include "model/RecordDocuments.h"
 #include "platform/InMemoryCredentialStore.h"
@@ -32,17 +32,6 @@ namespace {
 void waitForTheNextSecond()
 {
     QTest::qWait(1100);
-}
-
-void requireEmulatorProgram()
-{
-    if (!OwnFirestoreEmulator::launcher().isEmpty())
-        return;
-    const QString message = QStringLiteral("Firestore emulator program missing: set ZEFA_FIRESTORE_EMULATOR "
-                                           "to cloud_firestore_emulator (scripts/emulators.sh does)");
-    if (isCI())
-        QFAIL(qPrintable(message));
-    QSKIP(qPrintable(message));
 }
 
 } // namespace
@@ -144,7 +133,7 @@ private Q_SLOTS:
 
     void listenerResumesWithinFiveSecondsOfTheServersReturn()
     {
-        requireEmulatorProgram();
+        ZEFA_REQUIRE_EMULATOR(OwnFirestoreEmulator::launcher(), missingEmulatorProgramMessage());
         OwnFirestoreEmulator emulator;
         QVERIFY2(emulator.start(), "own Firestore emulator did not start");
         FirestoreDatabase db(emulator.projectSettings(), nullptr);
@@ -213,7 +202,7 @@ private Q_SLOTS:
     {
         QFETCH(int, gapSeconds);
         QFETCH(bool, writesDuringGap);
-        requireEmulatorProgram();
+        ZEFA_REQUIRE_EMULATOR(OwnFirestoreEmulator::launcher(), missingEmulatorProgramMessage());
         OwnFirestoreEmulator emulator;
         QVERIFY2(emulator.start(), "own Firestore emulator did not start");
         FirestoreDatabase db(emulator.projectSettings(), nullptr);
@@ -468,9 +457,8 @@ private Q_SLOTS:
         QCOMPARE(resortsLoaded.size(), 0); // the same content: nothing changed
 
         // The reused streams still carry changes.
-        IconCategory shops = IconCategory::makeNew();
-        shops.id = QStringLiteral("shops");
-        shops.title = QStringLiteral("Shops");
+        const IconCategory shops =
+            Fixture::titled(Fixture::iconCategory(QStringLiteral("shops")), QStringLiteral("Shops"));
         QCOMPARE(setAndWait(*database, RecordDocuments::iconCategoriesCollection(), shops.id,
                             RecordDocuments::writeIconCategoryDocument(shops)),
                  std::nullopt);

@@ -1,5 +1,5 @@
 // Anonymous sign-in against the Authentication emulator.
-#include "EmulatorSupport.h"
+#include "support/emulator/EmulatorSupport.h"
 
 #include "platform/InMemoryCredentialStore.h"
 #include "platform/firestore/FirestoreDatabase.h"

@@ -30,6 +30,9 @@ QString authHost();
 // What to say when an emulator is missing.
 QString missingFirestoreMessage();
 QString missingAuthMessage();
+// What to say when there is no emulator program for a test's own emulator
+// (OwnFirestoreEmulator::launcher() is empty).
+QString missingEmulatorProgramMessage();
 
 // Settings for a fresh project on the emulators: each test keeps to its own data.
 FirestoreSettings freshSettings();

@@ -69,6 +69,12 @@ QString missingAuthMessage()
                           "(start it with scripts/emulators.sh start and source its env)");
 }
 
+QString missingEmulatorProgramMessage()
+{
+    return QStringLiteral("Firestore emulator program missing: set ZEFA_FIRESTORE_EMULATOR "
+                          "to cloud_firestore_emulator (scripts/emulators.sh does)");
+}
+
 FirestoreSettings freshSettings()
 {
     FirestoreSettings settings;
