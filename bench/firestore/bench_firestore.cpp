@@ -280,6 +280,7 @@ public:
     {
         m_title = QStringLiteral("Changed Elsewhere %1").arg(++m_round);
         m_arrivedAt = -1;
+        m_deliveredAt = -1;
         DocumentFields fields = m_target.fields;
         fields.insert(kTitleField, m_title);
         m_clock.start();
@@ -294,6 +295,24 @@ public:
     }
     bool hasArrived() const { return m_arrivedAt >= 0; }
     double milliseconds() const { return double(m_arrivedAt) / 1e6; }
+    // Whether a snapshot holds the change.
+    bool isIn(const CollectionSnapshot &snapshot) const
+    {
+        for (const Document &document : snapshot.documents) {
+            if (document.id != m_target.id)
+                continue;
+            const DocumentValue *title = document.fields.find(kTitleField);
+            return title && title->toString() && *title->toString() == m_title;
+        }
+        return false;
+    }
+    // The moment the store's own client delivered it (see storeChanges).
+    void deliveredToStore()
+    {
+        if (m_deliveredAt < 0)
+            m_deliveredAt = m_clock.nsecsElapsed();
+    }
+    double deliveredToStoreMilliseconds() const { return double(m_deliveredAt) / 1e6; }
 
 private:
     FirestoreDatabase &m_writer;
@@ -302,31 +321,34 @@ private:
     int m_round = 0;
     QElapsedTimer m_clock;
     qint64 m_arrivedAt = -1;
+    qint64 m_deliveredAt = -1;
 };
 
 constexpr int kChangesPerListen = 3;
 
-// The bare client: a listener of its own on the points of interest, until it is sent
-// each outside change. False when a change never came.
+// The bare client: listeners of its own on the collections the store listens to,
+// until the one on the points of interest is sent each outside change. False when a
+// change never came.
 bool bareChanges(const FirestoreSettings &settings, OutsideChange &change, std::vector<double> &times)
 {
     FirestoreDatabase client(settings, nullptr);
-    bool listening = false;
-    client.addSnapshotListener(RecordDocuments::poisCollection(),
-                               [&](std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError>) {
-                                   if (!snapshot)
-                                       return;
-                                   listening = true;
-                                   for (const Document &document : std::as_const(snapshot->documents)) {
-                                       if (document.id != change.id())
-                                           continue;
-                                       const DocumentValue *title = document.fields.find(kTitleField);
-                                       if (title && title->toString() && *title->toString() == change.title())
-                                           change.arrived();
-                                       break;
-                                   }
-                               });
-    if (!waitUntil([&] { return listening; }))
+    qsizetype waiting = 0;
+    for (const auto &[collection, documents] : seedData().collections()) {
+        ++waiting;
+        auto served = std::make_shared<bool>(false);
+        client.addSnapshotListener(collection, [&, served](std::optional<CollectionSnapshot> snapshot,
+                                                           std::optional<DatabaseError>) {
+            if (!snapshot)
+                return;
+            if (!*served)
+                --waiting;
+            *served = true;
+            if (change.isIn(*snapshot))
+                change.arrived();
+        });
+    }
+    const auto listening = [&] { return waiting == 0; };
+    if (!waitUntil(listening))
         return false;
     settle(300);
     for (int i = 0; i < kChangesPerListen; ++i) {
@@ -340,10 +362,19 @@ bool bareChanges(const FirestoreSettings &settings, OutsideChange &change, std::
 }
 
 // The store with its listeners on a client of its own, until its array of points of
-// interest holds each outside change. False when a change never came.
-bool storeChanges(const FirestoreSettings &settings, OutsideChange &change, std::vector<double> &times)
+// interest holds each outside change. False when a change never came. `ownTimes`
+// gets the store's part of each: from its client's delivery of the change (to a
+// listener registered before the store's, so called first) until its array holds it.
+bool storeChanges(const FirestoreSettings &settings, OutsideChange &change, std::vector<double> &times,
+                  std::vector<double> &ownTimes)
 {
-    FirestoreManager store(new FirestoreDatabase(settings, nullptr), false);
+    auto *client = new FirestoreDatabase(settings, nullptr);
+    client->addSnapshotListener(RecordDocuments::poisCollection(),
+                                [&](std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError>) {
+                                    if (snapshot && change.isIn(*snapshot))
+                                        change.deliveredToStore();
+                                });
+    FirestoreManager store(client, false);
     bool listening = false;
     store.addListeners(true, [&] { listening = true; });
     if (!waitUntil([&] {
@@ -362,6 +393,7 @@ bool storeChanges(const FirestoreSettings &settings, OutsideChange &change, std:
         if (!waitUntil([&] { return change.hasArrived() && !store.hasWaitingWork(); }))
             return false;
         times.push_back(change.milliseconds());
+        ownTimes.push_back(change.milliseconds() - change.deliveredToStoreMilliseconds());
         settle(100);
     }
     return true;
@@ -369,9 +401,10 @@ bool storeChanges(const FirestoreSettings &settings, OutsideChange &change, std:
 
 // Another client changes one point of interest: from its write until the store's
 // array holds the new title (poisChanged), beside the same change reaching a bare
-// listener of the client (the emulator's own delivery). The two take turns, each on a
+// client listening to the same collections as the store (the emulator's own delivery). The two take turns, each on a
 // fresh client listening on its own; every round times kChangesPerListen changes of
-// each.
+// each. `store_part_ms` is the median of the store's own part of each change (after
+// its client delivered it), which the emulator's pace does not sway.
 void BM_OutsideChange(benchmark::State &state)
 {
     QString why;
@@ -383,12 +416,13 @@ void BM_OutsideChange(benchmark::State &state)
     FirestoreDatabase writer(*settings, nullptr);
     OutsideChange change(writer, seedData().pois.at(poiCount / 2));
     std::vector<double> store;
+    std::vector<double> storePart;
     std::vector<double> bare;
     bool storeFirst = false;
     for (auto _ : state) {
         const size_t storeBefore = store.size();
         for (bool storeTurn : {storeFirst, !storeFirst}) {
-            const bool ok = storeTurn ? storeChanges(*settings, change, store) : bareChanges(*settings, change, bare);
+            const bool ok = storeTurn ? storeChanges(*settings, change, store, storePart) : bareChanges(*settings, change, bare);
             if (!ok) {
                 state.SkipWithError("an outside change never arrived");
                 return;
@@ -399,8 +433,9 @@ void BM_OutsideChange(benchmark::State &state)
         state.SetIterationTime(median(std::vector<double>(store.begin() + std::ptrdiff_t(storeBefore), store.end())) / 1e3);
     }
     reportSideBySide(state, store, bare);
+    state.counters["store_part_ms"] = median(storePart);
 }
-BENCHMARK(BM_OutsideChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_OutsideChange)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(8);
 
 // The bare client: from its creation until a listener on each collection has had its
 // first snapshot (the Listen stream CURRENT), in milliseconds, and when the points of
@@ -437,11 +472,22 @@ double bareLoad(const FirestoreSettings &settings, double *poisMilliseconds)
 
 // The store as the application starts it: from its creation (the load chain, and the
 // listeners added at once) until its last load line. `poiLoads` counts the
-// deliveries of points of interest it read.
-double storeLoad(const FirestoreSettings &settings, double *firstPOIsMilliseconds, int *poiLoads)
+// deliveries of points of interest it read; `listenedPOIs` is when its client's
+// Listen stream delivered them (to a listener registered just before the store's).
+double storeLoad(const FirestoreSettings &settings, double *firstPOIsMilliseconds, int *poiLoads,
+                 double *listenedPOIs)
 {
     StartUpWatch watch(1000);
-    auto store = std::make_unique<FirestoreManager>(new FirestoreDatabase(settings, nullptr));
+    QElapsedTimer clock;
+    clock.start();
+    auto *client = new FirestoreDatabase(settings, nullptr);
+    *listenedPOIs = -1;
+    client->addSnapshotListener(RecordDocuments::poisCollection(),
+                                [&](std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError>) {
+                                    if (snapshot && *listenedPOIs < 0)
+                                        *listenedPOIs = double(clock.nsecsElapsed()) / 1e6;
+                                });
+    auto store = std::make_unique<FirestoreManager>(client);
     QMetaObject::invokeMethod(store.get(), [&] { store->addListeners(true); }, Qt::QueuedConnection);
     watch.run([&] { return store.get(); });
     *firstPOIsMilliseconds = watch.firstPOIsMilliseconds();
@@ -453,8 +499,9 @@ double storeLoad(const FirestoreSettings &settings, double *firstPOIsMillisecond
 // beside the bare client's listeners on the same collections until each has its first
 // snapshot (the emulator's own Listen delivery). Also `bare_pois_ms`, when the bare
 // client had the points of interest, and `x_bare_pois`, the store against that;
-// `first_pois_ms`, when the store first held them, and `poi_loads`, how many
-// deliveries of them it read.
+// `first_pois_ms`, when the store first held them, `poi_loads`, how many deliveries
+// of them it read, and `listened_pois_ms`, when the store's own Listen stream had
+// delivered them.
 void BM_LoadBesideListen(benchmark::State &state)
 {
     QString why;
@@ -467,6 +514,7 @@ void BM_LoadBesideListen(benchmark::State &state)
     std::vector<double> bare;
     std::vector<double> barePOIs;
     std::vector<double> firstPOIs;
+    std::vector<double> listenedPOIs;
     int poiLoads = 0;
     bool storeFirst = false;
     for (auto _ : state) {
@@ -474,9 +522,11 @@ void BM_LoadBesideListen(benchmark::State &state)
             double milliseconds = 0;
             double pois = 0;
             if (storeTurn) {
-                milliseconds = storeLoad(*settings, &pois, &poiLoads);
+                double listened = 0;
+                milliseconds = storeLoad(*settings, &pois, &poiLoads, &listened);
                 store.push_back(milliseconds);
                 firstPOIs.push_back(pois);
+                listenedPOIs.push_back(listened);
             } else {
                 milliseconds = bareLoad(*settings, &pois);
                 bare.push_back(milliseconds);
@@ -495,6 +545,7 @@ void BM_LoadBesideListen(benchmark::State &state)
     state.counters["bare_pois_ms"] = median(barePOIs);
     state.counters["x_bare_pois"] = median(barePOIs) > 0 ? median(store) / median(barePOIs) : 0;
     state.counters["first_pois_ms"] = median(firstPOIs);
+    state.counters["listened_pois_ms"] = median(listenedPOIs);
     state.counters["poi_loads"] = poiLoads;
 }
 BENCHMARK(BM_LoadBesideListen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
