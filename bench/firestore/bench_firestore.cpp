@@ -470,11 +470,11 @@ double bareLoad(const FirestoreSettings &settings, double *poisMilliseconds)
     return double(last) / 1e6;
 }
 
-// The store as the application starts it: from its creation (the load chain, and the
-// listeners added at once) until its last load line. `poiLoads` counts the
+// The store as the application starts it: from its creation (the load chain unless
+// `loadChain` is false, and the listeners added at once) until its last load line. `poiLoads` counts the
 // deliveries of points of interest it read; `listenedPOIs` is when its client's
 // Listen stream delivered them (to a listener registered just before the store's).
-double storeLoad(const FirestoreSettings &settings, double *firstPOIsMilliseconds, int *poiLoads,
+double storeLoad(const FirestoreSettings &settings, bool loadChain, double *firstPOIsMilliseconds, int *poiLoads,
                  double *listenedPOIs)
 {
     StartUpWatch watch(1000);
@@ -487,7 +487,7 @@ double storeLoad(const FirestoreSettings &settings, double *firstPOIsMillisecond
                                     if (snapshot && *listenedPOIs < 0)
                                         *listenedPOIs = double(clock.nsecsElapsed()) / 1e6;
                                 });
-    auto store = std::make_unique<FirestoreManager>(client);
+    auto store = std::make_unique<FirestoreManager>(client, loadChain);
     QMetaObject::invokeMethod(store.get(), [&] { store->addListeners(true); }, Qt::QueuedConnection);
     watch.run([&] { return store.get(); });
     *firstPOIsMilliseconds = watch.firstPOIsMilliseconds();
@@ -501,7 +501,8 @@ double storeLoad(const FirestoreSettings &settings, double *firstPOIsMillisecond
 // client had the points of interest, and `x_bare_pois`, the store against that;
 // `first_pois_ms`, when the store first held them, `poi_loads`, how many deliveries
 // of them it read, and `listened_pois_ms`, when the store's own Listen stream had
-// delivered them.
+// delivered them. With the argument 0 the store starts from its listeners alone,
+// without the load chain, which shows what the chain's second reading costs.
 void BM_LoadBesideListen(benchmark::State &state)
 {
     QString why;
@@ -523,7 +524,7 @@ void BM_LoadBesideListen(benchmark::State &state)
             double pois = 0;
             if (storeTurn) {
                 double listened = 0;
-                milliseconds = storeLoad(*settings, &pois, &poiLoads, &listened);
+                milliseconds = storeLoad(*settings, state.range(0) != 0, &pois, &poiLoads, &listened);
                 store.push_back(milliseconds);
                 firstPOIs.push_back(pois);
                 listenedPOIs.push_back(listened);
@@ -548,7 +549,13 @@ void BM_LoadBesideListen(benchmark::State &state)
     state.counters["listened_pois_ms"] = median(listenedPOIs);
     state.counters["poi_loads"] = poiLoads;
 }
-BENCHMARK(BM_LoadBesideListen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_LoadBesideListen)
+    ->ArgNames({"chain"})
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(6);
 
 } // namespace
 
