@@ -746,7 +746,7 @@ public:
                 it->second.served = true;
                 SnapshotListener listener = it->second.callback;
                 if (listener)
-                    listener(m_last, std::nullopt);
+                    listener(lastSnapshot(), std::nullopt);
             },
             Qt::QueuedConnection);
     }
@@ -843,12 +843,32 @@ private:
         m_context->TryCancel();
     }
 
+    // The collection as last delivered, whole: a listener's first snapshot.
+    const std::optional<CollectionSnapshot> &lastSnapshot()
+    {
+        for (const CollectionSnapshot &delta : m_deltasSinceLast)
+            m_last->apply(delta);
+        m_deltasSinceLast.clear();
+        m_documentsSinceLast = 0;
+        return m_last;
+    }
+
     void deliver(std::optional<CollectionSnapshot> snapshot, std::optional<DatabaseError> error)
     {
-        if (snapshot)
+        if (snapshot && snapshot->isDelta && m_last) {
+            // Kept aside until a listener joins, or until they hold as many documents
+            // as the collection: a delivery costs what it brings.
+            m_documentsSinceLast += snapshot->documents.size() + snapshot->removedIDs.size();
+            m_deltasSinceLast.push_back(*snapshot);
+            if (m_documentsSinceLast > m_last->documents.size())
+                lastSnapshot();
+        } else if (snapshot) {
             m_last = snapshot;
-        else
+            m_deltasSinceLast.clear();
+            m_documentsSinceLast = 0;
+        } else {
             m_ended = true;
+        }
         std::vector<ListenerRegistration> registrations;
         for (const auto &entry : m_listeners)
             registrations.push_back(entry.first);
@@ -1025,6 +1045,8 @@ private:
     // GUI thread only.
     std::map<ListenerRegistration, Listener> m_listeners;
     std::optional<CollectionSnapshot> m_last;
+    std::vector<CollectionSnapshot> m_deltasSinceLast; // delivered after m_last
+    qsizetype m_documentsSinceLast = 0;
     bool m_ended = false;
 
     // Shared with the stream thread and the connection's threads.

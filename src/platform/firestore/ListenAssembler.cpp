@@ -76,6 +76,31 @@ bool showsExpectedWrites(ListenTargetState &state, ServerTime readTime)
     return shown;
 }
 
+// Appends to `delta` how `after` differs from `before` (both ordered by resource
+// name): the documents new or changed, then the identifiers of those gone. True when
+// anything differs.
+bool appendDifferences(const std::map<QString, ListenedDocument> &before,
+                       const std::map<QString, ListenedDocument> &after, CollectionSnapshot &delta)
+{
+    auto was = before.begin();
+    auto is = after.begin();
+    while (was != before.end() || is != after.end()) {
+        if (is == after.end() || (was != before.end() && was->first < is->first)) {
+            delta.removedIDs.append(was->second.document.id);
+            ++was;
+        } else if (was == before.end() || is->first < was->first) {
+            delta.documents.append(is->second.document);
+            ++is;
+        } else {
+            if (!(was->second.document == is->second.document))
+                delta.documents.append(is->second.document);
+            ++was;
+            ++is;
+        }
+    }
+    return !delta.documents.isEmpty() || !delta.removedIDs.isEmpty();
+}
+
 // Applies the pending changes at a consistent point; delivers when anything changed.
 void commit(ListenStep &step, ServerTime readTime)
 {
@@ -91,45 +116,46 @@ void commit(ListenStep &step, ServerTime readTime)
         startOver(step);
         return;
     }
-    std::map<QString, ListenedDocument> documents;
-    if (!state.reset)
-        documents = std::move(state.documents);
-    // After the first snapshot, and unless the server sends the whole result again,
-    // only what changed is delivered, in the order of the resource names.
-    const bool whole = state.reset || !state.delivered;
+    // After the first snapshot only what changed is delivered, in the order of the
+    // resource names; when the server sent the whole result again (after a reset, or
+    // on a new stream), what differs from the result delivered last.
+    const bool whole = !state.delivered;
     CollectionSnapshot delta;
     delta.isDelta = true;
-    bool changed = state.reset;
-    for (auto &[name, change] : state.pending) {
-        if (change) {
-            auto it = documents.find(name);
-            if (it == documents.end()) {
-                if (!whole)
-                    delta.documents.append(change->document);
+    std::map<QString, ListenedDocument> documents;
+    bool changed = !state.delivered;
+    if (state.reset) {
+        for (auto &[name, change] : state.pending) {
+            if (change)
                 documents.emplace(name, std::move(*change));
-                changed = true;
-            } else {
-                if (!(it->second.document == change->document)) {
-                    changed = true;
+        }
+        if (!whole)
+            changed = appendDifferences(state.documents, documents, delta);
+    } else {
+        documents = std::move(state.documents);
+        for (auto &[name, change] : state.pending) {
+            if (change) {
+                auto it = documents.find(name);
+                if (it == documents.end()) {
                     if (!whole)
                         delta.documents.append(change->document);
+                    documents.emplace(name, std::move(*change));
+                    changed = true;
+                } else {
+                    if (!(it->second.document == change->document)) {
+                        changed = true;
+                        if (!whole)
+                            delta.documents.append(change->document);
+                    }
+                    it->second = std::move(*change);
                 }
-                it->second = std::move(*change);
+            } else if (auto it = documents.find(name); it != documents.end()) {
+                if (!whole)
+                    delta.removedIDs.append(it->second.document.id);
+                documents.erase(it);
+                changed = true;
             }
-        } else if (auto it = documents.find(name); it != documents.end()) {
-            if (!whole)
-                delta.removedIDs.append(it->second.document.id);
-            documents.erase(it);
-            changed = true;
         }
-    }
-    if (state.reset && state.delivered) {
-        // Compare with what was delivered before the reset.
-        changed = documents.size() != state.documents.size()
-                  || !std::equal(documents.begin(), documents.end(), state.documents.begin(),
-                                 [](const auto &a, const auto &b) {
-                                     return a.first == b.first && a.second.document == b.second.document;
-                                 });
     }
     state.documents = std::move(documents);
     state.pending.clear();
@@ -142,7 +168,7 @@ void commit(ListenStep &step, ServerTime readTime)
     if (!whole) {
         if (changed)
             step.snapshot = std::move(delta);
-    } else if (changed || !state.delivered) {
+    } else {
         CollectionSnapshot snapshot;
         snapshot.documents.reserve(qsizetype(state.documents.size()));
         for (const auto &entry : state.documents)

@@ -140,12 +140,17 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(first.lastIDs(), (QStringList{"a1", "a2"}), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(second.lastIDs(), (QStringList{"a1", "a2"}), 30000);
 
-        // Replacing a registration (add, then remove the old) keeps the stream and its state.
+        // After the first, the listeners hear only what changed.
+        QVERIFY(first.snapshots.last().isDelta);
+
+        // Replacing a registration (add, then remove the old) keeps the stream and its
+        // state; the new one's first snapshot is whole all the same.
         ListenerLog third;
         const ListenerRegistration r3 = db->addSnapshotListener("areas", third.callback());
         db->removeListener(r1);
         QTRY_COMPARE(third.snapshots.size(), 1);
-        QCOMPARE(third.lastIDs(), (QStringList{"a1", "a2"}));
+        QVERIFY(!third.snapshots.first().isDelta);
+        QCOMPARE(idsOf(third.snapshots.first()), (QStringList{"a1", "a2"}));
 
         std::optional<std::optional<DatabaseError>> deleted;
         db->deleteDocument("areas", "a1", [&](std::optional<DatabaseError> error) { deleted = error; });

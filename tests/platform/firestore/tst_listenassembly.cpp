@@ -281,6 +281,12 @@ private Q_SLOTS:
         run.feed({Msg::current(), Msg::consistent("t3")});
         QCOMPARE(run.snapshots.size(), 2);
         QCOMPARE(run.last(), QStringList({"a:1", "c:2"}));
+        // The whole result sent again is delivered as what differs from the last one.
+        const CollectionSnapshot &delta = run.snapshots.last();
+        QVERIFY(delta.isDelta);
+        QCOMPARE(delta.documents.size(), 1);
+        QCOMPARE(delta.documents.first().id, "c");
+        QCOMPARE(delta.removedIDs, QStringList{"b"});
     }
 
     void resetToTheSameResultDeliversNothing()
