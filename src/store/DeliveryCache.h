@@ -151,6 +151,7 @@ public:
         QList<Record> records;
         bool unchanged = false;
         bool sameOrder = false;
+        qsizetype read = 0; // the documents read (not taken again or rebound)
     };
 
     // `read` turns a document into a record; `rebind(previous, document)` makes the
@@ -238,6 +239,7 @@ public:
         if (reading.unchanged)
             return reading;
         reading.sameOrder = allInPlace; // in place means taken again or rebound
+        reading.read = qsizetype(std::count(fates.begin(), fates.end(), ReadDocument));
 
         if (spare)
             reading.records = spare->take(count);

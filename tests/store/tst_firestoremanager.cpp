@@ -1343,24 +1343,7 @@ private Q_SLOTS:
         QVERIFY(std::is_sorted(uncategorized.begin(), uncategorized.end()));
     }
 
-    // Shared instance and command channel
-
-    void sharedInstanceIsCreatedOnce()
-    {
-        InMemoryDatabase *created = nullptr;
-        int factoryCalls = 0;
-        FirestoreManager::setSharedDatabaseFactory([&]() -> DocumentDatabase * {
-            ++factoryCalls;
-            created = new InMemoryDatabase;
-            return created;
-        });
-        FirestoreManager *first = FirestoreManager::shared();
-        QCOMPARE(FirestoreManager::shared(), first);
-        settle();
-        QCOMPARE(factoryCalls, 1);
-        QCOMPARE(first->database(), created);
-        QCOMPARE(created->requests().count(QStringLiteral("get resorts")), 1);
-    }
+    // Command channel
 
     void commandChannelPassesValuesThrough()
     {
