@@ -245,6 +245,18 @@ CollectionSnapshot DeliveryEngine::wholeAgain(const QString &collection, const C
     return madeWhole(delta, m_iconCategoryDelivery, unreadable);
 }
 
+bool DeliveryEngine::locationsBehind(const QList<Location> &inPlace) const
+{
+    return m_locationDelivery.isFilled() && inPlace.isSharedWith(m_locationDelivery.records())
+        && !m_locationDelivery.parentsUnchanged({&m_resortChanges, nullptr, nullptr});
+}
+
+bool DeliveryEngine::areasBehind(const QList<Area> &inPlace) const
+{
+    return m_areaDelivery.isFilled() && inPlace.isSharedWith(m_areaDelivery.records())
+        && !m_areaDelivery.parentsUnchanged({&m_resortChanges, &m_locationChanges, nullptr});
+}
+
 QList<Resort> DeliveryEngine::readResorts(const QList<Document> &documents)
 {
     auto readResort = [](const Document &document) { return RecordDocuments::resortFromDocument(document); };
@@ -388,6 +400,7 @@ DeliveryEngine::POIReading DeliveryEngine::readPOIs(const QList<Document> &docum
     result.unchanged = reading.unchanged;
     result.sameOrder = reading.sameOrder;
     result.decoded = reading.read;
+    result.rebound = reading.rebound;
     if (reading.unchanged) {
         result.pois = m_poiDelivery.records();
     } else if (reading.sameOrder) {
@@ -433,7 +446,8 @@ DeliveryEngine::POIReading DeliveryEngine::readPOIs(const QList<Document> &docum
 DeliveryEngine::POIArray DeliveryEngine::keepPOIs(const QList<Document> &documents, POIReading reading,
                                                   Parents parents)
 {
-    m_poisDecoded += quint64(reading.decoded);
+    m_counts.poisDecoded += quint64(reading.decoded);
+    m_counts.poisRebound += quint64(reading.rebound);
     if (reading.unchanged) {
         m_poiDelivery.rememberUnchanged(documents, parents);
     } else if (reading.sameOrder) {
@@ -488,16 +502,13 @@ QList<POI> DeliveryEngine::followPOIChanges(const CollectionSnapshot &delta, QLi
         }
         return low;
     };
-    auto takeOut = [&](qsizetype position) {
-        pois.remove(position);
-        m_poiTitleKeys.remove(position);
-        m_poiDelivery.recordRemoved(position);
-    };
     auto remove = [&](const QString &id) {
         const qsizetype position = m_poiIndex.indexOf(id);
         if (position < 0)
             return;
-        takeOut(position);
+        pois.remove(position);
+        m_poiTitleKeys.remove(position);
+        m_poiDelivery.recordRemoved(position);
         m_poiIndex.move(id, position, -1);
         change.removed.append(id);
     };
@@ -520,21 +531,43 @@ QList<POI> DeliveryEngine::followPOIChanges(const CollectionSnapshot &delta, QLi
             }
         }
         POI poi = RecordDocuments::poiFromDocument(document, m_lookup);
-        ++m_poisDecoded;
+        ++m_counts.poisDecoded;
         QString key = titleKey(poi.title);
-        if (position >= 0 && key == m_poiTitleKeys.at(position)) {
-            pois[position] = std::move(poi); // in its place still
-            change.changed.append(document.id);
+        if (position < 0) {
+            const qsizetype to = positionFor(key, document.id);
+            pois.insert(to, std::move(poi));
+            m_poiTitleKeys.insert(to, std::move(key));
+            m_poiDelivery.recordInserted(to);
+            m_poiIndex.move(document.id, -1, to);
+            change.added.append(document.id);
             continue;
         }
-        if (position >= 0)
-            takeOut(position);
-        const qsizetype to = positionFor(key, document.id);
-        pois.insert(to, std::move(poi));
-        m_poiTitleKeys.insert(to, std::move(key));
-        m_poiDelivery.recordInserted(to);
-        m_poiIndex.move(document.id, position, to);
-        (position >= 0 ? change.changed : change.added).append(document.id);
+        change.changed.append(document.id);
+        if (key == m_poiTitleKeys.at(position)) {
+            pois[position] = std::move(poi); // in its place still
+            continue;
+        }
+        // Where it goes among the others: the array is in order with the record still
+        // at its old place, so the search may pass over it.
+        const qsizetype after = positionFor(key, document.id);
+        const qsizetype to = after > position ? after - 1 : after;
+        POI *records = pois.data();
+        QString *keys = m_poiTitleKeys.data();
+        records[position] = std::move(poi);
+        keys[position] = std::move(key);
+        if (to == position)
+            continue;
+        // Only the records in between move, by one place.
+        if (to > position) {
+            std::rotate(records + position, records + position + 1, records + to + 1);
+            std::rotate(keys + position, keys + position + 1, keys + to + 1);
+        } else {
+            std::rotate(records + to, records + position, records + position + 1);
+            std::rotate(keys + to, keys + position, keys + position + 1);
+        }
+        auto identifierAt = [records](qsizetype at) -> const QString & { return records[at].id; };
+        m_poiDelivery.recordMoved(position, to, identifierAt);
+        m_poiIndex.moveRecord(position, to, identifierAt);
     }
     m_poiDelivery.putRecords(pois);
     return pois;

@@ -56,9 +56,15 @@ public:
     const IdentifierIndex &poiIndex() const { return m_poiIndex; }
     const IdentifierIndex &iconCategoryIndex() const { return m_iconCategoryIndex; }
 
-    // How many points of interest have been read from their documents so far (records
-    // taken again or only rebound to other parents are not counted).
-    quint64 poisDecoded() const { return m_poisDecoded; }
+    // How many points of interest have been read from their documents so far, and how
+    // many records were only rebound to other parents (records taken again as they
+    // were count in neither).
+    struct Counts
+    {
+        quint64 poisDecoded = 0;
+        quint64 poisRebound = 0;
+    };
+    const Counts &counts() const { return m_counts; }
 
     // A delivery of what changed in a collection made whole again from what was
     // delivered before; `unreadable` lists the collection's unreadable documents as
@@ -72,6 +78,14 @@ public:
     // Group references that name no area of the delivery are dropped.
     QList<Area> readAreas(const QList<Document> &documents);
     QList<IconCategory> readIconCategories(const QList<Document> &documents);
+
+    // Whether the locations (areas) in place, as their last delivery gave them, were
+    // read before their parents last changed, so that their next delivery will rebind
+    // them; and the last delivery of them read again against the parents as they are.
+    bool locationsBehind(const QList<Location> &inPlace) const;
+    bool areasBehind(const QList<Area> &inPlace) const;
+    QList<Location> readLocationsAgain() { return readLocations(m_locationDelivery.documents()); }
+    QList<Area> readAreasAgain() { return readAreas(m_areaDelivery.documents()); }
 
     // Puts a parent array in place of `array` (false when it equals the one there),
     // with its index, its shared copies and the identifiers that now find another
@@ -114,7 +128,8 @@ public:
     bool canFollowPOIChanges(const CollectionSnapshot &delta, const QList<POI> &current) const;
     // Follows it: takes the array in place (which nothing else may hold then, so that
     // it changes without a copy), returns the new one and says in `change` what
-    // changed.
+    // changed. A record whose place in the order changes moves over the records
+    // between its old and new place only.
     QList<POI> followPOIChanges(const CollectionSnapshot &delta, QList<POI> &&current, ArrayChange &change);
 
 private:
@@ -169,6 +184,7 @@ private:
         std::optional<IdentifierIndex> index; // the index of `pois`; none when it has `current`'s identifiers
         DeliveryCache<POI>::Positions positions; // when sorted anew: for the delivery cache
         qsizetype decoded = 0;               // the documents read
+        qsizetype rebound = 0;               // the records rebound
     };
     // Reads a delivery of points of interest; touches nothing but what it returns,
     // so it may run on another thread while no other delivery is handled.
@@ -201,7 +217,7 @@ private:
     IdentifierIndex m_poiIndex;
     IdentifierIndex m_iconCategoryIndex;
     Lookup m_lookup{*this};
-    quint64 m_poisDecoded = 0;
+    Counts m_counts;
 
     DeliveryQueue m_queue;
     // The memory of the last array of points of interest replaced, for the next reading;

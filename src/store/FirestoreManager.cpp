@@ -40,6 +40,16 @@ const QStringList &fixedReservedIdentifiers()
     return values;
 }
 
+QList<Area> groupsOf(const QList<Area> &areas)
+{
+    QList<Area> groups;
+    for (const Area &area : areas) {
+        if (area.type == AreaType::areaGroup)
+            groups.append(area);
+    }
+    return groups;
+}
+
 bool isCategoryValue(const QString &id)
 {
     for (Category category : Category::allCases()) {
@@ -407,12 +417,7 @@ void FirestoreManager::handleAreasSnapshot(const CollectionSnapshot &snapshot, c
     }
     noteUnreadable(RecordDocuments::areasCollection(), snapshot.unreadable);
     setAreas(m_engine.readAreas(snapshot.documents));
-    QList<Area> groups;
-    for (const Area &area : std::as_const(m_areas)) {
-        if (area.type == AreaType::areaGroup)
-            groups.append(area);
-    }
-    setAreaGroups(groups);
+    setAreaGroups(groupsOf(m_areas));
     qCInfo(WDLogger::main, "Loaded areas");
     NotificationCenter::defaultCenter()->post(LoadNotification::didLoadAreas());
     if (completion)
@@ -427,6 +432,16 @@ void FirestoreManager::deliverPOIs(const CollectionSnapshot &snapshot, const Don
             addPOIListener();
         }
         return;
+    }
+    // Parents read before their own parents arrived (the listeners deliver in their own
+    // order) would be rebound by their next delivery, and every point of interest
+    // read now with them: they are read again first, from what was delivered last, so
+    // that the points of interest are read once against parents that stand.
+    if (m_engine.locationsBehind(m_locations))
+        setLocations(m_engine.readLocationsAgain());
+    if (m_engine.areasBehind(m_areas)) {
+        setAreas(m_engine.readAreasAgain());
+        setAreaGroups(groupsOf(m_areas));
     }
     m_engine.readPOIs(snapshot.documents, m_pois, [this, snapshot, completion](DeliveryEngine::POIArray read) {
         applyPOIs(snapshot, std::move(read), completion);

@@ -95,9 +95,9 @@ public:
     // True while a large delivery is being read on a worker thread, or database
     // callbacks that arrived meanwhile still wait to run.
     bool hasWaitingWork() const { return m_engine.hasWaitingWork(); }
-    // How many points of interest have been read from their documents by the
-    // deliveries so far (a record taken again from the last delivery is not read).
-    quint64 poisDecoded() const { return m_engine.poisDecoded(); }
+    // How often the deliveries so far read points of interest from their documents,
+    // and rebound records to other parents.
+    const DeliveryEngine::Counts &deliveryCounts() const { return m_engine.counts(); }
 
     // Optionally enables the client's network, then registers the five listeners and
     // logs "Added database listeners". `done` runs after that.
@@ -295,6 +295,17 @@ private:
     void noteUnreadable(const QString &collection, const QList<UnreadableDocument> &documents);
     // Logs each change of the database's reachability, once.
     void logReachability();
+    // Applies a whole delivery of points of interest as the engine read it.
+    void applyPOIs(const CollectionSnapshot &snapshot, DeliveryEngine::POIArray read, const Done &completion);
+    void assignPOIs(const QList<POI> &pois, std::optional<IdentifierIndex> index, bool indexKnown);
+    // Applies a delivery of what changed among the points of interest record by
+    // record; false (nothing done) when the array cannot follow it that way.
+    bool applyPOIChanges(const CollectionSnapshot &delta, const Done &completion);
+    // A delivery of what changed in a collection, made whole again.
+    CollectionSnapshot wholeAgain(const QString &collection, const CollectionSnapshot &delta) const;
+    // A delivery of points of interest from a listener or the load chain: a large one
+    // is read on a worker thread, and what arrives meanwhile waits for it.
+    void deliverPOIs(const CollectionSnapshot &snapshot, const Done &completion);
 
     QPointer<DocumentDatabase> m_store;
 
@@ -322,18 +333,6 @@ private:
     // For each icon name (composed form) that an icon category lists: the union of
     // the usages of the categories that list it (empty when none of them has one).
     QHash<QString, QSet<IconCategoryUsage>> m_iconUsages;
-
-    // Applies a whole delivery of points of interest as the engine read it.
-    void applyPOIs(const CollectionSnapshot &snapshot, DeliveryEngine::POIArray read, const Done &completion);
-    void assignPOIs(const QList<POI> &pois, std::optional<IdentifierIndex> index, bool indexKnown);
-    // Applies a delivery of what changed among the points of interest record by
-    // record; false (nothing done) when the array cannot follow it that way.
-    bool applyPOIChanges(const CollectionSnapshot &delta, const Done &completion);
-    // A delivery of what changed in a collection, made whole again.
-    CollectionSnapshot wholeAgain(const QString &collection, const CollectionSnapshot &delta) const;
-    // A delivery of points of interest from a listener or the load chain: a large one
-    // is read on a worker thread, and what arrives meanwhile waits for it.
-    void deliverPOIs(const CollectionSnapshot &snapshot, const Done &completion);
 
     // What the database calls back with runs in the order it arrives (see DeliveryQueue).
     void runInOrder(std::function<void()> step) { m_engine.runInOrder(std::move(step)); }
