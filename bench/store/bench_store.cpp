@@ -1,5 +1,6 @@
 // The store on the embedded database at 1k, 10k and 100k points of interest with
-// proportionate resorts, locations and areas (the zefa-seed generator): start-up, the
+// proportionate resorts, locations and areas (the zefa-seed generator): start-up (its
+// time, its processor time and how often each point of interest was decoded), the
 // load chain, one listener cascade, one saved point of interest, peak memory and the
 // identifier check. With ZEFA_BENCH_LARGE=1 in the environment the saved point of
 // interest is measured at 1M too (the seeding alone takes a while).
@@ -31,8 +32,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <sys/resource.h>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -51,6 +52,14 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+// The processor time of every thread of the process so far, in milliseconds.
+double processCPUMilliseconds()
+{
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
 // The timed rounds of one benchmark beside the floor's rounds on the same file.
 class Rounds
 {
@@ -62,8 +71,10 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = processCPUMilliseconds();
         const auto collections = Floor::readAll(QFile::encodeName(m_path).toStdString());
         m_floor.push_back(double(timer.nsecsElapsed()) / 1e6);
+        m_floorCPU.push_back(processCPUMilliseconds() - cpuBefore);
         benchmark::DoNotOptimize(Floor::documentCount(collections));
     }
 
@@ -83,10 +94,14 @@ public:
         state.counters["x_floor"] = floor > 0 ? rounds / floor : 0;
     }
 
+    // The floor's median processor time (it reads on one thread).
+    double floorCPUMilliseconds() const { return median(m_floorCPU); }
+
 private:
     QString m_path;
     std::vector<double> m_rounds;
     std::vector<double> m_floor;
+    std::vector<double> m_floorCPU;
 };
 
 // How one start-up went: from the store's creation (with the listeners added at
@@ -100,16 +115,11 @@ struct StartUp
     double longestBlockMilliseconds = 0;
     int poiLoads = 0;
     qsizetype pois = 0;
+    quint64 poisDecoded = 0; // points of interest read from their documents
+    quint64 poisRebound = 0; // records only rebound to other parents
+    quint64 documentsDecoded = 0; // documents of every collection the database decoded
+    qsizetype documents = 0; // in every collection
 };
-
-// The processor time of every thread of the process so far, in milliseconds.
-double processCPUMilliseconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto milliseconds = [](const timeval &time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
-    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
-}
 
 // `then`, when given, runs with the store once it has settled, before it goes.
 StartUp startUp(const QString &path, const std::function<void(FirestoreManager &)> &then = {})
@@ -126,6 +136,12 @@ StartUp startUp(const QString &path, const std::function<void(FirestoreManager &
     result.poiLoads = watch.poiLoads();
     result.settledMilliseconds = watch.settledMilliseconds();
     result.pois = store->pois().size();
+    result.poisDecoded = store->deliveryCounts().poisDecoded;
+    result.poisRebound = store->deliveryCounts().poisRebound;
+    if (const auto *database = dynamic_cast<const SqliteDatabase *>(store->database()))
+        result.documentsDecoded = database->decodedDocumentCount();
+    result.documents = store->resorts().size() + store->locations().size() + store->areas().size()
+        + store->pois().size() + store->iconCategories().size();
     result.longestBlockMilliseconds = watch.blocks().longestMilliseconds();
     if (then)
         then(*store);
@@ -154,6 +170,9 @@ void BM_StartUp(benchmark::State &state)
     double longestBlock = 0;
     int poiLoads = 0;
     std::vector<double> cpu;
+    double decodesPerPOI = 0;
+    double reboundPerPOI = 0;
+    double documentDecodes = 0;
     for (auto _ : state) {
         rounds.measureFloor();
         const StartUp run = startUp(seededDatabase(pois));
@@ -163,14 +182,26 @@ void BM_StartUp(benchmark::State &state)
         longestBlock = std::max(longestBlock, run.longestBlockMilliseconds);
         poiLoads = run.poiLoads;
         cpu.push_back(run.cpuMilliseconds);
+        if (run.pois > 0) {
+            decodesPerPOI = std::max(decodesPerPOI, double(run.poisDecoded) / double(run.pois));
+            reboundPerPOI = std::max(reboundPerPOI, double(run.poisRebound) / double(run.pois));
+            documentDecodes = std::max(documentDecodes, double(run.documentsDecoded) / double(run.documents));
+        }
     }
     rounds.report(state);
     state.counters["block_ms"] = longestBlock;
     state.counters["poi_loads"] = poiLoads;
     // The processor time the start-up took on all threads, against the floor's (which
-    // reads on one thread).
+    // reads on one thread); how often each point of interest was read from its
+    // document and only rebound to other parents, and how often the database decoded
+    // each document (the most of any round).
+    const double floorCPU = rounds.floorCPUMilliseconds();
     state.counters["cpu_ms"] = median(cpu);
-    state.counters["cpu_x_floor"] = state.counters["floor_ms"] > 0 ? median(cpu) / state.counters["floor_ms"] : 0;
+    state.counters["floor_cpu_ms"] = floorCPU;
+    state.counters["cpu_x_floor"] = floorCPU > 0 ? median(cpu) / floorCPU : 0;
+    state.counters["decodes_per_poi"] = decodesPerPOI;
+    state.counters["rebinds_per_poi"] = reboundPerPOI;
+    state.counters["db_decodes_per_doc"] = documentDecodes;
 }
 
 // Peak memory of a process that starts the store on the file and lets it settle, then

@@ -24,6 +24,8 @@
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 } // namespace
@@ -44,9 +46,14 @@ ZEFAApp::Platform ZEFAApp::systemPlatform(const InstallationConfig &config, QObj
     }
     platform.userDefaults = new QSettings(owner);
     platform.signIn = backend.signIn;
+    // The one store of the application, on the database the installation chose.
     DocumentDatabase *database = backend.database;
-    FirestoreManager::setSharedDatabaseFactory([database] { return database; });
-    platform.store = [] { return FirestoreManager::shared(); };
+    auto store = std::make_shared<FirestoreManager *>(nullptr);
+    platform.store = [database, owner, store] {
+        if (!*store)
+            *store = new FirestoreManager(database, true, owner);
+        return *store;
+    };
     platform.quit = [] { QCoreApplication::exit(0); };
     return platform;
 }

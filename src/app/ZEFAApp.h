@@ -43,14 +43,15 @@ public:
         CredentialStore *credentials = nullptr;
         QSettings *userDefaults = nullptr;
         SignInService *signIn = nullptr;
-        // The shared store; the first call creates it, which starts its load chain.
+        // The application's one store; the first call creates it, which starts its
+        // load chain.
         std::function<FirestoreManager *()> store;
         // Ends the application with exit status 0 (the authentication alert's button).
         std::function<void()> quit;
     };
 
     // The platform of an installation: the desktop keyring, the user defaults, the
-    // configured database (which the shared store then uses) and its sign-in. On
+    // configured database (which the store then uses) and its sign-in. On
     // failure (an unusable database) error is set and the platform is empty.
     static Platform systemPlatform(const InstallationConfig &config, QObject *owner, QString *error);
 

@@ -151,6 +151,8 @@ public:
         QList<Record> records;
         bool unchanged = false;
         bool sameOrder = false;
+        qsizetype read = 0;    // the documents read
+        qsizetype rebound = 0; // the records rebound to other parents
     };
 
     // `read` turns a document into a record; `rebind(previous, document)` makes the
@@ -238,6 +240,8 @@ public:
         if (reading.unchanged)
             return reading;
         reading.sameOrder = allInPlace; // in place means taken again or rebound
+        reading.read = qsizetype(std::count(fates.begin(), fates.end(), ReadDocument));
+        reading.rebound = qsizetype(std::count(fates.begin(), fates.end(), LookUpParents));
 
         if (spare)
             reading.records = spare->take(count);
@@ -314,6 +318,39 @@ public:
                 ++recordIndex;
         }
         m_reusable.insert(m_reusable.begin() + index, true);
+    }
+    // The record at `from` was moved to `to`, the records in between by one place
+    // towards `from`; `identifierAt(index)` gives the identifier of the record now at
+    // `index`. With every document's identifier once only, this costs the records in
+    // between, found by their identifiers; else a pass over every document.
+    template<typename IdentifierAt>
+    void recordMoved(qsizetype from, qsizetype to, const IdentifierAt &identifierAt)
+    {
+        if (from == to)
+            return;
+        const qsizetype low = std::min(from, to);
+        const qsizetype high = std::max(from, to);
+        const qsizetype step = to > from ? 1 : -1; // where the records in between came from
+        auto before = [&](qsizetype index) { return index == to ? from : index + step; };
+        if (m_positionOfID.size() == m_documents.size()) {
+            for (qsizetype index = low; index <= high; ++index) {
+                const qsizetype position = m_positionOfID.value(identifierAt(index), -1);
+                if (position >= 0 && position < qsizetype(m_recordIndex.size())
+                    && m_recordIndex[size_t(position)] == before(index))
+                    m_recordIndex[size_t(position)] = index;
+            }
+        } else {
+            for (qsizetype &recordIndex : m_recordIndex) {
+                if (recordIndex == from)
+                    recordIndex = to;
+                else if (recordIndex >= low && recordIndex <= high)
+                    recordIndex -= step;
+            }
+        }
+        if (to > from)
+            std::rotate(m_reusable.begin() + from, m_reusable.begin() + from + 1, m_reusable.begin() + to + 1);
+        else
+            std::rotate(m_reusable.begin() + to, m_reusable.begin() + from, m_reusable.begin() + from + 1);
     }
 
     // Where the first document of each identifier is, or nullopt when the documents

@@ -10,9 +10,7 @@
 #include "platform/DocumentDatabase.h"
 #include "store/AreaReferences.h"
 #include "store/ArrayChange.h"
-#include "store/DeliveryCache.h"
-#include "store/DeliveryQueue.h"
-#include "store/IdentifierIndex.h"
+#include "store/DeliveryEngine.h"
 #include "store/ItemKind.h"
 #include "store/RecordMerge.h"
 
@@ -24,12 +22,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <thread>
-#include <vector>
 
 // The outcome of a save or a create made from an editor. Exactly one of `written`,
 // `conflict` and `error` is set.
@@ -53,6 +47,8 @@ struct SaveOutcome
 // through live listeners, answers look-ups and identifier checks, and is the only
 // object that reads or writes the document database.
 //
+// What each delivery costs is the delivery engine's business (DeliveryEngine): the
+// store hands it what the database delivers and assigns the arrays it gives back.
 // All members are used on the GUI thread (a large delivery of points of interest is
 // read on a worker thread, while later callbacks wait). Each array has a change
 // signal, emitted only when a new array differs from the current one.
@@ -64,13 +60,6 @@ public:
     // The outcome of a save or delete: nullopt on success, else the error.
     using Completion = std::function<void(std::optional<DatabaseError> error)>;
     using Done = std::function<void()>;
-
-    // The shared store, created on first use on the embedded database (SqliteDatabase
-    // at its default path); its creation starts the load chain.
-    static FirestoreManager *shared();
-    // Makes shared() create its client with `factory` (another backend); call it
-    // before the first use of shared().
-    static void setSharedDatabaseFactory(std::function<DocumentDatabase *()> factory);
 
     // A store on any client (tests, other backends). It does not take ownership of
     // `database` unless the database has no parent, in which case it becomes its parent.
@@ -111,7 +100,10 @@ public:
     bool listenersActive() const { return m_listenersActive; }
     // True while a large delivery is being read on a worker thread, or database
     // callbacks that arrived meanwhile still wait to run.
-    bool hasWaitingWork() const { return m_queue.hasWaitingWork(); }
+    bool hasWaitingWork() const { return m_engine.hasWaitingWork(); }
+    // How often the deliveries so far read points of interest from their documents,
+    // and rebound records to other parents.
+    const DeliveryEngine::Counts &deliveryCounts() const { return m_engine.counts(); }
 
     // Optionally enables the client's network, then registers the five listeners and
     // logs "Added database listeners". `done` runs after that.
@@ -309,6 +301,17 @@ private:
     void noteUnreadable(const QString &collection, const QList<UnreadableDocument> &documents);
     // Logs each change of the database's reachability, once.
     void logReachability();
+    // Applies a whole delivery of points of interest as the engine read it.
+    void applyPOIs(const CollectionSnapshot &snapshot, DeliveryEngine::POIArray read, const Done &completion);
+    void assignPOIs(const QList<POI> &pois, std::optional<IdentifierIndex> index, bool indexKnown);
+    // Applies a delivery of what changed among the points of interest record by
+    // record; false (nothing done) when the array cannot follow it that way.
+    bool applyPOIChanges(const CollectionSnapshot &delta, const Done &completion);
+    // A delivery of what changed in a collection, made whole again.
+    CollectionSnapshot wholeAgain(const QString &collection, const CollectionSnapshot &delta) const;
+    // A delivery of points of interest from a listener or the load chain: a large one
+    // is read on a worker thread, and what arrives meanwhile waits for it.
+    void deliverPOIs(const CollectionSnapshot &snapshot, const Done &completion);
 
     QPointer<DocumentDatabase> m_store;
 
@@ -337,111 +340,13 @@ private:
     QHash<QString, QList<UnreadableDocument>> m_unreadable;
     QSet<QString> m_unreadableIDs;
 
-    // Puts a parent array in place (false when it equals the one there): its index,
-    // its shared copies and the identifiers that now find another record.
-    template<typename Record>
-    static bool replaceParents(QList<Record> &array, const QList<Record> &records, IdentifierIndex &index,
-                               QList<SharedValue<Record>> &shared, ParentChanges &changes);
-    class Lookup : public RecordLookup
-    {
-    public:
-        explicit Lookup(const FirestoreManager &store) : m_store(store) {}
-        const SharedValue<Resort> *findResort(const QString &id) const override;
-        const SharedValue<Location> *findLocation(const QString &id) const override;
-        const SharedValue<Area> *findArea(const QString &id) const override;
-
-    private:
-        const FirestoreManager &m_store;
-    };
-
     // For each icon name (composed form) that an icon category lists: the union of
     // the usages of the categories that list it (empty when none of them has one).
     QHash<QString, QSet<IconCategoryUsage>> m_iconUsages;
 
-    // What the last delivery of each collection left, and which parents changed with
-    // each recent assignment, so that unchanged documents are not read again.
-    DeliveryCache<Resort> m_resortDelivery;
-    DeliveryCache<Location> m_locationDelivery;
-    DeliveryCache<Area> m_areaDelivery;
-    DeliveryCache<POI> m_poiDelivery;
-    DeliveryCache<IconCategory> m_iconCategoryDelivery;
-    QList<QString> m_poiTitleKeys; // the title key of each of m_poiDelivery's records
-    ParentChanges m_resortChanges;
-    ParentChanges m_locationChanges;
-    ParentChanges m_areaChanges;
-
-    // The copies of the parent records that the records read from documents share,
-    // one per record of the array, kept for a record as long as it does not change.
-    QList<SharedValue<Resort>> m_sharedResorts;
-    QList<SharedValue<Location>> m_sharedLocations;
-    QList<SharedValue<Area>> m_sharedAreas;
-
-    IdentifierIndex m_resortIndex;
-    IdentifierIndex m_locationIndex;
-    IdentifierIndex m_areaIndex;
-    IdentifierIndex m_poiIndex;
-    IdentifierIndex m_iconCategoryIndex;
-    Lookup m_lookup{*this};
-
-    // The parents as they are when a reading starts, for a reading on another thread.
-    class FrozenLookup : public RecordLookup
-    {
-    public:
-        explicit FrozenLookup(const FirestoreManager &store);
-        const SharedValue<Resort> *findResort(const QString &id) const override;
-        const SharedValue<Location> *findLocation(const QString &id) const override;
-        const SharedValue<Area> *findArea(const QString &id) const override;
-        Parents parents() const { return {&m_resortChanges, &m_locationChanges, &m_areaChanges}; }
-
-    private:
-        QList<SharedValue<Resort>> m_resorts;
-        QList<SharedValue<Location>> m_locations;
-        QList<SharedValue<Area>> m_areas;
-        IdentifierIndex m_resortIndex;
-        IdentifierIndex m_locationIndex;
-        IdentifierIndex m_areaIndex;
-        ParentChanges m_resortChanges;
-        ParentChanges m_locationChanges;
-        ParentChanges m_areaChanges;
-    };
-
-    // A delivery of points of interest as read, ready to be assigned.
-    struct POIReading
-    {
-        bool unchanged = false;
-        bool sameOrder = false;
-        QList<POI> pois;                     // the array to assign, unless unchanged
-        std::vector<qsizetype> recordIndex;  // when sorted anew: the position of each document's record
-        QList<QString> titleKeys;            // when sorted anew: the title key of each record
-        QList<POI> current;                  // the array in place when the reading started
-        std::optional<IdentifierIndex> index; // the index of `pois`; none when it has `current`'s identifiers
-        DeliveryCache<POI>::Positions positions; // when sorted anew: for the delivery cache
-    };
-    // Reads a delivery of points of interest; touches nothing but what it returns,
-    // so it may run on another thread while no other delivery is handled.
-    POIReading readPOIs(const QList<Document> &documents, const RecordLookup &lookup, Parents parents,
-                        const QList<POI> &current) const;
-    // The rest of the handler, on the GUI thread: keeps, assigns, logs, posts, completes.
-    void applyPOIs(const CollectionSnapshot &snapshot, POIReading reading, Parents parents, const Done &completion);
-    void assignPOIs(const QList<POI> &pois, std::optional<IdentifierIndex> index, bool indexKnown);
-    // Applies a delivery of what changed among the points of interest record by
-    // record; false (nothing done) when the array cannot follow it that way.
-    bool applyPOIChanges(const CollectionSnapshot &delta, const Done &completion);
-    // A delivery of what changed in a collection other than the points of interest,
-    // made whole again from what was delivered before.
-    template<typename Record>
-    CollectionSnapshot wholeAgain(const CollectionSnapshot &delta, const DeliveryCache<Record> &delivery,
-                                  const QString &collection) const;
-    // A delivery of points of interest from a listener or the load chain: a large one
-    // is read on a worker thread, and what arrives meanwhile waits for it.
-    void deliverPOIs(const CollectionSnapshot &snapshot, const Done &completion);
-
     // What the database calls back with runs in the order it arrives (see DeliveryQueue).
-    void runInOrder(std::function<void()> step) { m_queue.runInOrder(std::move(step)); }
-    DeliveryQueue m_queue{this};
-    // The memory of the last array of points of interest replaced, for the next reading;
-    // shared with the thread that empties it.
-    std::shared_ptr<SpareArray<POI>> m_spareRecords = std::make_shared<SpareArray<POI>>();
+    void runInOrder(std::function<void()> step) { m_engine.runInOrder(std::move(step)); }
+    DeliveryEngine m_engine{this};
 
 public:
     // Tests of the views: replaces the points of interest reporting `change` as what

@@ -240,7 +240,7 @@ std::function<DocumentFields(const Document &)> FirestoreManager::readBack() con
         // document counts as what it holds.
         if (!guard)
             return document.fields;
-        return Kind<Record>::write(Kind<Record>::read(document, guard->m_lookup));
+        return Kind<Record>::write(Kind<Record>::read(document, guard->m_engine.lookup()));
     };
 }
 
@@ -275,7 +275,7 @@ void FirestoreManager::save(const Record &edited, const Record &base, std::optio
                       Kind<Record>::saveFailure()};
     saveFields(std::move(fields), [this, guard = QPointer(this), completion](const FieldsSaveOutcome &outcome) {
         if (completion)
-            completion(readOutcome<Record>(outcome, guard ? &m_lookup : nullptr));
+            completion(readOutcome<Record>(outcome, guard ? &m_engine.lookup() : nullptr));
     });
 }
 
@@ -290,7 +290,7 @@ void FirestoreManager::create(const Record &record, SaveCompletion<Record> compl
     fields.failureMessage = Kind<Record>::saveFailure();
     saveFields(std::move(fields), [this, guard = QPointer(this), completion](const FieldsSaveOutcome &outcome) {
         if (completion)
-            completion(readOutcome<Record>(outcome, guard ? &m_lookup : nullptr));
+            completion(readOutcome<Record>(outcome, guard ? &m_engine.lookup() : nullptr));
     });
 }
 
@@ -388,21 +388,21 @@ QString FirestoreManager::describeDocument(const DocumentKey &key) const
 template<>
 std::optional<Resort> FirestoreManager::find<Resort>(const QString &id) const
 {
-    const qsizetype index = m_resortIndex.indexOf(id);
+    const qsizetype index = m_engine.resortIndex().indexOf(id);
     return index < 0 ? std::nullopt : std::optional(m_resorts.at(index));
 }
 
 template<>
 std::optional<Location> FirestoreManager::find<Location>(const QString &id) const
 {
-    const qsizetype index = m_locationIndex.indexOf(id);
+    const qsizetype index = m_engine.locationIndex().indexOf(id);
     return index < 0 ? std::nullopt : std::optional(m_locations.at(index));
 }
 
 template<>
 std::optional<Area> FirestoreManager::find<Area>(const QString &id) const
 {
-    const qsizetype index = m_areaIndex.indexOf(id);
+    const qsizetype index = m_engine.areaIndex().indexOf(id);
     return index < 0 ? std::nullopt : std::optional(m_areas.at(index));
 }
 
@@ -450,7 +450,7 @@ bool FirestoreManager::isReferred<Area>(const Area &area) const
     const ReferenceGuard places = Kind<Area>::guards(area).first();
     const QSet<QString> &unresolved = m_areaReferences.withUnresolvedPlaces();
     return std::any_of(unresolved.begin(), unresolved.end(), [&](const QString &id) {
-        const qsizetype position = m_poiIndex.indexOf(id);
+        const qsizetype position = m_engine.poiIndex().indexOf(id);
         return position >= 0
             && places.refersTo(DocumentFields{{places.field, DocumentValue(m_pois.at(position).unresolvedLocations)}},
                                area.id);
@@ -480,7 +480,7 @@ Record FirestoreManager::rebase(const Record &saved, const Record &edited, const
 {
     const DocumentFields fields =
         RecordMerge::rebase(Kind<Record>::write(saved), Kind<Record>::write(edited), Kind<Record>::write(written));
-    return Kind<Record>::read(Document{written.id, fields, written.revision.value}, m_lookup);
+    return Kind<Record>::read(Document{written.id, fields, written.revision.value}, m_engine.lookup());
 }
 
 // Plain saves and deletes

@@ -56,6 +56,15 @@ public:
     // -1); the records in between moved up or down by one. Costs a pass over the
     // index, as the positions of the records after the change move on.
     void move(const QString &id, qsizetype position, qsizetype to);
+    // On a one-to-one index (see isOneToOne()): the record at `from` moved to `to`, the
+    // records in between by one place towards `from`; `identifierAt(position)` gives
+    // the identifier of the record now at `position`. Costs the records in between.
+    template<typename IdentifierAt>
+    void moveRecord(qsizetype from, qsizetype to, const IdentifierAt &identifierAt)
+    {
+        for (qsizetype position = std::min(from, to); position <= std::max(from, to); ++position)
+            m_first[identifierAt(position)] = position; // plain: the identifier is its composed form
+    }
 
     // The composed identifiers whose first record differs between two arrays.
     template<typename Record>

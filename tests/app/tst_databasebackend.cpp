@@ -1,13 +1,17 @@
-// The backend an installation configures, on Cloud Firestore: a stray emulator
-// variable is shown rather than silently taking the project's data elsewhere.
+// The backend an installation configures: on Cloud Firestore a stray emulator
+// variable is shown rather than silently taking the project's data elsewhere, and the
+// store runs on the database chosen.
 #include "app/DatabaseBackend.h"
 #include "app/ZEFAApp.h"
 #include "platform/DocumentDatabase.h"
 #include "platform/InMemoryCredentialStore.h"
 #include "platform/InstallationConfig.h"
+#include "platform/SqliteDatabase.h"
 #include "store/ConsoleOutput.h"
+#include "store/FirestoreManager.h"
 
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -106,6 +110,27 @@ private Q_SLOTS:
         const ZEFAApp::Platform platform = ZEFAApp::systemPlatform(config, &owner, &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(categories, QStringList{QStringLiteral("org.example.guide main")});
+    }
+
+    // The installation's backend choice alone decides which database the store runs
+    // on, and the application has one store.
+    void storeRunsOnTheChosenDatabase()
+    {
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        InstallationConfig config;
+        config.database.backend = InstallationConfig::Backend::Embedded;
+        config.database.path = directory.filePath(QStringLiteral("guide.sqlite"));
+        QObject owner;
+        QString error;
+        const ZEFAApp::Platform platform = ZEFAApp::systemPlatform(config, &owner, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        FirestoreManager *store = platform.store();
+        QVERIFY(store);
+        QCOMPARE(platform.store(), store);
+        const auto *database = dynamic_cast<const SqliteDatabase *>(store->database());
+        QVERIFY(database);
+        QCOMPARE(database->path(), config.database.path);
     }
 };
 

@@ -548,6 +548,68 @@ private Q_SLOTS:
     }
 
     // A start-up as the application makes it, with the load chain and the listeners
+    // running together (the listeners deliver each collection in their own order):
+    // each point of interest is read from its document once, and no record is rebound
+    // to parents read meanwhile. A parent changed afterwards still rebinds the records
+    // that hold it, and only those.
+    void startReadsEachPointOfInterestOnce()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zefa.sqlite"));
+        const Resort r1 = resort(QStringLiteral("r1"));
+        Location l1 = location(QStringLiteral("l1"), r1);
+        const Location l2 = location(QStringLiteral("l2"), r1);
+        const Area a1 = area(QStringLiteral("a1"), l1);
+        const Area a2 = area(QStringLiteral("a2"), l2);
+        QList<Document> pois;
+        for (int i = 1; i <= 12; ++i) {
+            const POI record = poi(QStringLiteral("p%1").arg(i), QStringLiteral("Ride %1").arg(i), r1,
+                                   {i % 3 == 0 ? a1 : a2});
+            pois.append({record.id, RecordDocuments::writePOIDocument(record)});
+        }
+        {
+            SqliteDatabase seed(path);
+            QVERIFY(!seed.writeDocuments(kResorts, {{r1.id, RecordDocuments::writeResortDocument(r1)}}));
+            QVERIFY(!seed.writeDocuments(kLocations, {{l1.id, RecordDocuments::writeLocationDocument(l1)},
+                                                      {l2.id, RecordDocuments::writeLocationDocument(l2)}}));
+            QVERIFY(!seed.writeDocuments(kAreas, {{a1.id, RecordDocuments::writeAreaDocument(a1)},
+                                                  {a2.id, RecordDocuments::writeAreaDocument(a2)}}));
+            QVERIFY(!seed.writeDocuments(kPOIs, pois));
+            QVERIFY(!seed.writeDocuments(kIconCategories,
+                                         {{QStringLiteral("ic1"), RecordDocuments::writeIconCategoryDocument(
+                                                                      iconCategory(QStringLiteral("ic1"), {}, {}))}}));
+        }
+        auto *database = new SqliteDatabase(path);
+        database->setPollInterval(20);
+        FirestoreManager store(database);
+        bool added = false;
+        QMetaObject::invokeMethod(&store, [&] { store.addListeners(true, [&] { added = true; }); },
+                                  Qt::QueuedConnection);
+        QTRY_VERIFY(added);
+        QTRY_COMPARE(store.pois().size(), pois.size());
+        QTRY_COMPARE(store.iconCategories().size(), 1);
+        Capture capture;
+        settleStore(store, capture);
+        QCOMPARE(store.deliveryCounts().poisDecoded, quint64(pois.size()));
+        QCOMPARE(store.deliveryCounts().poisRebound, 0u);
+        for (const POI &record : store.pois())
+            QCOMPARE(record.locations.first().location->title, record.locations.first().area->location->title);
+
+        // A renamed location: the four records in its area are rebound and show it.
+        l1.title = QStringLiteral("Harbour");
+        QCOMPARE(runSql(path, rawWrite(kLocations, l1.id, RecordDocuments::writeLocationDocument(l1))), SQLITE_OK);
+        QTRY_VERIFY(store.findPOI(QStringLiteral("p3"))->locations.first().location->title == l1.title);
+        settleStore(store, capture);
+        QCOMPARE(store.deliveryCounts().poisDecoded, quint64(pois.size()));
+        QCOMPARE(store.deliveryCounts().poisRebound, 4u);
+        for (const POI &record : store.pois()) {
+            const POILocation &place = record.locations.first();
+            QCOMPARE(place.location->title, place.area->id == a1.id ? l1.title : l2.title);
+            QCOMPARE(place.area->location->title, place.location->title);
+        }
+    }
+
+    // A start-up as the application makes it, with the load chain and the listeners
     // running together. A delivery large enough to be read on a worker thread changes
     // nothing that can be seen: the same requests, log lines and notifications in the
     // same order as with a few points of interest read on the GUI thread, and the
@@ -1000,6 +1062,17 @@ private Q_SLOTS:
 
         QTest::newRow("changed title reorders") << QStringList{"title p2 Zulu"} << "changed:p2";
         QTest::newRow("changed title in place") << QStringList{"title p2 Bravo Two"} << "changed:p2";
+        // A record that sorts elsewhere now moves over the records in between only.
+        QTest::newRow("moved up past several") << QStringList{"title p5 Aardvark"} << "changed:p5";
+        QTest::newRow("moved to the end, then up again")
+            << QStringList{"title p1 Zulu", "title p1 Charlie Two"} << "changed:p1";
+        QTest::newRow("moved both ways in one delivery")
+            << QStringList{"title p1 Yankee; title p6 Aardvark; title p3 Echo Two"} << "changed:p1,p3,p6";
+        QTest::newRow("moved, then read whole again")
+            << QStringList{"title p1 Yankee", "title p6 Aardvark", "rename a1 Lagoon"} << "whole";
+        QTest::newRow("moved, then read whole again, then moved")
+            << QStringList{"title p2 Yankee", "rename a1 Lagoon", "title p2 Alpha Two", "title p4 Aardvark"}
+            << "changed:p4";
         QTest::newRow("equal title keys in identifier order")
             << QStringList{"add p0 Delta", "title p5 Delta"} << "changed:p5";
         QTest::newRow("deleted") << QStringList{"delete p3"} << "removed:p3";
@@ -1343,24 +1416,7 @@ private Q_SLOTS:
         QVERIFY(std::is_sorted(uncategorized.begin(), uncategorized.end()));
     }
 
-    // Shared instance and command channel
-
-    void sharedInstanceIsCreatedOnce()
-    {
-        InMemoryDatabase *created = nullptr;
-        int factoryCalls = 0;
-        FirestoreManager::setSharedDatabaseFactory([&]() -> DocumentDatabase * {
-            ++factoryCalls;
-            created = new InMemoryDatabase;
-            return created;
-        });
-        FirestoreManager *first = FirestoreManager::shared();
-        QCOMPARE(FirestoreManager::shared(), first);
-        settle();
-        QCOMPARE(factoryCalls, 1);
-        QCOMPARE(first->database(), created);
-        QCOMPARE(created->requests().count(QStringLiteral("get resorts")), 1);
-    }
+    // Command channel
 
     void commandChannelPassesValuesThrough()
     {
