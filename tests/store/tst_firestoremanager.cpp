@@ -563,8 +563,8 @@ private Q_SLOTS:
         const Area a2 = area(QStringLiteral("a2"), l2);
         QList<Document> pois;
         for (int i = 1; i <= 12; ++i) {
-            const POI record = poi(QStringLiteral("p%1").arg(i), QStringLiteral("Ride %1").arg(i), r1,
-                                   {i % 3 == 0 ? a1 : a2});
+            const POI record =
+                titled(poi(QStringLiteral("p%1").arg(i), r1, {i % 3 == 0 ? a1 : a2}), QStringLiteral("Ride %1").arg(i));
             pois.append({record.id, RecordDocuments::writePOIDocument(record)});
         }
         {
