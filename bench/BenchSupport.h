@@ -4,8 +4,8 @@
 #include "store/NotificationCenter.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 #include <QEventLoop>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SeedData.h"
+
 #include "platform/InMemoryDatabase.h"
 #include "platform/SqliteDatabase.h"
 #include "store/FirestoreManager.h"

@@ -4,6 +4,7 @@
 // as a file reads back the same.
 
 #include "FuzzSupport.h"
+
 #include "platform/InstallationConfig.h"
 
 #include <QJsonDocument>

@@ -7,6 +7,7 @@
 // names and values the readers look for.
 
 #include "FuzzSupport.h"
+
 #include "model/RecordDocuments.h"
 #include "model/RecordIndex.h"
 
@@ -14,9 +15,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 
 namespace {
 

@@ -5,6 +5,7 @@
 // to a form that reads to the same fields and writes the same text again.
 
 #include "FuzzSupport.h"
+
 #include "model/DocumentLimits.h"
 #include "platform/DocumentJson.h"
 #include "platform/JsonScanner.h"

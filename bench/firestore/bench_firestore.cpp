@@ -10,8 +10,9 @@
 // Needs FIRESTORE_EMULATOR_HOST (scripts/emulators.sh start); without it the Firestore
 // cases report an error and only the embedded ones run.
 
-#include "../BenchSupport.h"
 #include "SeedData.h"
+
+#include "../BenchSupport.h"
 
 #include "model/RecordDocuments.h"
 #include "platform/SqliteDatabase.h"
@@ -19,9 +20,6 @@
 #include "platform/firestore/FirestoreValues.h"
 #include "store/FirestoreManager.h"
 #include "store/NotificationCenter.h"
-
-#include <google/firestore/v1/firestore.grpc.pb.h>
-#include <grpcpp/grpcpp.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -32,6 +30,8 @@
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
+#include <google/firestore/v1/firestore.grpc.pb.h>
+#include <grpcpp/grpcpp.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -2,6 +2,7 @@
 // grid's edit mode, search and scrolling.
 //   bench_icons [--benchmark_filter=...]
 #include "../WidgetBenchMain.h"
+
 #include "support/RecordBuilders.h"
 
 #include "icons/IconArtwork.h"

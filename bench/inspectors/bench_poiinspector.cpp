@@ -4,9 +4,10 @@
 // place's coordinates field.
 
 #include "SeedData.h"
-#include "support/RecordBuilders.h"
 
 #include "../WidgetBenchMain.h"
+
+#include "support/RecordBuilders.h"
 
 #include "inspectors/Inspector.h"
 #include "inspectors/POIInspector.h"

@@ -5,9 +5,9 @@
 #include "model/RecordSorting.h"
 #include "model/SortKey.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 

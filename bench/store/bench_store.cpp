@@ -9,10 +9,11 @@
 // once per round (the floor, outside the timed part) and reports the medians of both
 // and their ratio: `ms`, `floor_ms` and `x_floor`.
 
-#include "../BenchSupport.h"
-#include "../SeededDatabase.h"
 #include "FloorReader.h"
 #include "SeedData.h"
+
+#include "../BenchSupport.h"
+#include "../SeededDatabase.h"
 
 #include "model/RecordDocuments.h"
 #include "platform/SqliteDatabase.h"

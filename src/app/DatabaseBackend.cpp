@@ -3,7 +3,6 @@
 #include "platform/InstallationConfig.h"
 #include "platform/LocalSignIn.h"
 #include "platform/SqliteDatabase.h"
-
 #include "store/ConsoleOutput.h"
 #include "store/WDLogger.h"
 

@@ -2,8 +2,8 @@
 
 #include <QListView>
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QStyledItemDelegate>
+#include <QVariantAnimation>
 
 class IconListModel;
 

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "store/CommandManager.h"
 #include "store/ItemKind.h"
 
 #include <QPointer>
 #include <QWidget>
-
-#include "store/CommandManager.h"
 class FirestoreManager;
 #include "inspectors/InspectorEditor.h"
 class QLabel;

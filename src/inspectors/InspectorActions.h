@@ -1,12 +1,12 @@
 #pragma once
 
+#include "store/CommandManager.h"
+
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
-
-#include "store/CommandManager.h"
 class EditorSession;
 class QFrame;
 class QPushButton;

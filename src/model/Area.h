@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/DocumentRevision.h"
 #include "model/AreaType.h"
 #include "model/AssetColor.h"
+#include "model/DocumentRevision.h"
 #include "model/Location.h"
 #include "model/Resort.h"
 #include "model/SharedValue.h"

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/AssetColor.h"
 #include "model/DocumentRevision.h"
 #include "model/DocumentValue.h"
-#include "model/AssetColor.h"
 #include "model/IconCategoryUsage.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/DocumentRevision.h"
 #include "model/AssetColor.h"
+#include "model/DocumentRevision.h"
 #include "model/LocationType.h"
 #include "model/RecordDefaults.h"
 #include "model/Resort.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/DocumentRevision.h"
 #include "model/Area.h"
 #include "model/AssetColor.h"
 #include "model/Category.h"
 #include "model/CategoryType.h"
+#include "model/DocumentRevision.h"
 #include "model/DocumentValue.h"
 #include "model/Location.h"
 #include "model/POILocation.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/DocumentRevision.h"
 #include "model/AssetColor.h"
+#include "model/DocumentRevision.h"
 #include "model/RecordDefaults.h"
 #include "model/ResortType.h"
 #include "model/Theme.h"

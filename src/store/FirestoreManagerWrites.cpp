@@ -1,11 +1,10 @@
 // The store's saves and deletes: each one atomic step of the database that reads the
 // stored document, decides and writes.
 
-#include "store/FirestoreManager.h"
-
 #include "model/DocumentLimits.h"
 #include "model/RecordDocuments.h"
 #include "store/ConsoleOutput.h"
+#include "store/FirestoreManager.h"
 #include "store/Identifiers.h"
 
 #include <QMetaObject>

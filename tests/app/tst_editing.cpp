@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+
 #include "support/EventLoop.h"
 #include "support/RawDocumentText.h"
 

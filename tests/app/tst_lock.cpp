@@ -5,11 +5,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QToolButton>
 #include <QWindow>
-#include <QPushButton>
-#include <QSignalSpy>
 
 namespace {
 

@@ -3,6 +3,7 @@
 // cannot get through says what happened. The project lives on the Firestore emulator,
 // behind a relay that the test closes and opens again.
 #include "AppHarness.h"
+
 #include "support/emulator/EmulatorSupport.h"
 
 #include "app/MainWindow.h"

@@ -2,6 +2,7 @@
 // user's edits reach the file through Ctrl+S and another client reads them back.
 
 #include "AppHarness.h"
+
 #include "support/widgets/ComboBoxes.h"
 
 #include "icons/SearchField.h"

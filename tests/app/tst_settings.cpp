@@ -1,4 +1,5 @@
 #include "AppHarness.h"
+
 #include "support/FeedServer.h"
 
 #include "app/AppUpdatesViewModel.h"

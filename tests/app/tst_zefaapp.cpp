@@ -2,9 +2,9 @@
 
 #include "app/SceneIdentifiers.h"
 #include "app/StartupError.h"
-#include "store/WDLogger.h"
-#include "platform/LocalSignIn.h"
 #include "navigation/StatisticsView.h"
+#include "platform/LocalSignIn.h"
+#include "store/WDLogger.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -1,6 +1,7 @@
 // The icon-category editor: its rules on the session, its rows, and how it and the
 // icon grid save one category without undoing each other.
 #include "EditingFixture.h"
+
 #include "support/widgets/OffscreenWindow.h"
 
 #include "icons/IconCategoryGrid.h"

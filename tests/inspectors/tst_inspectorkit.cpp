@@ -1,4 +1,5 @@
 #include "EditingFixture.h"
+
 #include "support/widgets/ComboBoxes.h"
 #include "support/widgets/OffscreenWindow.h"
 

@@ -2,6 +2,7 @@
 // "New Point of Interest" window, driven through its real widgets.
 
 #include "POIFixture.h"
+
 #include "support/widgets/ComboBoxes.h"
 #include "support/widgets/OffscreenWindow.h"
 

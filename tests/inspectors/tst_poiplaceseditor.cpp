@@ -2,6 +2,7 @@
 // widgets in a form grid.
 
 #include "POIFixture.h"
+
 #include "support/widgets/ComboBoxes.h"
 #include "support/widgets/OffscreenWindow.h"
 

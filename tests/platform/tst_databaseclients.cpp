@@ -11,14 +11,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 Q_DECLARE_METATYPE(DocumentValue)
 Q_DECLARE_METATYPE(DocumentFields)

@@ -1,6 +1,5 @@
 #include "support/FeedServer.h"
 
-
 #include "platform/UpdateFeed.h"
 #include "platform/Updater.h"
 

@@ -1,18 +1,19 @@
 #include "StoreTestSupport.h"
+
 #include "support/RawDocumentText.h"
 
 #include "model/ImageAsset.h"
 #include "platform/DocumentJson.h"
-#include "store/CommandManager.h"
 #include "platform/SqliteDatabase.h"
+#include "store/CommandManager.h"
 #include "store/FirestoreManager.h"
 
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 

@@ -1,6 +1,6 @@
+#include "SeedData.h"
 #include "StoreTestSupport.h"
 
-#include "SeedData.h"
 #include "model/DocumentLimits.h"
 #include "model/ImageAsset.h"
 #include "platform/DocumentJson.h"

@@ -4,6 +4,7 @@
 // file, the REST API of the Firestore emulator).
 
 #include "StoreTestSupport.h"
+
 #include "support/RawDocumentText.h"
 
 #include "model/DocumentLimits.h"

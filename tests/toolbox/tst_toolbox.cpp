@@ -1,6 +1,6 @@
+#include "model/POI.h"
 #include "toolbox/FlippedImage.h"
 #include "toolbox/FuzzySearch.h"
-#include "model/POI.h"
 
 #include <QPainter>
 #include <QTest>

@@ -10,11 +10,12 @@
 #include <QJsonDocument>
 #include <QTextStream>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 

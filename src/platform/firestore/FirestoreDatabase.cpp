@@ -5,15 +5,15 @@
 #include "platform/firestore/IdentityToolkitSignIn.h"
 #include "platform/firestore/ListenAssembler.h"
 
-#include <google/firestore/v1/firestore.grpc.pb.h>
-#include <grpc/support/log.h>
-#include <grpcpp/grpcpp.h>
-
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <google/firestore/v1/firestore.grpc.pb.h>
+#include <grpc/support/log.h>
+#include <grpcpp/grpcpp.h>
 
 #include <algorithm>
 #include <atomic>

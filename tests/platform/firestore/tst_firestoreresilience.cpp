@@ -2,6 +2,7 @@
 // Firestore emulator (behind a token gate or a TCP relay where the test needs one)
 // and the Authentication emulator.
 #include "../../store/StoreTestSupport.h"
+
 #include "support/emulator/EmulatorSupport.h"
 
 #include "model/RecordDocuments.h"

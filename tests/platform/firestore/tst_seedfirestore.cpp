@@ -1,9 +1,9 @@
 // zefa-seed --firestore: the data sets written into the Firestore project of the
 // installation configuration on the emulator, with the same checks as for the
 // embedded file, and read back through the emulator's REST API.
-#include "support/emulator/EmulatorSupport.h"
-
 #include "SeedData.h"
+
+#include "support/emulator/EmulatorSupport.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,6 @@
 #include "platform/firestore/FirestoreValues.h"
 #include "platform/firestore/IdentityToolkitSignIn.h"
 
-#include <google/firestore/v1/firestore.pb.h>
-#include <google/protobuf/util/json_util.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -22,8 +19,11 @@
 #include <QUrlQuery>
 #include <QUuid>
 
-#include <csignal>
+#include <google/firestore/v1/firestore.pb.h>
+#include <google/protobuf/util/json_util.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace EmulatorSupport {
 
