@@ -62,6 +62,7 @@ void POIPlaceIndex::Groups<Record>::add(const SharedValue<Record> &record, qsize
     if (found == groupOf.cend()) {
         found = groupOf.insert(&record.get(), groups.size());
         groups.append(Group{record, {}});
+        lastPositions.append(-1);
         byID[record->id].append(*found);
     }
     QList<qsizetype> &positions = groups[*found].positions;
@@ -69,11 +70,11 @@ void POIPlaceIndex::Groups<Record>::add(const SharedValue<Record> &record, qsize
         const auto at = std::lower_bound(positions.begin(), positions.end(), position);
         if (at == positions.end() || *at != position)
             positions.insert(at, position);
-        return;
-    }
-    // Two places of one point of interest in the same instance list it once.
-    if (positions.isEmpty() || positions.constLast() != position)
+    } else if (positions.isEmpty() || positions.constLast() != position) {
+        // Two places of one point of interest in the same instance list it once.
         positions.append(position);
+    }
+    lastPositions[*found] = positions.constLast();
 }
 
 template<typename Record>
@@ -233,19 +234,21 @@ bool POIPlaceIndex::follow(const QList<POI> &pois, const ArrayChange &change)
                                           named.isEmpty() ? none : named.constFirst());
     const bool shifts = gone != named;
     const auto follow = [&](auto &groups) {
-        for (auto &group : groups.groups) {
-            if (group.positions.isEmpty() || group.positions.constLast() < firstMoved)
+        for (qsizetype index = 0; index < groups.lastPositions.size(); ++index) {
+            if (groups.lastPositions.at(index) < firstMoved)
                 continue;
-            QList<qsizetype> &positions = group.positions;
+            QList<qsizetype> &positions = groups.groups[index].positions;
             const auto from = std::lower_bound(positions.begin(), positions.end(), firstMoved);
             const auto end = std::remove_if(from, positions.end(), [&](qsizetype position) {
                 return std::binary_search(gone.cbegin(), gone.cend(), position);
             });
             positions.erase(end, positions.end());
-            if (!shifts)
-                continue;
-            for (auto it = std::lower_bound(positions.begin(), positions.end(), firstMoved); it != positions.end(); ++it)
-                *it = moved(*it);
+            if (shifts) {
+                for (auto it = std::lower_bound(positions.begin(), positions.end(), firstMoved); it != positions.end();
+                     ++it)
+                    *it = moved(*it);
+            }
+            groups.lastPositions[index] = positions.isEmpty() ? -1 : positions.constLast();
         }
     };
     follow(m_areas);

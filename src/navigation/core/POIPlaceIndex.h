@@ -67,6 +67,9 @@ private:
             QList<qsizetype> positions;
         };
         QList<Group> groups;
+        // Per group, its last position (-1 when it has none), kept beside the groups so
+        // that finding the groups a change reaches reads one array.
+        QList<qsizetype> lastPositions;
         QHash<const Record *, qsizetype> groupOf; // instance -> its group
         QHash<QString, QList<qsizetype>> byID;    // identifier -> groups of its instances
 
