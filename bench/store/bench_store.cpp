@@ -316,9 +316,11 @@ void BM_SavePOI(benchmark::State &state)
         blocks.firstContentAt(0);
         blocks.start();
         store->savePOI(poi);
+        // Looked up by identifier: a pass over the array here would be counted as the
+        // store's block.
         waitForNotification(LoadNotification::didLoadPOIs(), [&] {
-            return std::any_of(store->pois().begin(), store->pois().end(),
-                               [&](const POI &stored) { return stored.id == poi.id && stored.title == poi.title; });
+            const std::optional<POI> stored = store->findPOI(poi.id);
+            return stored && stored->title == poi.title;
         });
         rounds.record(state, double(timer.nsecsElapsed()) / 1e6);
         // The stretch that ends with the notification is seen at the next tick.
