@@ -15,6 +15,16 @@
 #include <utility>
 #include <vector>
 
+// The median of some figures (0 without any).
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 // Runs the event loop until the store has posted the given load notification and, when
 // given, `accept` holds at that moment (so a leftover notification is not taken for
 // the one awaited).

@@ -226,15 +226,6 @@ BENCHMARK(BM_ClientWriteToListener)->Apply(configure)->Iterations(20);
 // one run, so that the load of the machine (and of the emulator) weighs on both. Each
 // reports the medians, `ms` (the store) and `bare_ms`, and their ratio `x_bare`.
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 void reportSideBySide(benchmark::State &state, const std::vector<double> &store, const std::vector<double> &bare)
 {
     const double storeMedian = median(store);

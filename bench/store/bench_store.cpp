@@ -44,15 +44,6 @@ namespace {
 const QString kStartupChildOption = QStringLiteral("--startup-child=");
 const QString kSavesOption = QStringLiteral("--saves=");
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // The processor time of every thread of the process so far, in milliseconds.
 double processCPUMilliseconds()
 {
