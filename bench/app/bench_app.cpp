@@ -62,6 +62,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -372,6 +373,18 @@ int main(int argc, char **argv)
     QApplication app(count, arguments.data());
     QApplication::setApplicationName(QStringLiteral("ZEFA"));
     QLoggingCategory::setFilterRules(QStringLiteral("main.info=false"));
+    // A million points of interest on request: seeding them takes a few minutes.
+    if (qEnvironmentVariableIntValue("ZEFA_BENCH_LARGE") == 1) {
+        for (const auto &[name, function] :
+             {std::pair<const char *, void (*)(benchmark::State &)>{"BM_AppSavePOI", BM_AppSavePOI},
+              std::pair<const char *, void (*)(benchmark::State &)>{"BM_AppCreatePOI", BM_AppCreatePOI}}) {
+            benchmark::RegisterBenchmark(name, function)
+                ->Arg(1000000)
+                ->Iterations(10)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     benchmark::Initialize(&count, arguments.data());
     if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
