@@ -1,5 +1,9 @@
 #include "inspectors/sessions/AreaSession.h"
 
+#include <QHash>
+
+#include <algorithm>
+
 AreaSession::AreaSession(FirestoreManager &store, SelectionManager &selection, EditingContext context,
                          QObject *parent)
     : RecordSession(store, selection, context, Area::placeholder(), parent)
@@ -25,9 +29,19 @@ bool AreaSession::canChangeType() const
 
 QList<Resort> AreaSession::resortChoices() const
 {
+    // The resorts some location names, as isResortEmpty() compares them (the whole
+    // record), found in one pass over the locations: the choices are built again on
+    // every change of the store.
+    QHash<QString, QList<const Resort *>> named; // identifier -> the records locations hold
+    for (const Location &location : store().locations()) {
+        QList<const Resort *> &records = named[location.resort->id];
+        if (!records.contains(&location.resort.get()))
+            records.append(&location.resort.get());
+    }
     QList<Resort> choices;
     for (const Resort &resort : store().resorts()) {
-        if (!store().isResortEmpty(resort))
+        const QList<const Resort *> records = named.value(resort.id);
+        if (std::any_of(records.begin(), records.end(), [&resort](const Resort *held) { return *held == resort; }))
             choices.append(resort);
     }
     return choices;
