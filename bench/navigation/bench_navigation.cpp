@@ -353,6 +353,15 @@ void BM_CategoriesColumnsFollowStore(benchmark::State &state)
     deliverChangedTitles(state, manager, original, window.pois->listView(), state.range(1) != 0);
 }
 
+// Shows the content columns at the size of a default window's, listing the resort of `area`.
+void showResortOf(ContentColumnView &columns, SelectionManager &selection, const Area &area)
+{
+    columns.resize(760, 660);
+    columns.show();
+    selection.setSidebar(SidebarItem::forResort(area.resort));
+    QCoreApplication::processEvents();
+}
+
 // The three resort columns following the store, with the busiest area of the
 // guide selected: a delivery in which one point of interest has a new title, until
 // the columns have painted.
@@ -361,26 +370,15 @@ void BM_ResortColumnsFollowStore(benchmark::State &state)
     const int pois = int(state.range(0));
     FirestoreManager &manager = store(pois);
     const QList<POI> original = manager.pois();
-    QHash<QString, int> counts;
-    const POILocation *busiest = nullptr;
-    for (const POI &poi : original) {
-        for (const POILocation &place : poi.locations) {
-            const int count = ++counts[place.area->id];
-            if (!busiest || count > counts.value(busiest->area->id))
-                busiest = &place;
-        }
-    }
-    if (!busiest) {
+    const std::pair<Area, int> busiest = busiestArea(poisPerArea(original));
+    if (busiest.second == 0) {
         state.SkipWithError("no point of interest has a place");
         return;
     }
-    const Area area = busiest->area.get();
+    const Area &area = busiest.first;
     SelectionManager selection;
     ContentColumnView columns(manager, selection);
-    columns.resize(760, 660);
-    columns.show();
-    selection.setSidebar(SidebarItem::forResort(area.resort));
-    QCoreApplication::processEvents();
+    showResortOf(columns, selection, area);
     selection.setContent({toItem(area.location.get()), toItem(area), std::nullopt});
     QCoreApplication::processEvents();
     auto *poiColumn = qobject_cast<ResortContentList *>(columns.columns().value(2));
@@ -413,10 +411,7 @@ void BM_SelectAreaColumns(benchmark::State &state)
     }
     SelectionManager selection;
     ContentColumnView columns(manager, selection);
-    columns.resize(760, 660);
-    columns.show();
-    selection.setSidebar(SidebarItem::forResort(area.resort));
-    QCoreApplication::processEvents();
+    showResortOf(columns, selection, area);
     selection.setContent({toItem(area.location.get()), std::nullopt, std::nullopt});
     QCoreApplication::processEvents();
     auto *poiColumn = qobject_cast<ResortContentList *>(columns.columns().value(2));
