@@ -85,6 +85,16 @@ ResortColumnRows::Slots slots(std::optional<ItemRepresentable> first,
     return {std::move(first), std::move(second), std::move(third)};
 }
 
+// A resort with a park (areas A and B) and a hotel (area H).
+struct ParkAndHotel
+{
+    Location park = location(u"Park"_qs, resort(u"R"_qs));
+    Location hotel = location(u"Hotel"_qs, park.resort, LocationType::hotel);
+    Area a = area(u"A"_qs, park);
+    Area b = area(u"B"_qs, park);
+    Area h = area(u"H"_qs, hotel);
+};
+
 } // namespace
 
 class ContentListsTest : public QObject
@@ -169,12 +179,8 @@ void ContentListsTest::titleSearch()
 
 void ContentListsTest::membership()
 {
-    const Resort r = resort(u"R"_qs);
-    const Location park = location(u"Park"_qs, r);
-    const Location hotel = location(u"Hotel"_qs, r, LocationType::hotel);
-    const Area a = area(u"A"_qs, park);
-    const Area b = area(u"B"_qs, park);
-    const Area h = area(u"H"_qs, hotel);
+    const ParkAndHotel guide;
+    const auto &[park, hotel, a, b, h] = guide;
     Area staleA = a;
     staleA.title = u"Old title of A"_qs;
 
@@ -253,12 +259,8 @@ void ContentListsTest::placeIndexFollowsChanges()
     QFETCH(QString, change);
     QFETCH(QString, id);
     QFETCH(bool, named);
-    const Resort r = resort(u"R"_qs);
-    const Location park = location(u"Park"_qs, r);
-    const Location hotel = location(u"Hotel"_qs, r, LocationType::hotel);
-    const Area a = area(u"A"_qs, park);
-    const Area b = area(u"B"_qs, park);
-    const Area h = area(u"H"_qs, hotel);
+    const ParkAndHotel guide;
+    const auto &[park, hotel, a, b, h] = guide;
     QList<POI> before;
     for (int i = 0; i < 6; ++i) {
         const QList<Area> places = i % 3 == 0 ? QList<Area>{a} : i % 3 == 1 ? QList<Area>{b, h} : QList<Area>{a, b};
