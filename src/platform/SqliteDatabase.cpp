@@ -255,6 +255,29 @@ private:
     int m_submitted = 0;
 };
 
+// Steps through a statement's rows (id, text, revision), batching them for `reader`,
+// and waits until every batch is read; returns the last step's result code.
+int readRows(sqlite3_stmt *statement, ParallelReader &reader, std::vector<std::unique_ptr<RowBatch>> &batches)
+{
+    int code;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (batches.empty() || batches.back()->isFull()) {
+            if (!batches.empty())
+                reader.submit(batches.back().get());
+            batches.push_back(std::make_unique<RowBatch>());
+        }
+        const auto *id = static_cast<const char *>(sqlite3_column_blob(statement, 0));
+        const auto *text = static_cast<const char *>(sqlite3_column_blob(statement, 1));
+        batches.back()->add(QByteArrayView(id, sqlite3_column_bytes(statement, 0)),
+                            QByteArrayView(text, sqlite3_column_bytes(statement, 1)),
+                            sqlite3_column_int64(statement, 2));
+    }
+    if (!batches.empty())
+        reader.submit(batches.back().get());
+    reader.finish();
+    return code;
+}
+
 } // namespace
 
 QString SqliteDatabase::defaultPath()
@@ -570,21 +593,7 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
                 collection);
         },
         threadsFrom);
-    int code;
-    while ((code = sqlite3_step(query)) == SQLITE_ROW) {
-        if (batches.empty() || batches.back()->isFull()) {
-            if (!batches.empty())
-                reader.submit(batches.back().get());
-            batches.push_back(std::make_unique<RowBatch>());
-        }
-        const auto *id = static_cast<const char *>(sqlite3_column_blob(query, 0));
-        const auto *text = static_cast<const char *>(sqlite3_column_blob(query, 1));
-        batches.back()->add(QByteArrayView(id, sqlite3_column_bytes(query, 0)),
-                            QByteArrayView(text, sqlite3_column_bytes(query, 1)), sqlite3_column_int64(query, 2));
-    }
-    if (!batches.empty())
-        reader.submit(batches.back().get());
-    reader.finish();
+    const int code = readRows(query, reader, batches);
     if (code != SQLITE_DONE) {
         *error = errorFor(code);
         return std::nullopt;
@@ -673,21 +682,7 @@ std::optional<CollectionSnapshot> SqliteDatabase::readChanges(const QString &col
         ParallelReader reader(
             [&collection](RowBatch &batch) { batch.read([](const ReadRow &) { return qsizetype(-1); }, collection); },
             2);
-        int code;
-        while ((code = sqlite3_step(rows)) == SQLITE_ROW) {
-            if (batches.empty() || batches.back()->isFull()) {
-                if (!batches.empty())
-                    reader.submit(batches.back().get());
-                batches.push_back(std::make_unique<RowBatch>());
-            }
-            const auto *id = static_cast<const char *>(sqlite3_column_blob(rows, 0));
-            const auto *text = static_cast<const char *>(sqlite3_column_blob(rows, 1));
-            batches.back()->add(QByteArrayView(id, sqlite3_column_bytes(rows, 0)),
-                                QByteArrayView(text, sqlite3_column_bytes(rows, 1)), sqlite3_column_int64(rows, 2));
-        }
-        if (!batches.empty())
-            reader.submit(batches.back().get());
-        reader.finish();
+        int code = readRows(rows, reader, batches);
         if (code != SQLITE_DONE)
             return fail(code);
         for (const auto &batch : batches) {
