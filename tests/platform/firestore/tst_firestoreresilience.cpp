@@ -10,6 +10,7 @@
 #include "platform/firestore/FirestoreDatabase.h"
 #include "platform/firestore/IdentityToolkitSignIn.h"
 #include "store/FirestoreManager.h"
+#include "store/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -440,15 +441,32 @@ private Q_SLOTS:
             store.addListeners(true, [&] { added = true; });
             QTRY_VERIFY(added);
         };
+        // The load chain that started with the store reads each collection once more:
+        // the store has settled once nothing has been loaded for a second.
+        QElapsedTimer sinceLoad;
+        sinceLoad.start();
+        const QMetaObject::Connection watching =
+            connect(NotificationCenter::defaultCenter(), &NotificationCenter::posted, this,
+                    [&sinceLoad] { sinceLoad.restart(); });
         activate();
         QTRY_COMPARE_WITH_TIMEOUT(store.pois().size(), 12, 60000);
         QTRY_COMPARE_WITH_TIMEOUT(store.iconCategories().size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.resorts().size(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.locations().size(), 4, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(sinceLoad.elapsed() > 1000, 30000);
+        QObject::disconnect(watching);
         QCOMPARE(database->listenStreamsOpened(), 5);
         QCOMPARE(gate.listenCalls(), 5);
 
         // Each activation enables the network and adds the five listeners again; the
         // live streams serve them from memory.
         QSignalSpy resortsLoaded(&store, &FirestoreManager::resortsChanged);
+        connect(&store, &FirestoreManager::resortsChanged, this, [&store] {
+            QStringList read;
+            for (const Resort &resort : store.resorts())
+                read << resort.id + u'=' + resort.title;
+            qInfo("the resorts changed to: %s", qPrintable(read.join(u", ")));
+        });
         for (int activation = 0; activation < 10; ++activation)
             activate();
         QTest::qWait(500);
