@@ -298,17 +298,27 @@ void withTwoWindows(benchmark::State &state, const Measure &measure)
     });
 }
 
-// A point of interest of the listed area saved with a new title (the plain save of an
-// editor), until both windows list it under that title.
-void BM_AppSavePOI(benchmark::State &state)
+// Where a point of interest stands in the store's sorted array.
+qsizetype positionOf(const FirestoreManager &store, const QString &id)
+{
+    const auto found =
+        std::find_if(store.pois().cbegin(), store.pois().cend(), [&](const POI &poi) { return poi.id == id; });
+    return found - store.pois().cbegin();
+}
+
+// A point of interest of the listed area saved again and again, each time with the
+// next of `titles` (the plain save of an editor), until both windows list it under
+// that title. `moved_over` counts the records the first save moved it past in the
+// sorted array: a record moves past every other one of the same title.
+void savePOITitles(benchmark::State &state, const std::function<QStringList(const QString &)> &titles)
 {
     withTwoWindows(state, [&](FirestoreManager &store, const TwoWindows &windows, const POI &record) {
-        const QString title = record.title;
+        const QStringList cycle = titles(record.title);
         double longest = 0;
         qsizetype i = 0;
         const auto save = [&] {
             POI edited = *store.findPOI(record.id);
-            edited.title = i++ % 2 == 0 ? title + QStringLiteral(" (edited)") : title;
+            edited.title = cycle.at(i++ % cycle.size());
             const auto [milliseconds, block] =
                 untilListed(windows, record.id, edited.title, [&] { store.savePOI(edited); });
             if (milliseconds > 10000)
@@ -318,10 +328,27 @@ void BM_AppSavePOI(benchmark::State &state)
         };
         // The first write of a session waits for the check of the whole file (made on
         // a reading thread); it is reported on its own.
+        const qsizetype before = positionOf(store, record.id);
         state.counters["first_save_ms"] = save();
+        state.counters["moved_over"] = double(std::abs(positionOf(store, record.id) - before));
         for (auto _ : state)
             state.SetIterationTime(save() / 1e3);
         state.counters["block_ms"] = longest;
+    });
+}
+
+// The title edited, so that the record moves past the others of its title.
+void BM_AppSavePOI(benchmark::State &state)
+{
+    savePOITitles(state, [](const QString &title) { return QStringList{title + QStringLiteral(" (edited)"), title}; });
+}
+
+// The title given or rid of a leading article, which leaves the record where it is.
+void BM_AppSavePOIInPlace(benchmark::State &state)
+{
+    savePOITitles(state, [](const QString &title) {
+        const QString bare = title.startsWith(QStringLiteral("The ")) ? title.mid(4) : title;
+        return QStringList{QStringLiteral("The ") + bare, bare};
     });
 }
 
@@ -354,6 +381,7 @@ void BM_AppCreatePOI(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_AppSavePOI)->Arg(10000)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AppSavePOIInPlace)->Arg(10000)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppCreatePOI)->Arg(10000)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppKeystroke)->Arg(100000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppStartUp)->Arg(10000)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -377,6 +405,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIntValue("ZEFA_BENCH_LARGE") == 1) {
         for (const auto &[name, function] :
              {std::pair<const char *, void (*)(benchmark::State &)>{"BM_AppSavePOI", BM_AppSavePOI},
+              std::pair<const char *, void (*)(benchmark::State &)>{"BM_AppSavePOIInPlace", BM_AppSavePOIInPlace},
               std::pair<const char *, void (*)(benchmark::State &)>{"BM_AppCreatePOI", BM_AppCreatePOI}}) {
             benchmark::RegisterBenchmark(name, function)
                 ->Arg(1000000)

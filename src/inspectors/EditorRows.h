@@ -257,7 +257,8 @@ QComboBox *addChoiceRow(InspectorEditor &editor, RecordSession<Record> &session,
         }
         showSelection();
     });
-    QObject::connect(&session, &EditorSession::storeDependentChanged, box, refill);
+    // The entries list parents: a delivery of points of interest leaves them as they are.
+    QObject::connect(&session, &EditorSession::parentsChanged, box, refill);
     editor.addRefresher([refill](EditorSession::ChangeOrigin) { refill(); });
     return box;
 }

@@ -242,16 +242,22 @@ void ContentListsTest::placeIndexFollowsChanges_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("id");
     QTest::addColumn<bool>("named"); // whether the change names the record
+    QTest::addColumn<bool>("told");  // whether the store says where the record was and is
 
-    QTest::newRow("title re-sorted") << "title" << "p2" << true;
-    QTest::newRow("area changed") << "area" << "p1" << true;
-    QTest::newRow("added") << "add" << "p9" << true;
-    QTest::newRow("removed") << "remove" << "p3" << true;
-    QTest::newRow("first removed") << "remove" << "p0" << true;
-    QTest::newRow("removed and another added after it") << "swap" << "p1" << true;
-    QTest::newRow("moved to the front") << "front" << "p4" << true;
-    QTest::newRow("change not named") << "area" << "p4" << false;
-    QTest::newRow("removal not named") << "remove" << "p4" << false;
+    QTest::newRow("title re-sorted") << "title" << "p2" << true << false;
+    QTest::newRow("title re-sorted, positions told") << "title" << "p2" << true << true;
+    QTest::newRow("moved within the middle") << "middle" << "p1" << true << false;
+    QTest::newRow("moved within the middle, positions told") << "middle" << "p1" << true << true;
+    QTest::newRow("area changed") << "area" << "p1" << true << false;
+    QTest::newRow("area changed, positions told") << "area" << "p1" << true << true;
+    QTest::newRow("added") << "add" << "p9" << true << false;
+    QTest::newRow("removed") << "remove" << "p3" << true << false;
+    QTest::newRow("first removed") << "remove" << "p0" << true << false;
+    QTest::newRow("removed and another added after it") << "swap" << "p1" << true << false;
+    QTest::newRow("moved to the front") << "front" << "p4" << true << false;
+    QTest::newRow("moved to the front, positions told") << "front" << "p4" << true << true;
+    QTest::newRow("change not named") << "area" << "p4" << false << false;
+    QTest::newRow("removal not named") << "remove" << "p4" << false << false;
 }
 
 void ContentListsTest::placeIndexFollowsChanges()
@@ -259,6 +265,7 @@ void ContentListsTest::placeIndexFollowsChanges()
     QFETCH(QString, change);
     QFETCH(QString, id);
     QFETCH(bool, named);
+    QFETCH(bool, told);
     const ParkAndHotel guide;
     const auto &[park, hotel, a, b, h] = guide;
     QList<POI> before;
@@ -292,12 +299,21 @@ void ContentListsTest::placeIndexFollowsChanges()
         after.move(at, after.size() - 1);
         after.last().title = u"Zebra"_qs;
         what.changed = {id};
+    } else if (change == u"middle") {
+        after.move(at, 3);
+        after[3].title = u"Title 3a"_qs;
+        what.changed = {id};
     } else {
         after[at] = poi(id, Category::attraction, CategoryType::show, {h});
         what.changed = {id};
     }
     if (!named)
         what.changed = {u"p5"_qs};
+    if (told) {
+        what.from = {at};
+        what.to = {std::find_if(after.cbegin(), after.cend(), [&](const POI &poi) { return poi.id == id; })
+                   - after.cbegin()};
+    }
 
     const POIPlaceIndex updated = index.updated(after, what);
     const POIPlaceIndex rebuilt(after);

@@ -46,9 +46,11 @@ EditorSession::EditorSession(FirestoreManager &store, SelectionManager &selectio
     qRegisterMetaType<WriteFailure>();
     qRegisterMetaType<SaveConflict>();
     for (auto signal : {&FirestoreManager::resortsChanged, &FirestoreManager::locationsChanged,
-                        &FirestoreManager::areasChanged, &FirestoreManager::poisChanged,
-                        &FirestoreManager::iconCategoriesChanged})
+                        &FirestoreManager::areasChanged, &FirestoreManager::iconCategoriesChanged}) {
+        connect(&m_store, signal, this, &EditorSession::parentsChanged);
         connect(&m_store, signal, this, &EditorSession::storeDependentChanged);
+    }
+    connect(&m_store, &FirestoreManager::poisChanged, this, &EditorSession::storeDependentChanged);
 }
 
 EditorSession::~EditorSession() = default;

@@ -61,7 +61,8 @@ struct WriteFailure
 //   fields whether the user's own edit caused it (then a field leaves the text under
 //   the cursor alone) or the record was replaced (given, discarded, prepared).
 // - storeDependentChanged when something the editor reads from the store beside
-//   its record changed (the delete offer, picker entries).
+//   its record changed (the delete offer, picker entries); parentsChanged when it was
+//   a collection other than the points of interest (picker entries list those only).
 //
 // Writes: save, remove and create call the store, wait for its outcome and report
 // it. A failure keeps the edited copy (still modified), emits writeFailed and calls
@@ -152,6 +153,7 @@ Q_SIGNALS:
     void saveConditionChanged(bool canBeSaved);
     void deletionPendingChanged(bool pending);
     void storeDependentChanged();
+    void parentsChanged();
     void storeStateChanged(EditorSession::StoreState state);
     void invalidEntriesChanged();
     // A save found fields changed both here and elsewhere: nothing was written. The

@@ -117,12 +117,22 @@ POIPlaceIndex::POIPlaceIndex(const QList<POI> &pois)
 
 POIPlaceIndex::Entry POIPlaceIndex::entryOf(const POI &poi)
 {
+    return Entry{poi.id, poi.locations.toList()};
+}
+
+bool POIPlaceIndex::samePlaces(const QList<POILocation> &a, const QList<POILocation> &b)
+{
+    if (a.size() != b.size())
+        return false;
+    if (a.constData() == b.constData())
+        return true;
     // The instances stay alive as long as the index holds them in its groups, so an
     // address stands for one instance.
-    size_t places = qHash(poi.locations.size());
-    for (const POILocation &place : poi.locations)
-        places = qHashMulti(places, &place.area.get(), &place.location.get());
-    return Entry{poi.id, poi.locations.toList().constData(), places};
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (&a.at(i).area.get() != &b.at(i).area.get() || &a.at(i).location.get() != &b.at(i).location.get())
+            return false;
+    }
+    return true;
 }
 
 void POIPlaceIndex::add(const POI &poi, qsizetype position, bool sorted)
@@ -165,13 +175,9 @@ bool POIPlaceIndex::pair(const QList<POI> &pois, const IsTouched &isTouched, QLi
                 return false;
             old.id = now.id;
         }
-        const POILocation *places = now.locations.toList().constData();
-        if (!places || places != old.placesData) {
-            const Entry entry = entryOf(now);
-            if (entry.places != old.places)
-                return false;
-            old.placesData = entry.placesData;
-        }
+        if (!samePlaces(old.places, now.locations.toList()))
+            return false;
+        old.places = now.locations.toList();
         ++before;
         ++after;
     }
@@ -210,12 +216,47 @@ bool POIPlaceIndex::follow(const QList<POI> &pois, const ArrayChange &change)
     } else if (!pair(pois, isTouched, &gone, &named)) {
         return false;
     }
+    // Positions before the first record named stay; so do all of them when every
+    // record named is back where it was. When as many records come as go, the
+    // positions after the last record named stay too: only those in between move, and
+    // only the groups of the records that stood in between are reached.
+    constexpr qsizetype none = std::numeric_limits<qsizetype>::max();
+    const qsizetype firstMoved = std::min(gone.isEmpty() ? none : gone.constFirst(),
+                                          named.isEmpty() ? none : named.constFirst());
+    const qsizetype lastMoved = gone.size() != named.size()
+                                    ? none
+                                    : std::max(gone.isEmpty() ? -1 : gone.constLast(),
+                                               named.isEmpty() ? -1 : named.constLast());
+    QList<qsizetype> reachedAreas;
+    QList<qsizetype> reachedLocations;
+    if (lastMoved != none) {
+        for (qsizetype position = firstMoved; position <= lastMoved && position < m_entries.size(); ++position) {
+            for (const POILocation &place : std::as_const(m_entries.at(position).places)) {
+                if (const auto group = m_areas.groupOf.constFind(&place.area.get()); group != m_areas.groupOf.cend())
+                    reachedAreas.append(*group);
+                if (const auto group = m_locations.groupOf.constFind(&place.location.get());
+                    group != m_locations.groupOf.cend())
+                    reachedLocations.append(*group);
+            }
+        }
+        for (QList<qsizetype> *reached : {&reachedAreas, &reachedLocations}) {
+            std::sort(reached->begin(), reached->end());
+            reached->erase(std::unique(reached->begin(), reached->end()), reached->end());
+        }
+    }
+
     // The entries: the records named leave, then come in again at their new positions
-    // (in ascending order, each position before them is final already).
-    for (auto it = gone.crbegin(); it != gone.crend(); ++it)
-        m_entries.remove(*it);
-    for (const qsizetype position : std::as_const(named))
-        m_entries.insert(position, entryOf(pois.at(position)));
+    // (in ascending order, each position before them is final already). When as many
+    // come as go, the entries in between are simply those of the records there now.
+    if (lastMoved != none) {
+        for (qsizetype position = firstMoved; position <= lastMoved; ++position)
+            m_entries[position] = entryOf(pois.at(position));
+    } else {
+        for (auto it = gone.crbegin(); it != gone.crend(); ++it)
+            m_entries.remove(*it);
+        for (const qsizetype position : std::as_const(named))
+            m_entries.insert(position, entryOf(pois.at(position)));
+    }
 
     // The positions of the others move by the records named before them.
     const auto moved = [&](qsizetype position) {
@@ -227,32 +268,37 @@ bool POIPlaceIndex::follow(const QList<POI> &pois, const ArrayChange &change)
         }
         return rank;
     };
-    // Positions before the first record named stay; so do all of them when every
-    // record named is back where it was.
-    constexpr qsizetype none = std::numeric_limits<qsizetype>::max();
-    const qsizetype firstMoved = std::min(gone.isEmpty() ? none : gone.constFirst(),
-                                          named.isEmpty() ? none : named.constFirst());
     const bool shifts = gone != named;
-    const auto follow = [&](auto &groups) {
-        for (qsizetype index = 0; index < groups.lastPositions.size(); ++index) {
-            if (groups.lastPositions.at(index) < firstMoved)
-                continue;
-            QList<qsizetype> &positions = groups.groups[index].positions;
-            const auto from = std::lower_bound(positions.begin(), positions.end(), firstMoved);
-            const auto end = std::remove_if(from, positions.end(), [&](qsizetype position) {
-                return std::binary_search(gone.cbegin(), gone.cend(), position);
-            });
-            positions.erase(end, positions.end());
-            if (shifts) {
-                for (auto it = std::lower_bound(positions.begin(), positions.end(), firstMoved); it != positions.end();
-                     ++it)
-                    *it = moved(*it);
-            }
-            groups.lastPositions[index] = positions.isEmpty() ? -1 : positions.constLast();
+    const auto followGroup = [&](auto &groups, qsizetype index) {
+        if (groups.lastPositions.at(index) < firstMoved)
+            return;
+        QList<qsizetype> &positions = groups.groups[index].positions;
+        qsizetype *const begin = positions.data();
+        qsizetype *const end = begin + positions.size();
+        qsizetype *const from = std::lower_bound(begin, end, firstMoved);
+        qsizetype *const to = lastMoved == none ? end : std::upper_bound(from, end, lastMoved);
+        if (from == to)
+            return;
+        qsizetype *const kept = std::remove_if(from, to, [&](qsizetype position) {
+            return std::binary_search(gone.cbegin(), gone.cend(), position);
+        });
+        if (shifts)
+            std::transform(from, kept, from, moved);
+        if (kept != to)
+            positions.erase(positions.begin() + (kept - begin), positions.begin() + (to - begin));
+        groups.lastPositions[index] = positions.isEmpty() ? -1 : positions.constLast();
+    };
+    const auto follow = [&](auto &groups, const QList<qsizetype> &reached) {
+        if (lastMoved == none) {
+            for (qsizetype index = 0; index < groups.lastPositions.size(); ++index)
+                followGroup(groups, index);
+        } else {
+            for (const qsizetype index : reached)
+                followGroup(groups, index);
         }
     };
-    follow(m_areas);
-    follow(m_locations);
+    follow(m_areas, reachedAreas);
+    follow(m_locations, reachedLocations);
     for (const qsizetype position : std::as_const(named))
         add(pois.at(position), position, true);
     return true;

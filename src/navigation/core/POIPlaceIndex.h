@@ -79,17 +79,17 @@ private:
         bool any(const Record &wanted) const;
     };
 
-    // What the index knows of the record at a position: its identifier, and the
-    // instances of its places (as one key), to tell an unchanged record. The address
-    // of its list of places only spares working the key out again for a list that
-    // is still the same one.
+    // What the index knows of the record at a position: its identifier, and its list
+    // of places (shared with the record, so that it costs no copy) whose instances
+    // name its groups. A record the change left alone still holds the very same list.
     struct Entry
     {
         QString id;
-        const POILocation *placesData = nullptr;
-        size_t places = 0;
+        QList<POILocation> places;
     };
     static Entry entryOf(const POI &poi);
+    // Whether two lists of places hold the same instances in the same order.
+    static bool samePlaces(const QList<POILocation> &a, const QList<POILocation> &b);
     // Pairs the records the change does not name, old with new (they keep their order),
     // and gives the old and the new positions of the others; false when the change
     // does not account for every difference.
