@@ -140,9 +140,13 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
         const Area *group = nullptr;
         QList<const Area *> areas;
     };
+    // The groups of the location, in the order of the store's groups (the order of
+    // its areas).
     QList<PendingSection> pending;
-    for (const Area &group : store.areaGroups) {
-        if (!(group.location == *location))
+    const QList<qsizetype> atLocation = areas->atLocation(location->id);
+    for (const qsizetype position : atLocation) {
+        const Area &group = store.areas.at(position);
+        if (!group.isGroup() || !(group.location == *location))
             continue;
         PendingSection section{&group, {}};
         for (const qsizetype member : areas->membersOf(group.id))
@@ -150,7 +154,7 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
         pending.append(section);
     }
     PendingSection ungrouped;
-    for (const qsizetype position : areas->atLocation(location->id)) {
+    for (const qsizetype position : atLocation) {
         const Area &area = store.areas.at(position);
         if (area.isGroup() || !(area.location == *location) || areas->contains(area.groupID))
             continue;
