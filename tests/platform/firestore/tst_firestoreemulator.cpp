@@ -242,8 +242,9 @@ private Q_SLOTS:
     }
 
     // A read of a collection whose stream is live costs no query: it is what the stream
-    // holds, a change of another writer that the stream delivered included, and this
-    // client's own writes as soon as they are acknowledged, before the stream shows them.
+    // holds, a change of another writer that the stream delivered included. This
+    // client's own acknowledged writes are in it even before the stream shows them: it
+    // waits for the stream until then.
     void readDuringALiveStreamComesFromTheStream()
     {
         const FirestoreSettings settings = freshSettings();
@@ -264,18 +265,25 @@ private Q_SLOTS:
         QVERIFY(!read.isDelta);
         QCOMPARE(idsOf(read), (QStringList{"p1", "p2", "p3"}));
         QVERIFY(read.documents == log.current.documents); // revisions too
+        QCOMPARE(client.gate.runQueryCalls(), 0);
 
+        // The stream cannot show the writes while its answers are held back (for less
+        // than the time it has to show them).
+        client.gate.holdListenAnswers(true);
         QCOMPARE(setAndWait(db, "pois", "p2", {{"title", "Two again"}}), std::nullopt);
         std::optional<std::optional<DatabaseError>> deleted;
         db.deleteDocument("pois", "p3", [&](std::optional<DatabaseError> error) { deleted = error; });
         QTRY_VERIFY_WITH_TIMEOUT(deleted.has_value(), 30000);
         QCOMPARE(*deleted, std::nullopt);
-        const CollectionSnapshot afterOwnWrites = getAndWait(db, "pois").value();
-        QCOMPARE(idsOf(afterOwnWrites), (QStringList{"p1", "p2"}));
-        QCOMPARE(titleIn(afterOwnWrites, "p2"), QStringLiteral("Two again"));
-        QCOMPARE(titleIn(afterOwnWrites, "p1"), QStringLiteral("Changed elsewhere"));
-
-        QCOMPARE(client.gate.runQueryCalls(), 0);
+        Read afterOwnWrites;
+        afterOwnWrites.start(db, "pois");
+        QTest::qWait(200);
+        QCOMPARE(afterOwnWrites.answers, 0);
+        client.gate.holdListenAnswers(false);
+        QTRY_COMPARE_WITH_TIMEOUT(afterOwnWrites.answers, 1, 30000);
+        QCOMPARE(idsOf(afterOwnWrites.snapshot.value()), (QStringList{"p1", "p2"}));
+        QCOMPARE(titleIn(*afterOwnWrites.snapshot, "p2"), QStringLiteral("Two again"));
+        QCOMPARE(titleIn(*afterOwnWrites.snapshot, "p1"), QStringLiteral("Changed elsewhere"));
         QCOMPARE(client.gate.listenCalls(), 1);
         QVERIFY(log.errors.isEmpty());
     }
