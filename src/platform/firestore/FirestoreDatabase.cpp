@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -700,13 +701,22 @@ private:
     std::jthread m_watchdog;   // last: started after everything above exists
 };
 
-// One collection's Listen stream and the listeners that share it. The stream runs on a
-// thread of its own; snapshots are posted to this object's thread.
+// A getDocuments in flight: until when it may take, and whom to answer.
+struct FirestoreDatabase::PendingGet
+{
+    std::chrono::system_clock::time_point deadline;
+    SnapshotCompletion completion;
+};
+
+// One collection's Listen stream, the listeners that share it and the reads of the
+// collection it answers. The stream runs on a thread of its own; snapshots are posted
+// to this object's thread.
 class FirestoreDatabase::CollectionListen final : public QObject, public Connection::Stream
 {
 public:
-    CollectionListen(std::shared_ptr<Connection> connection, QString collection, QObject *parent)
-        : QObject(parent)
+    CollectionListen(std::shared_ptr<Connection> connection, QString collection, FirestoreDatabase *database)
+        : QObject(database)
+        , m_database(database)
         , m_connection(std::move(connection))
         , m_collection(std::move(collection))
     {
@@ -753,6 +763,24 @@ public:
 
     void remove(ListenerRegistration registration) { m_listeners.erase(registration); }
 
+    // Answers a read of the whole collection from the stream: at once when it is up to
+    // date, or with its next consistent snapshot that is. False when no stream is open
+    // or about to open (it waits out a back-off, or has ended): the caller queries.
+    bool answer(PendingGet &get)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_backingOff || m_stopped)
+            return false;
+        if (isUpToDate()) {
+            // Posted before the stream can post a later snapshot to the listeners, so
+            // that no one hears this one after a later one.
+            m_database->answerGet(std::move(get), consistentSnapshot());
+        } else {
+            m_gets.push_back(std::move(get));
+        }
+        return true;
+    }
+
     // Ends a back-off wait so that a broken stream is opened again at once; a live
     // stream is left alone.
     void retryNow()
@@ -782,23 +810,19 @@ public:
 
     void check(Clock::time_point now, Clock::time_point heard) override
     {
-        std::lock_guard lock(m_mutex);
-        if (m_context && m_finishing && now - *m_finishing >= finishPatience) {
-            m_finishing.reset();
-            m_context->TryCancel();
-            return;
+        std::vector<PendingGet> expired;
+        {
+            std::lock_guard lock(m_mutex);
+            // A read that waited its whole retry window for the stream is answered as a
+            // query past its window is.
+            const auto wallNow = std::chrono::system_clock::now();
+            const auto kept = std::partition(m_gets.begin(), m_gets.end(),
+                                             [&](const PendingGet &get) { return wallNow < get.deadline; });
+            std::move(kept, m_gets.end(), std::back_inserter(expired));
+            m_gets.erase(kept, m_gets.end());
+            checkStream(now, heard);
         }
-        if (!m_context || m_finishing || m_cancel != Cancel::none)
-            return;
-        bool untrusted = std::any_of(m_state.expectedWrites.begin(), m_state.expectedWrites.end(),
-                                     [&](const ExpectedWrite &write) { return now - write.noted >= echoTimeout; });
-        if (!untrusted && m_requestSent && !m_state.readTime) {
-            const Clock::time_point last = m_lastResponse.value_or(*m_requestSent);
-            const auto limit = m_state.resuming ? resumedSilenceLimit : freshSilenceLimit;
-            untrusted = now - last >= limit && heard > last;
-        }
-        if (untrusted)
-            cancel(Cancel::untrusted);
+        handOff(std::move(expired));
     }
 
     void expectWrite(const ExpectedWrite &write) override
@@ -836,11 +860,57 @@ private:
     // Why the client ended the current stream itself.
     enum class Cancel { none, replaced, untrusted };
 
+    // Starts the stream over when it missed what the server owes it. m_mutex is held.
+    void checkStream(Clock::time_point now, Clock::time_point heard)
+    {
+        if (m_context && m_finishing && now - *m_finishing >= finishPatience) {
+            m_finishing.reset();
+            m_context->TryCancel();
+            return;
+        }
+        if (!m_context || m_finishing || m_cancel != Cancel::none)
+            return;
+        bool untrusted = std::any_of(m_state.expectedWrites.begin(), m_state.expectedWrites.end(),
+                                     [&](const ExpectedWrite &write) { return now - write.noted >= echoTimeout; });
+        if (!untrusted && m_requestSent && !m_state.readTime) {
+            const Clock::time_point last = m_lastResponse.value_or(*m_requestSent);
+            const auto limit = m_state.resuming ? resumedSilenceLimit : freshSilenceLimit;
+            untrusted = now - last >= limit && heard > last;
+        }
+        if (untrusted)
+            cancel(Cancel::untrusted);
+    }
+
     // m_mutex is held.
     void cancel(Cancel reason)
     {
         m_cancel = reason;
         m_context->TryCancel();
+    }
+
+    // Whether a read can be answered from the last consistent snapshot: the stream is
+    // live, and that snapshot shows every write of this client acknowledged so far. A
+    // stream that opens or resumes has none until it is consistent again. m_mutex is held.
+    bool isUpToDate() const
+    {
+        return m_reading && m_cancel == Cancel::none && m_state.readTime && m_state.expectedWrites.empty();
+    }
+
+    // The last consistent snapshot, whole. m_mutex is held.
+    CollectionSnapshot consistentSnapshot() const
+    {
+        CollectionSnapshot snapshot;
+        snapshot.documents.reserve(qsizetype(m_state.documents.size()));
+        for (const auto &entry : m_state.documents)
+            snapshot.documents.append(entry.second.document);
+        return snapshot;
+    }
+
+    // Reads the stream will not answer go to queries of their own. m_mutex is not held.
+    void handOff(std::vector<PendingGet> gets)
+    {
+        for (PendingGet &get : gets)
+            m_database->runQuery(m_collection, std::move(get));
     }
 
     // The collection as last delivered, whole: a listener's first snapshot.
@@ -909,8 +979,16 @@ private:
     // Waits out the jittered back-off and lets it grow; false when the thread is to stop.
     bool waitBeforeRetry(std::stop_token stop, std::chrono::milliseconds &backoff)
     {
+        std::vector<PendingGet> waiting;
+        {
+            std::lock_guard lock(m_mutex);
+            m_backingOff = true;
+            waiting = std::exchange(m_gets, {});
+        }
+        handOff(std::move(waiting));
         std::unique_lock lock(m_mutex);
         const bool woken = m_wake.wait_for(lock, stop, jittered(backoff), [this] { return m_retryNow; });
+        m_backingOff = false;
         m_retryNow = false;
         if (woken)
             backoff = firstBackoff;
@@ -943,6 +1021,7 @@ private:
                     break;
                 m_retryNow = false;
                 m_context = context.get();
+                m_reading = true;
                 m_cancel = Cancel::none;
                 m_state = ListenAssembler::restart(std::move(m_state));
                 m_attemptStarted = Clock::now();
@@ -967,6 +1046,8 @@ private:
                     const Clock::time_point at = Clock::now();
                     std::optional<CollectionSnapshot> snapshot;
                     std::optional<DatabaseError> error;
+                    std::vector<PendingGet> answered;
+                    CollectionSnapshot current;
                     {
                         std::lock_guard lock(m_mutex);
                         if (m_cancel != Cancel::none)
@@ -977,10 +1058,16 @@ private:
                         snapshot = std::move(step.snapshot);
                         error = std::move(step.error);
                         restartNow = step.restartWithoutResumeToken;
+                        if (!m_gets.empty() && !restartNow && isUpToDate()) {
+                            answered = std::exchange(m_gets, {});
+                            current = consistentSnapshot();
+                        }
                     }
                     m_connection->heard(at);
                     if (snapshot)
                         post(std::move(snapshot), std::nullopt);
+                    for (PendingGet &get : answered)
+                        m_database->answerGet(std::move(get), current);
                     if (error) {
                         post(std::nullopt, std::move(error));
                         ended = true;
@@ -996,6 +1083,7 @@ private:
             const bool leaving = ended || restartNow || stop.stop_requested();
             {
                 std::lock_guard lock(m_mutex);
+                m_reading = false;
                 if (leaving || m_cancel != Cancel::none)
                     m_context->TryCancel();
                 else
@@ -1004,8 +1092,11 @@ private:
             const grpc::Status status = stream->Finish();
             Cancel reason = Cancel::none;
             bool resuming = false;
+            std::vector<PendingGet> waiting;
             {
                 std::lock_guard lock(m_mutex);
+                // Reads waiting for this stream are not kept waiting for the next one.
+                waiting = std::exchange(m_gets, {});
                 m_context = nullptr;
                 m_finishing.reset();
                 reason = m_cancel;
@@ -1013,6 +1104,7 @@ private:
                     m_state = ListenAssembler::fromScratch(std::move(m_state));
                 resuming = m_state.resuming;
             }
+            handOff(std::move(waiting));
             if (ended || stop.stop_requested())
                 break;
             if (heard) {
@@ -1037,8 +1129,16 @@ private:
             if (!waitBeforeRetry(stop, backoff))
                 break;
         }
+        std::vector<PendingGet> waiting;
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopped = true;
+            waiting = std::exchange(m_gets, {});
+        }
+        handOff(std::move(waiting));
     }
 
+    FirestoreDatabase *const m_database;
     const std::shared_ptr<Connection> m_connection;
     const QString m_collection;
 
@@ -1053,6 +1153,10 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable_any m_wake;
     grpc::ClientContext *m_context = nullptr;
+    bool m_reading = false;    // the server's messages are being read
+    bool m_backingOff = false; // no stream until the back-off is over
+    bool m_stopped = false;    // no stream ever again
+    std::vector<PendingGet> m_gets; // reads waiting for the stream to be up to date
     bool m_retryNow = false;
     Cancel m_cancel = Cancel::none;
     ListenTargetState m_state;
@@ -1134,8 +1238,27 @@ int FirestoreDatabase::connectionsReplaced() const
 
 void FirestoreDatabase::getDocuments(const QString &collection, SnapshotCompletion completion)
 {
-    const auto deadline = std::chrono::system_clock::now() + m_settings.callRetryWindow;
-    m_readPool.start([this, connection = m_connection, collection, deadline, completion = std::move(completion)] {
+    PendingGet get{std::chrono::system_clock::now() + m_settings.callRetryWindow, std::move(completion)};
+    if (auto it = m_listens.find(collection); it != m_listens.end() && it->second->answer(get))
+        return;
+    runQuery(collection, std::move(get));
+}
+
+void FirestoreDatabase::answerGet(PendingGet get, CollectionSnapshot snapshot)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [completion = std::move(get.completion), snapshot = std::move(snapshot)] {
+            if (completion)
+                completion(snapshot, std::nullopt);
+        },
+        Qt::QueuedConnection);
+}
+
+void FirestoreDatabase::runQuery(const QString &collection, PendingGet get)
+{
+    m_readPool.start([this, connection = m_connection, collection, deadline = get.deadline,
+                      completion = std::move(get.completion)] {
         v1::RunQueryRequest request;
         request.set_parent(connection->documentsRoot());
         *request.mutable_structured_query() = collectionQuery(collection);

@@ -20,7 +20,16 @@ class CommitRequest;
 
 // DocumentDatabase on Cloud Firestore, spoken over its gRPC protocol.
 //
-// - getDocuments is a RunQuery over the whole collection.
+// - getDocuments of a collection that has a Listen stream open is answered from that
+//   stream instead of a query of its own: at once from the stream's last consistent
+//   snapshot when the stream is live and that snapshot shows every write of this
+//   client acknowledged so far; otherwise (the stream is opening, resumes after a
+//   break, or has yet to show such a write) with the stream's next such snapshot.
+//   The answer is never older than what the stream last delivered to its listeners,
+//   and a change another client made reaches it as soon as the stream has it. When the
+//   stream breaks or ends first, and whenever no stream is open or it waits out a
+//   back-off, getDocuments is a RunQuery over the whole collection; either way it has
+//   the retry window of a one-shot call.
 // - Listeners of one collection share one Listen stream with one query target; a
 //   listener added while the stream has a snapshot gets that snapshot at once.
 // - setDocument and deleteDocument are a Commit with one update write (no mask) or
@@ -111,7 +120,13 @@ public:
     struct StoredDocument;
 
 private:
+    struct PendingGet;
     struct PendingUpdate;
+
+    // Reads the collection with a RunQuery; safe to call from any thread.
+    void runQuery(const QString &collection, PendingGet get);
+    // Hands a get its answer on this object's thread; safe to call from any thread.
+    void answerGet(PendingGet get, CollectionSnapshot snapshot);
 
     void dropListenIfUnused(const QString &collection);
     // The steps of updateDocument: read on the write thread, decide here, commit on the

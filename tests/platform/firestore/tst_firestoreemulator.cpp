@@ -9,14 +9,17 @@
 #include "store/ConsoleOutput.h"
 #include "store/FirestoreManager.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
 using namespace EmulatorSupport;
+using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(DocumentFields)
 
@@ -49,6 +52,53 @@ QStringList idsOf(const QList<Record> &records)
     QStringList ids = Fixture::idsOf(records);
     ids.sort();
     return ids;
+}
+
+// A client that reaches the emulator through a gate, which counts its calls.
+struct GatedClient
+{
+    explicit GatedClient(const FirestoreSettings &settings, std::chrono::milliseconds retryWindow = 60s)
+        : gate(settings.emulatorHost)
+    {
+        if (!gate.start())
+            return;
+        FirestoreSettings viaGate = settings;
+        viaGate.emulatorHost = gate.host();
+        viaGate.callRetryWindow = retryWindow;
+        database = std::make_unique<FirestoreDatabase>(viaGate, nullptr);
+    }
+
+    FirestoreGate gate;
+    std::unique_ptr<FirestoreDatabase> database;
+};
+
+// One read of a collection, as it is answered.
+struct Read
+{
+    int answers = 0;
+    std::optional<CollectionSnapshot> snapshot;
+    std::optional<DatabaseError> error;
+
+    void start(DocumentDatabase &db, const QString &collection)
+    {
+        db.getDocuments(collection, [this](std::optional<CollectionSnapshot> answer,
+                                           std::optional<DatabaseError> failure) {
+            ++answers;
+            snapshot = std::move(answer);
+            error = std::move(failure);
+        });
+    }
+};
+
+QString titleIn(const CollectionSnapshot &snapshot, const QString &id)
+{
+    for (const Document &document : snapshot.documents) {
+        if (document.id == id) {
+            const DocumentValue *title = document.fields.find(QStringLiteral("title"));
+            return title && title->toString() ? *title->toString() : QString();
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -189,6 +239,158 @@ private Q_SLOTS:
         db.reset(); // must return promptly, and nothing is called afterwards
         QTest::qWait(200);
         QVERIFY(!answered);
+    }
+
+    // A read of a collection whose stream is live costs no query: it is what the stream
+    // holds, a change of another writer that the stream delivered included. This
+    // client's own acknowledged writes are in it even before the stream shows them: it
+    // waits for the stream until then.
+    void readDuringALiveStreamComesFromTheStream()
+    {
+        const FirestoreSettings settings = freshSettings();
+        GatedClient client(settings);
+        QVERIFY(client.database);
+        FirestoreDatabase &db = *client.database;
+        QCOMPARE(setAndWait(db, "pois", "p1", {{"title", "One"}}), std::nullopt);
+        QCOMPARE(setAndWait(db, "pois", "p2", {{"title", "Two"}}), std::nullopt);
+        ListenerLog log;
+        db.addSnapshotListener("pois", log.callback());
+        QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), (QStringList{"p1", "p2"}), 30000);
+
+        QVERIFY(Rest::write(settings.projectID, "pois", "p1", {{"title", "Changed elsewhere"}}));
+        QVERIFY(Rest::write(settings.projectID, "pois", "p3", {{"title", "Three"}}));
+        QTRY_COMPARE_WITH_TIMEOUT(titleIn(log.current, "p1"), QStringLiteral("Changed elsewhere"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), (QStringList{"p1", "p2", "p3"}), 30000);
+        const CollectionSnapshot read = getAndWait(db, "pois").value();
+        QVERIFY(!read.isDelta);
+        QCOMPARE(idsOf(read), (QStringList{"p1", "p2", "p3"}));
+        QVERIFY(read.documents == log.current.documents); // revisions too
+        QCOMPARE(client.gate.runQueryCalls(), 0);
+
+        // The stream cannot show the writes while its answers are held back (for less
+        // than the time it has to show them).
+        client.gate.holdListenAnswers(true);
+        QCOMPARE(setAndWait(db, "pois", "p2", {{"title", "Two again"}}), std::nullopt);
+        std::optional<std::optional<DatabaseError>> deleted;
+        db.deleteDocument("pois", "p3", [&](std::optional<DatabaseError> error) { deleted = error; });
+        QTRY_VERIFY_WITH_TIMEOUT(deleted.has_value(), 30000);
+        QCOMPARE(*deleted, std::nullopt);
+        Read afterOwnWrites;
+        afterOwnWrites.start(db, "pois");
+        QTest::qWait(200);
+        QCOMPARE(afterOwnWrites.answers, 0);
+        client.gate.holdListenAnswers(false);
+        QTRY_COMPARE_WITH_TIMEOUT(afterOwnWrites.answers, 1, 30000);
+        QCOMPARE(idsOf(afterOwnWrites.snapshot.value()), (QStringList{"p1", "p2"}));
+        QCOMPARE(titleIn(*afterOwnWrites.snapshot, "p2"), QStringLiteral("Two again"));
+        QCOMPARE(titleIn(*afterOwnWrites.snapshot, "p1"), QStringLiteral("Changed elsewhere"));
+        QCOMPARE(client.gate.listenCalls(), 1);
+        QVERIFY(log.errors.isEmpty());
+    }
+
+    // Without a live stream of the collection a read is a query, and sees a change that
+    // another writer made just before.
+    void readWithoutALiveStreamQueries_data()
+    {
+        QTest::addColumn<bool>("listenedBefore");
+        QTest::newRow("never listened") << false;
+        QTest::newRow("listener removed") << true;
+    }
+
+    void readWithoutALiveStreamQueries()
+    {
+        QFETCH(bool, listenedBefore);
+        const FirestoreSettings settings = freshSettings();
+        GatedClient client(settings);
+        QVERIFY(client.database);
+        FirestoreDatabase &db = *client.database;
+        QCOMPARE(setAndWait(db, "areas", "a1", {{"title", "One"}}), std::nullopt);
+        ListenerLog others;
+        db.addSnapshotListener("resorts", others.callback()); // a stream of another collection
+        if (listenedBefore) {
+            ListenerLog log;
+            const ListenerRegistration registration = db.addSnapshotListener("areas", log.callback());
+            QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), QStringList{"a1"}, 30000);
+            db.removeListener(registration);
+            QTest::qWait(100); // the unused stream is closed
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(others.snapshots.size(), 1, 30000);
+
+        QVERIFY(Rest::write(settings.projectID, "areas", "a1", {{"title", "Changed elsewhere"}}));
+        const CollectionSnapshot read = getAndWait(db, "areas").value();
+        QCOMPARE(titleIn(read, "a1"), QStringLiteral("Changed elsewhere"));
+        QCOMPARE(client.gate.queriedCollections(), QStringList{"areas"});
+    }
+
+    // A stream that is not consistent (opening, or resuming after a break) answers a read
+    // only once it is, and then with what the server holds: never with what the stream
+    // held before the break, and without a query of the read's own. Another writer
+    // changes the document before the stream opens, or while the broken stream's
+    // answers are held back.
+    void readWaitsForTheStreamToBeConsistent_data()
+    {
+        QTest::addColumn<bool>("resuming");
+        QTest::newRow("opening") << false;
+        QTest::newRow("resuming") << true;
+    }
+
+    void readWaitsForTheStreamToBeConsistent()
+    {
+        QFETCH(bool, resuming);
+        const FirestoreSettings settings = freshSettings();
+        GatedClient client(settings);
+        QVERIFY(client.database);
+        FirestoreDatabase &db = *client.database;
+        QCOMPARE(setAndWait(db, "pois", "p1", {{"title", "One"}}), std::nullopt);
+        ListenerLog log;
+        if (resuming) {
+            db.addSnapshotListener("pois", log.callback());
+            QTRY_COMPARE_WITH_TIMEOUT(log.lastIDs(), QStringList{"p1"}, 30000);
+            client.gate.holdListenAnswers(true);
+            QVERIFY(Rest::write(settings.projectID, "pois", "p1", {{"title", "Changed elsewhere"}}));
+            client.gate.dropListenStreams();
+            QTRY_COMPARE_WITH_TIMEOUT(client.gate.listenCalls(), 2, 30000);
+            QCOMPARE(titleIn(log.current, "p1"), QStringLiteral("One"));
+        } else {
+            client.gate.holdListenAnswers(true);
+            QVERIFY(Rest::write(settings.projectID, "pois", "p1", {{"title", "Changed elsewhere"}}));
+            db.addSnapshotListener("pois", log.callback());
+        }
+
+        Read read;
+        read.start(db, "pois");
+        QTest::qWait(500);
+        QCOMPARE(read.answers, 0);
+        client.gate.holdListenAnswers(false);
+        QTRY_COMPARE_WITH_TIMEOUT(read.answers, 1, 30000);
+        QVERIFY2(!read.error, qPrintable(read.error.value_or(DatabaseError{}).fullText()));
+        QCOMPARE(idsOf(read.snapshot.value()), QStringList{"p1"});
+        QCOMPARE(titleIn(*read.snapshot, "p1"), QStringLiteral("Changed elsewhere"));
+        QCOMPARE(client.gate.runQueryCalls(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(titleIn(log.current, "p1"), QStringLiteral("Changed elsewhere"), 30000);
+        QCOMPARE(read.answers, 1);
+    }
+
+    // A read waiting for a stream that never becomes consistent fails once its retry
+    // window has passed, as a query does, and is answered once.
+    void readWaitingForAStreamEndsWithItsWindow()
+    {
+        GatedClient client(freshSettings(), 2s);
+        QVERIFY(client.database);
+        client.gate.holdListenAnswers(true);
+        ListenerLog log;
+        client.database->addSnapshotListener("pois", log.callback());
+        QElapsedTimer clock;
+        clock.start();
+        Read read;
+        read.start(*client.database, "pois");
+        QTRY_COMPARE_WITH_TIMEOUT(read.answers, 1, 15000);
+        QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!read.snapshot);
+        QVERIFY(read.error);
+        QTest::qWait(300);
+        QCOMPARE(read.answers, 1);
+        client.gate.holdListenAnswers(false);
     }
 
     // An update whose document another writer changes between its read and its commit
@@ -501,6 +703,36 @@ private Q_SLOTS:
                          {Document{shops.id, RecordDocuments::writeIconCategoryDocument(shops)}}));
         QTRY_COMPARE_WITH_TIMEOUT(idsOf(store.iconCategories()), (QStringList{"rides", "shops"}), 30000);
         QVERIFY2(printed.isEmpty(), qPrintable(printed.join('\n')));
+    }
+
+    // The store started as the application starts it (the load chain, and the listeners
+    // added at once) reads each collection whose stream is open by then from the
+    // stream: the points of interest reach it from the server once, not twice.
+    void storeStartReadsThePointsOfInterestOnce()
+    {
+        ZEFA_REQUIRE_EMULATOR(firestoreHost(), missingFirestoreMessage());
+        const FirestoreSettings settings = freshSettings();
+        {
+            FirestoreDatabase seeder(settings, nullptr);
+            QVERIFY(writeParkData(seeder, makeParkData(2, 2, 2, 12)));
+        }
+        GatedClient client(settings);
+        QVERIFY(client.database);
+        FirestoreDatabase *database = client.database.release();
+        FirestoreManager store(database);
+        bool added = false;
+        QMetaObject::invokeMethod(&store, [&] { store.addListeners(true, [&] { added = true; }); },
+                                  Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(added, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.pois().size(), 12, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(store.iconCategories().size(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!store.hasWaitingWork(), 30000);
+        QTest::qWait(500);
+        QVERIFY2(!client.gate.queriedCollections().contains(RecordDocuments::poisCollection()),
+                 qPrintable(client.gate.queriedCollections().join(u", ")));
+        QCOMPARE(client.gate.listenCalls(), 5);
+        for (const POI &poi : store.pois())
+            QVERIFY(store.hasArea(poi.locations.first().area->id));
     }
 };
 

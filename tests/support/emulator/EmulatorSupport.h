@@ -176,6 +176,7 @@ private:
 // and passes every accepted call on to the Firestore emulator (as its owner). The
 // emulator itself takes any token; the gate answers UNAUTHENTICATED to a token the
 // test marks as rejected, and counts what it sees. Listen, RunQuery and Commit only.
+// It can also hold back what the server sends on Listen streams.
 class FirestoreGate
 {
 public:
@@ -194,10 +195,16 @@ public:
     void forgetResumeTokens(bool forget);
     // Ends every open Listen stream, as a server going down for maintenance does.
     void dropListenStreams();
+    // While held, nothing the server sends on Listen streams (open or new) reaches the
+    // client; released, it follows in order. Other calls are answered as usual.
+    void holdListenAnswers(bool hold);
 
     // The bearer tokens of the calls, in arrival order.
     QStringList tokensSeen() const;
     int commitCalls() const;
+    // RunQuery calls, and the collections they read in arrival order.
+    int runQueryCalls() const;
+    QStringList queriedCollections() const;
     int listenCalls() const;
     int rejectedCalls() const;
 

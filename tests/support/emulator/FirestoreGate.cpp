@@ -3,6 +3,8 @@
 #include <google/firestore/v1/firestore.grpc.pb.h>
 #include <grpcpp/grpcpp.h>
 
+#include <chrono>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -32,6 +34,11 @@ public:
     grpc::Status RunQuery(grpc::ServerContext *context, const v1::RunQueryRequest *request,
                           grpc::ServerWriter<v1::RunQueryResponse> *writer) override
     {
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto &from : request->structured_query().from())
+                m_queried.append(QString::fromStdString(from.collection_id()));
+        }
         if (auto rejection = check(*context))
             return *rejection;
         auto upstream = forwardContext(*context);
@@ -49,7 +56,7 @@ public:
         if (auto rejection = check(*context))
             return *rejection;
         auto upstream = forwardContext(*context);
-        track(upstream.get(), true);
+        track(upstream.get(), context, true);
         auto forward = m_stub->Listen(upstream.get());
         // Requests go up on a thread of their own; answers come down on this one.
         std::thread requests([&] {
@@ -66,13 +73,15 @@ public:
         });
         v1::ListenResponse response;
         while (forward->Read(&response)) {
+            while (m_holdListenAnswers && !context->IsCancelled())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
             if (!stream->Write(response))
                 break;
         }
         upstream->TryCancel();
         context->TryCancel();
         requests.join();
-        track(upstream.get(), false);
+        track(upstream.get(), context, false);
         return forward->Finish();
     }
 
@@ -83,6 +92,12 @@ public:
     }
     void rejectAll(bool reject) { m_rejectAll = reject; }
     void forgetResumeTokens(bool forget) { m_forgetResumeTokens = forget; }
+    void holdListenAnswers(bool hold) { m_holdListenAnswers = hold; }
+    QStringList queried() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_queried;
+    }
     QStringList tokensSeen() const
     {
         std::lock_guard lock(m_mutex);
@@ -95,8 +110,10 @@ public:
     void cancelAll()
     {
         std::lock_guard lock(m_mutex);
-        for (grpc::ClientContext *context : m_open)
-            context->TryCancel();
+        for (const auto &[upstream, downstream] : m_open) {
+            upstream->TryCancel();
+            downstream->TryCancel();
+        }
     }
 
 private:
@@ -126,22 +143,24 @@ private:
         return upstream;
     }
 
-    void track(grpc::ClientContext *context, bool open)
+    void track(grpc::ClientContext *upstream, grpc::ServerContext *downstream, bool open)
     {
         std::lock_guard lock(m_mutex);
         if (open)
-            m_open.insert(context);
+            m_open.emplace(upstream, downstream);
         else
-            m_open.erase(context);
+            m_open.erase(upstream);
     }
 
     std::unique_ptr<v1::Firestore::Stub> m_stub;
     mutable std::mutex m_mutex;
     QStringList m_tokens;
     std::set<QString> m_rejected;
-    std::set<grpc::ClientContext *> m_open;
+    std::map<grpc::ClientContext *, grpc::ServerContext *> m_open;
+    QStringList m_queried;
     std::atomic<bool> m_rejectAll = false;
     std::atomic<bool> m_forgetResumeTokens = false;
+    std::atomic<bool> m_holdListenAnswers = false;
     std::atomic<int> m_commits = 0;
     std::atomic<int> m_listens = 0;
     std::atomic<int> m_rejections = 0;
@@ -194,6 +213,11 @@ void FirestoreGate::forgetResumeTokens(bool forget)
     m_service->forgetResumeTokens(forget);
 }
 
+void FirestoreGate::holdListenAnswers(bool hold)
+{
+    m_service->holdListenAnswers(hold);
+}
+
 void FirestoreGate::dropListenStreams()
 {
     m_service->cancelAll();
@@ -207,6 +231,16 @@ QStringList FirestoreGate::tokensSeen() const
 int FirestoreGate::commitCalls() const
 {
     return m_service->commits();
+}
+
+int FirestoreGate::runQueryCalls() const
+{
+    return int(m_service->queried().size());
+}
+
+QStringList FirestoreGate::queriedCollections() const
+{
+    return m_service->queried();
 }
 
 int FirestoreGate::listenCalls() const
