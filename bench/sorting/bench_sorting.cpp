@@ -1,5 +1,6 @@
 // Sorting of the points-of-interest array as the store does it after every
-// snapshot, at 1k, 10k and 100k records with generated titles.
+// snapshot, at 1k, 10k and 100k records with generated titles, and the order of the
+// title keys alone.
 
 #include "model/POI.h"
 #include "model/RecordSorting.h"
@@ -90,6 +91,22 @@ void BM_SortPOIsKeyPerComparison(benchmark::State &state)
 }
 BENCHMARK(BM_SortPOIsKeyPerComparison)->RangeMultiplier(10)->Range(1'000, 100'000)
     ->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+
+// The order of 100k title keys alone: of generated titles (argument 0), or of the
+// argument's number of titles shared alike by all records, as a data set of many
+// restrooms, shops and kiosks has them.
+void BM_TitleKeyOrder(benchmark::State &state)
+{
+    const qsizetype titles = state.range(0);
+    const QList<POI> pois = generatedPOIs(titles > 0 ? titles : 100'000);
+    QList<QString> keys;
+    for (qsizetype i = 0; i < 100'000; ++i)
+        keys.append(titleKey(pois.at(i % pois.size()).title + (titles > 0 ? QString::number(i % titles) : QString())));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(titleKeyOrder(keys).data());
+    state.SetItemsProcessed(state.iterations() * keys.size());
+}
+BENCHMARK(BM_TitleKeyOrder)->Arg(0)->Arg(700)->Unit(benchmark::kMillisecond);
 
 // The key computation alone, per title.
 void BM_TitleKey(benchmark::State &state)

@@ -2,8 +2,8 @@
 // proportionate resorts, locations and areas (the zefa-seed generator): start-up (its
 // time, its processor time and how often each point of interest was decoded), the
 // load chain, one listener cascade, one saved point of interest, peak memory and the
-// identifier check. With ZEFA_BENCH_LARGE=1 in the environment the saved point of
-// interest is measured at 1M too (the seeding alone takes a while).
+// identifier check. With ZEFA_BENCH_LARGE=1 in the environment the start-up and the
+// saved point of interest are measured at 1M too (the seeding alone takes a while).
 //
 // Every timed benchmark also reads and decodes the same file with sqlite3 and simdjson
 // once per round (the floor, outside the timed part) and reports the medians of both
@@ -402,6 +402,11 @@ int main(int argc, char **argv)
     registerSizes("BM_ListenerCascade", BM_ListenerCascade, 10);
     registerSizes("BM_SavePOI", BM_SavePOI, 10);
     if (qEnvironmentVariableIntValue("ZEFA_BENCH_LARGE") == 1) {
+        benchmark::RegisterBenchmark("BM_StartUp", BM_StartUp)
+            ->Arg(1000000)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3)
+            ->UseManualTime();
         benchmark::RegisterBenchmark("BM_SavePOI", BM_SavePOI)
             ->Arg(1000000)
             ->Unit(benchmark::kMillisecond)

@@ -7,6 +7,8 @@
 #include "model/Resort.h"
 #include "model/SortKey.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <functional>
 #include <thread>
@@ -83,63 +85,12 @@ bool scalarLess(const QString &a, const QString &b)
     return compareScalars(a, b) < 0;
 }
 
-} // namespace
-
-void sortResorts(QList<Resort> &resorts)
+// The order of title keys, the positions in `titleKeys` of the first, the second...;
+// equal keys keep their order (a sort made for keys that mostly differ).
+std::vector<qsizetype> sortedKeyOrder(const QList<QString> &titleKeys)
 {
-    stableSortByKey(resorts, openingOf);
-}
-
-void sortLocations(QList<Location> &locations)
-{
-    stableSortByKey(locations, openingOf);
-}
-
-void sortAreas(QList<Area> &areas)
-{
-    stableSortByKey(areas, orderOf);
-}
-
-void sortIconCategories(QList<IconCategory> &iconCategories)
-{
-    stableSortByKey(iconCategories, orderOf);
-}
-
-std::vector<qsizetype> sortedOrder(const QList<Resort> &resorts)
-{
-    return orderByKey(resorts, openingOf);
-}
-
-std::vector<qsizetype> sortedOrder(const QList<Location> &locations)
-{
-    return orderByKey(locations, openingOf);
-}
-
-std::vector<qsizetype> sortedOrder(const QList<Area> &areas)
-{
-    return orderByKey(areas, orderOf);
-}
-
-std::vector<qsizetype> sortedOrder(const QList<IconCategory> &iconCategories)
-{
-    return orderByKey(iconCategories, orderOf);
-}
-
-void sortPOIs(QList<POI> &pois)
-{
-    if (pois.size() < 2)
-        return;
-    QList<QString> keys;
-    keys.reserve(pois.size());
-    for (const POI &poi : std::as_const(pois))
-        keys.append(titleKey(poi.title));
-    applyOrder(pois, titleKeyOrder(keys));
-}
-
-std::vector<qsizetype> titleKeyOrder(const QList<QString> &titleKeys)
-{
-    // Most comparisons are settled by the packed first four units of each key; equal
-    // keys fall back on their position, which makes the unstable sort stable.
+    // Most comparisons are settled by the packed first four units of each key; the
+    // position would settle a tie, so no two entries are equivalent.
     struct Entry
     {
         quint64 prefix;
@@ -197,6 +148,102 @@ std::vector<qsizetype> titleKeyOrder(const QList<QString> &titleKeys)
     order.reserve(entries.size());
     for (const Entry &entry : entries)
         order.push_back(entry.position);
+    return order;
+}
+
+
+} // namespace
+
+void sortResorts(QList<Resort> &resorts)
+{
+    stableSortByKey(resorts, openingOf);
+}
+
+void sortLocations(QList<Location> &locations)
+{
+    stableSortByKey(locations, openingOf);
+}
+
+void sortAreas(QList<Area> &areas)
+{
+    stableSortByKey(areas, orderOf);
+}
+
+void sortIconCategories(QList<IconCategory> &iconCategories)
+{
+    stableSortByKey(iconCategories, orderOf);
+}
+
+std::vector<qsizetype> sortedOrder(const QList<Resort> &resorts)
+{
+    return orderByKey(resorts, openingOf);
+}
+
+std::vector<qsizetype> sortedOrder(const QList<Location> &locations)
+{
+    return orderByKey(locations, openingOf);
+}
+
+std::vector<qsizetype> sortedOrder(const QList<Area> &areas)
+{
+    return orderByKey(areas, orderOf);
+}
+
+std::vector<qsizetype> sortedOrder(const QList<IconCategory> &iconCategories)
+{
+    return orderByKey(iconCategories, orderOf);
+}
+
+void sortPOIs(QList<POI> &pois)
+{
+    if (pois.size() < 2)
+        return;
+    QList<QString> keys;
+    keys.reserve(pois.size());
+    for (const POI &poi : std::as_const(pois))
+        keys.append(titleKey(poi.title));
+    applyOrder(pois, titleKeyOrder(keys));
+}
+
+std::vector<qsizetype> titleKeyOrder(const QList<QString> &titleKeys)
+{
+    // Many records share a title, and a comparison of two equal keys reads both to
+    // the end. So among many records each key is sorted once, and the records follow
+    // their keys' order, those of one key in their own order (which keeps the sort
+    // stable). Among a few, finding the equal keys would cost more than it saves.
+    constexpr qsizetype kGroupedFrom = 16384;
+    if (titleKeys.size() < kGroupedFrom)
+        return sortedKeyOrder(titleKeys);
+    QHash<QString, qsizetype> rankOf;
+    rankOf.reserve(titleKeys.size());
+    QList<QString> distinct;
+    distinct.reserve(titleKeys.size());
+    std::vector<qsizetype> keyOf(size_t(titleKeys.size()));
+    for (qsizetype i = 0; i < titleKeys.size(); ++i) {
+        const qsizetype known = rankOf.size();
+        qsizetype &rank = rankOf[titleKeys.at(i)];
+        if (rankOf.size() != known) {
+            rank = distinct.size();
+            distinct.append(titleKeys.at(i));
+        }
+        keyOf[size_t(i)] = rank;
+    }
+    if (distinct.size() == titleKeys.size())
+        return sortedKeyOrder(titleKeys);
+
+    // Each key's place in the order, then how many records come before each key's.
+    const std::vector<qsizetype> keyOrder = sortedKeyOrder(distinct);
+    std::vector<qsizetype> firstOf(keyOrder.size() + 1, 0);
+    std::vector<qsizetype> placeOf(keyOrder.size());
+    for (size_t place = 0; place < keyOrder.size(); ++place)
+        placeOf[size_t(keyOrder[place])] = qsizetype(place);
+    for (const qsizetype key : keyOf)
+        ++firstOf[size_t(placeOf[size_t(key)]) + 1];
+    for (size_t place = 1; place < firstOf.size(); ++place)
+        firstOf[place] += firstOf[place - 1];
+    std::vector<qsizetype> order(keyOf.size());
+    for (size_t i = 0; i < keyOf.size(); ++i)
+        order[size_t(firstOf[size_t(placeOf[size_t(keyOf[i])])]++)] = qsizetype(i);
     return order;
 }
 

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void poisSortByTitleKey_data();
     void poisSortByTitleKey();
     void poiTitleLessUsesOnlyTheTitle();
+    void manyPOIsSortLikeAFew_data();
     void manyPOIsSortLikeAFew();
     void iconNamesSortInPlainOrder();
 };
@@ -313,19 +314,31 @@ void TestSorting::poiTitleLessUsesOnlyTheTitle()
     QVERIFY(poiTitleLess(b, a));
 }
 
-// Enough titles to be sorted in runs on several threads, most of them shared by many
-// points of interest: the order is the stable one by title key, as for a few.
+// Enough titles to be sorted in runs on several threads, shared by many points of
+// interest or each one's own: the order is the stable one by title key, as for a few.
+void TestSorting::manyPOIsSortLikeAFew_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("ownTitles");
+    QTest::newRow("a few titles shared by many") << 70000 << false;
+    QTest::newRow("a title of its own each") << 70000 << true;
+    QTest::newRow("just too few to group the titles") << 16383 << false;
+}
+
 void TestSorting::manyPOIsSortLikeAFew()
 {
+    QFETCH(int, count);
+    QFETCH(bool, ownTitles);
     const QStringList words = {QStringLiteral("The Mill"), QStringLiteral("mill"), QStringLiteral(u"\u00C1rbol"),
                                QStringLiteral("Arbol"), QStringLiteral("Zephyr"), QStringLiteral("Mill!"),
                                QStringLiteral("A Pirate's Life"), QString()};
     QList<POI> pois;
     QList<QString> keys;
-    for (int i = 0; i < 70000; ++i) {
+    for (int i = 0; i < count; ++i) {
         POI poi;
         poi.id = QString::number(i);
-        poi.title = words.at((i * 7919) % words.size()) + (i % 5 ? QString() : QString::number(i % 13));
+        poi.title = words.at((i * 7919) % words.size())
+            + (ownTitles ? QString::number(count - i) : i % 5 ? QString() : QString::number(i % 13));
         keys.append(titleKey(poi.title));
         pois.append(poi);
     }
