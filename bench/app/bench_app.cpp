@@ -315,7 +315,9 @@ void savePOITitles(benchmark::State &state, const std::function<QStringList(cons
     withTwoWindows(state, [&](FirestoreManager &store, const TwoWindows &windows, const POI &record) {
         const QStringList cycle = titles(record.title);
         double longest = 0;
-        qsizetype i = 0;
+        // Every save writes: a run after another on the same file starts from the title
+        // the last one left.
+        qsizetype i = cycle.constFirst() == record.title ? 1 : 0;
         const auto save = [&] {
             POI edited = *store.findPOI(record.id);
             edited.title = cycle.at(i++ % cycle.size());
@@ -340,7 +342,11 @@ void savePOITitles(benchmark::State &state, const std::function<QStringList(cons
 // The title edited, so that the record moves past the others of its title.
 void BM_AppSavePOI(benchmark::State &state)
 {
-    savePOITitles(state, [](const QString &title) { return QStringList{title + QStringLiteral(" (edited)"), title}; });
+    savePOITitles(state, [](const QString &title) {
+        const QString edited = QStringLiteral(" (edited)");
+        const QString bare = title.endsWith(edited) ? title.chopped(edited.size()) : title;
+        return QStringList{bare + edited, bare};
+    });
 }
 
 // The title given or rid of a leading article, which leaves the record where it is.
