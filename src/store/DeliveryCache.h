@@ -245,6 +245,9 @@ public:
 
         if (spare)
             reading.records = spare->take(count);
+        // Growing an empty array would round its memory up to a power of two: at a
+        // million points of interest that is a tenth more than the records need.
+        reading.records.reserve(count);
         reading.records.resize(count);
         Record *out = reading.records.data(); // detached here, never again by the threads
         forEachInSlices(count, [&](qsizetype i) {
