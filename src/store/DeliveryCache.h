@@ -245,6 +245,12 @@ public:
 
         if (spare)
             reading.records = spare->take(count);
+        // Growing an empty array would round its memory up to a power of two (at a
+        // million points of interest a tenth more than the records need); a little
+        // room is left instead, so that the records created next are put in without
+        // moving every other record to a larger array.
+        if (reading.records.capacity() < count)
+            reading.records.reserve(count + count / 32);
         reading.records.resize(count);
         Record *out = reading.records.data(); // detached here, never again by the threads
         forEachInSlices(count, [&](qsizetype i) {
