@@ -41,7 +41,6 @@
 #include "platform/SqliteDatabase.h"
 #include "store/FirestoreManager.h"
 #include "store/NotificationCenter.h"
-#include "toolbox/AllocatorArenas.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -395,7 +394,6 @@ BENCHMARK(BM_AppStartUp)->Arg(10000)->Arg(100000)->Iterations(3)->UseManualTime(
 
 int main(int argc, char **argv)
 {
-    Pelmora::limitAllocatorArenas(); // as the application does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::vector<char *> arguments;

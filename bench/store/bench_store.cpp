@@ -19,7 +19,6 @@
 #include "platform/SqliteDatabase.h"
 #include "store/FirestoreManager.h"
 #include "store/NotificationCenter.h"
-#include "toolbox/AllocatorArenas.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -390,8 +389,6 @@ int startupChild(const QString &path, int saves)
 
 int main(int argc, char **argv)
 {
-    // As the application does, so that the peak memory measured is the one it has.
-    Pelmora::limitAllocatorArenas();
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("main.info=false"));
     if (argc == 3 && QString::fromLocal8Bit(argv[1]).startsWith(kStartupChildOption)) {

@@ -1,14 +1,12 @@
 #include "app/KeptPassphrase.h"
 #include "app/StartupError.h"
 #include "app/ZEFAApp.h"
-#include "toolbox/AllocatorArenas.h"
 
 #include <QApplication>
 #include <QIcon>
 
 int main(int argc, char *argv[])
 {
-    Pelmora::limitAllocatorArenas();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ZEFA"));
     QApplication::setOrganizationName(QStringLiteral("ZEFA"));
