@@ -412,6 +412,11 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3)
             ->UseManualTime();
+        benchmark::RegisterBenchmark("BM_PeakMemory", BM_PeakMemory)
+            ->Args({1000000, 50})
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->UseManualTime();
     }
     for (int pois : {1000, 10000, 100000}) {
         benchmark::RegisterBenchmark("BM_PeakMemory", BM_PeakMemory)
