@@ -53,7 +53,7 @@ FirestoreManager &store(int pois = poiCount)
 // The arrays with the index of places the store's views share (built once per delivery).
 ResortColumnRows::StoreArrays arrays()
 {
-    return {store().locations(), store().areas(), store().areaGroups(), store().pois(), POIPlaceIndex::of(store())};
+    return {store().locations(), store().areas(), store().pois(), POIPlaceIndex::of(store())};
 }
 
 // The area, and the location, with the most points of interest.

@@ -175,7 +175,7 @@ void ResortContentList::refresh(Update update)
     m_parents = {m_selection.content()[0], m_selection.content()[1]};
     // Only the columns that list points of interest need the index of their places.
     const ResortColumnRows::StoreArrays arrays{
-        m_store.locations(), m_store.areas(), m_store.areaGroups(), m_store.pois(),
+        m_store.locations(), m_store.areas(), m_store.pois(),
         m_depth > 0 ? POIPlaceIndex::of(m_store) : nullptr, m_depth > 0 ? AreaIndex::of(m_store) : nullptr};
     ContentListContents contents =
         ResortColumnRows::column(arrays, m_resort, m_depth, m_selection.content(), m_state);

@@ -475,8 +475,7 @@ void ContentColumnsTest::columnsFollowSingleRecords()
     // The rows are what a whole refresh shows, and the selection stays on its row.
     for (const auto &[column, selection] : {std::pair(pois, m_selection.get()), std::pair(otherPOIs, &otherSelection)}) {
         ContentListModel rebuilt;
-        const ResortColumnRows::StoreArrays arrays{m_store->locations(), m_store->areas(), m_store->areaGroups(),
-                                                     m_store->pois()};
+        const ResortColumnRows::StoreArrays arrays{m_store->locations(), m_store->areas(), m_store->pois()};
         rebuilt.setContents(ResortColumnRows::column(arrays, m_resort, 2, selection->content(), column->state()));
         compareRows(column->listView()->model(), &rebuilt);
     }

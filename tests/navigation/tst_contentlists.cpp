@@ -450,10 +450,6 @@ void ContentListsTest::areaSections()
         area(u"Caf\u00e9"_qs, park, AreaType::areaGroup),
         area(u"CafeMember"_qs, park, AreaType::area, u"Cafe\u0301"_qs),
     };
-    for (const Area &entry : std::as_const(store.areas)) {
-        if (entry.isGroup())
-            store.areaGroups.append(entry);
-    }
     store.locations = {park, other};
     store.pois = {poi(u"P"_qs, Category::shop, std::nullopt, {store.areas.at(1), plain})};
 
@@ -466,7 +462,6 @@ void ContentListsTest::areaSections()
     const QStringList kept = {u"Land"_qs, u"Member"_qs, u"HiddenMember"_qs, u"EmptyGroup"_qs,
                               u"InOtherGroup"_qs, u"OtherGroup"_qs};
     store.areas.removeIf([&kept](const Area &entry) { return !kept.contains(entry.id); });
-    store.areaGroups.removeIf([&kept](const Area &entry) { return !kept.contains(entry.id); });
     QCOMPARE(describe(ResortColumnRows::locationContentColumn(store, selected, AreaFilterType::areas)),
              QStringList({"# Area Land", "Member >", "HiddenMember hidden", "# Area EmptyGroup"}));
 
@@ -482,7 +477,6 @@ void ContentListsTest::areaSectionHeaderSelection()
     ResortColumnRows::StoreArrays store;
     store.locations = {park};
     store.areas = {land, area(u"Member"_qs, park, AreaType::area, u"Land"_qs)};
-    store.areaGroups = {land};
 
     // A group's header carries the group for its click and shows selected while
     // the column's own slot holds it.

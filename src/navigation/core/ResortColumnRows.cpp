@@ -140,8 +140,7 @@ ContentListContents locationContentColumn(const StoreArrays &store, const Slots 
         const Area *group = nullptr;
         QList<const Area *> areas;
     };
-    // The groups of the location, in the order of the store's groups (the order of
-    // its areas).
+    // The groups of the location, in the order of the areas.
     QList<PendingSection> pending;
     const QList<qsizetype> atLocation = areas->atLocation(location->id);
     for (const qsizetype position : atLocation) {

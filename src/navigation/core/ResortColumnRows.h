@@ -24,7 +24,6 @@ struct StoreArrays
 {
     QList<Location> locations;
     QList<Area> areas;
-    QList<Area> areaGroups;
     QList<POI> pois;
     // The index of `pois` when the caller holds one (it must be the index of this very
     // array); the columns build their own otherwise.
