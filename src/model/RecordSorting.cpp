@@ -151,7 +151,6 @@ std::vector<qsizetype> sortedKeyOrder(const QList<QString> &titleKeys)
     return order;
 }
 
-
 } // namespace
 
 void sortResorts(QList<Resort> &resorts)
