@@ -16,9 +16,9 @@ class FirestoreManager;
 // Where the points of interest of one array stand: for every area and every location
 // that a place names, the positions of the points of interest with a place there.
 // Built once per array, so that a column lists an area's points of interest without
-// going over every record. It keeps the identifier of each position, not the records:
-// a held copy of the store's array would make the store copy all of it on the next
-// change of a single record.
+// going over every record. It keeps the identifier and the list of places of each
+// position (shared with the record), not the records: a held copy of the store's array
+// would make the store copy all of it on the next change of a single record.
 //
 // Places hold the areas and locations the store shares among them, so the positions
 // are grouped by the instance a place holds; a look-up compares the wanted record with
