@@ -66,3 +66,7 @@ struct POI
 };
 
 size_t qHash(const POI &poi, size_t seed = 0);
+
+// Every member moves as bytes (no member points into its own record), so arrays of
+// records shift by moving memory when one is put in or taken out.
+Q_DECLARE_TYPEINFO(POI, Q_RELOCATABLE_TYPE);

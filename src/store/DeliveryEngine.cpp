@@ -8,6 +8,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -61,6 +62,31 @@ bool sameIdentifiers(const QList<Record> &a, const QList<Record> &b)
         && (a.constData() == b.constData()
             || std::equal(a.begin(), a.end(), b.begin(),
                           [](const Record &x, const Record &y) { return x.id == y.id; }));
+}
+
+// Moves the element at `from` to `to`, and the elements in between by one place
+// towards `from`. Relocatable elements move as bytes, as QList moves them when one is
+// put in or taken out; others are rotated into place.
+template<typename T>
+void moveElement(T *data, qsizetype from, qsizetype to)
+{
+    if (from == to)
+        return;
+    if constexpr (QTypeInfo<T>::isRelocatable) {
+        alignas(T) unsigned char held[sizeof(T)];
+        std::memcpy(held, static_cast<const void *>(data + from), sizeof(T));
+        if (to > from)
+            std::memmove(static_cast<void *>(data + from), static_cast<const void *>(data + from + 1),
+                         size_t(to - from) * sizeof(T));
+        else
+            std::memmove(static_cast<void *>(data + to + 1), static_cast<const void *>(data + to),
+                         size_t(from - to) * sizeof(T));
+        std::memcpy(static_cast<void *>(data + to), held, sizeof(T));
+    } else if (to > from) {
+        std::rotate(data + from, data + from + 1, data + to + 1);
+    } else {
+        std::rotate(data + to, data + from, data + from + 1);
+    }
 }
 
 // A delivery with at least this many documents is read on a worker thread.
@@ -558,13 +584,8 @@ QList<POI> DeliveryEngine::followPOIChanges(const CollectionSnapshot &delta, QLi
         if (to == position)
             continue;
         // Only the records in between move, by one place.
-        if (to > position) {
-            std::rotate(records + position, records + position + 1, records + to + 1);
-            std::rotate(keys + position, keys + position + 1, keys + to + 1);
-        } else {
-            std::rotate(records + to, records + position, records + position + 1);
-            std::rotate(keys + to, keys + position, keys + position + 1);
-        }
+        moveElement(records, position, to);
+        moveElement(keys, position, to);
         auto identifierAt = [records](qsizetype at) -> const QString & { return records[at].id; };
         m_poiDelivery.recordMoved(position, to, identifierAt);
         m_poiIndex.moveRecord(position, to, identifierAt);

@@ -4,36 +4,49 @@
 
 qsizetype IdentifierIndex::indexOf(const QString &id) const
 {
-    return m_first.value(Identifiers::composed(id), -1);
+    return positionOf(Identifiers::composed(id));
+}
+
+qsizetype IdentifierIndex::resolved(qsizetype value) const
+{
+    qsizetype position = value & kPositionMask;
+    const auto end = m_shifts.cend();
+    for (auto shift = m_shifts.cbegin() + (value >> kPositionBits); shift != end; ++shift) {
+        if (shift->to < 0) {
+            if (position > shift->from)
+                --position;
+        } else if (shift->from < 0) {
+            if (position >= shift->to)
+                ++position;
+        } else if (shift->from < shift->to) {
+            if (position > shift->from && position <= shift->to)
+                --position;
+        } else if (position >= shift->to && position < shift->from) {
+            ++position;
+        }
+    }
+    return position;
 }
 
 void IdentifierIndex::move(const QString &id, qsizetype position, qsizetype to)
 {
-    // With the record out of the way, the others' positions as they are in between.
-    qsizetype low = 0;
-    qsizetype high = -1;
-    int shift = 0;
-    if (position >= 0 && to >= 0) {
-        low = std::min(position, to);
-        high = std::max(position, to);
-        shift = to > position ? -1 : 1;
-    } else if (position >= 0) {
-        low = position;
-        high = m_count - 1;
-        shift = -1;
-    } else if (to >= 0) {
-        low = to;
-        high = m_count;
-        shift = 1;
+    if (position >= 0 && position == to) {
+        m_first.insert(id, packed(to, qsizetype(m_shifts.size())));
+        return;
     }
-    if (low <= high && shift != 0 && !(position >= 0 && position == to)) {
-        for (auto it = m_first.begin(); it != m_first.end(); ++it) {
-            if (it.value() >= low && it.value() <= high && it.value() != position)
-                it.value() += shift;
-        }
+    if (position < 0 && to < 0)
+        return;
+    // Every position brought up to date once in a while, so that a look-up never
+    // has more than a few shifts to apply.
+    if (qsizetype(m_shifts.size()) >= kMostShifts) {
+        for (auto it = m_first.begin(); it != m_first.end(); ++it)
+            it.value() = resolved(it.value());
+        m_shifts.clear();
     }
+    // The record itself is written anew below; a record taken out is not asked for again.
+    m_shifts.push_back({position, to});
     if (to >= 0)
-        m_first.insert(id, to);
+        m_first.insert(id, packed(to, qsizetype(m_shifts.size())));
     else
         m_first.remove(id);
     if (position < 0 && to >= 0)

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <vector>
 
 // A hashed view of one of the store's arrays: the position of the first record per
 // identifier, keyed by the identifier's composed (NFC) form, so canonically equivalent
@@ -28,6 +29,7 @@ public:
     {
         m_first.clear();
         m_first.reserve(count);
+        m_shifts.clear();
         m_unplain = 0;
         for (qsizetype i = count - 1; i >= 0; --i) {
             const QString &id = identifierAt(i);
@@ -53,17 +55,18 @@ public:
 
     // A record with the composed identifier `id` was taken out at `position` and put
     // in again at `to` (-1: not put in again), or only put in at `to` (`position`
-    // -1); the records in between moved up or down by one. Costs a pass over the
-    // index, as the positions of the records after the change move on.
+    // -1); the records in between moved up or down by one. The other records' positions
+    // are not rewritten: the change is noted and applied when they are looked up, and
+    // every so many changes all positions are brought up to date in one pass.
     void move(const QString &id, qsizetype position, qsizetype to);
     // On a one-to-one index (see isOneToOne()): the record at `from` moved to `to`, the
     // records in between by one place towards `from`; `identifierAt(position)` gives
-    // the identifier of the record now at `position`. Costs the records in between.
+    // the identifier of the record now at `position`.
     template<typename IdentifierAt>
     void moveRecord(qsizetype from, qsizetype to, const IdentifierAt &identifierAt)
     {
-        for (qsizetype position = std::min(from, to); position <= std::max(from, to); ++position)
-            m_first[identifierAt(position)] = position; // plain: the identifier is its composed form
+        if (from != to)
+            move(identifierAt(to), from, to); // plain: the identifier is its composed form
     }
 
     // The composed identifiers whose first record differs between two arrays.
@@ -73,8 +76,8 @@ public:
     {
         QSet<QString> changed;
         for (auto it = afterIndex.m_first.cbegin(); it != afterIndex.m_first.cend(); ++it) {
-            const qsizetype previous = beforeIndex.m_first.value(it.key(), -1);
-            if (previous < 0 || !(before.at(previous) == after.at(it.value())))
+            const qsizetype previous = beforeIndex.positionOf(it.key());
+            if (previous < 0 || !(before.at(previous) == after.at(afterIndex.resolved(it.value()))))
                 changed.insert(it.key());
         }
         for (auto it = beforeIndex.m_first.cbegin(); it != beforeIndex.m_first.cend(); ++it) {
@@ -95,7 +98,7 @@ public:
         shared.reserve(after.size());
         for (const Record &record : after) {
             const QString id = Identifiers::composed(record.id);
-            const qsizetype previous = changes.contains(id) ? -1 : beforeIndex.m_first.value(id, -1);
+            const qsizetype previous = changes.contains(id) ? -1 : beforeIndex.positionOf(id);
             if (previous >= 0 && previous < before.size() && before.at(previous) == record)
                 shared.append(before.at(previous));
             else
@@ -110,7 +113,31 @@ private:
         return composed == id && std::none_of(id.begin(), id.end(), [](QChar c) { return c.isSurrogate(); });
     }
 
+    // A change of positions not yet written into m_first: a record taken out at `from`
+    // (`to` -1), put in at `to` (`from` -1), or moved from `from` to `to`.
+    struct Shift
+    {
+        qsizetype from = -1;
+        qsizetype to = -1;
+    };
+    // How many shifts are kept before every position is brought up to date.
+    static constexpr qsizetype kMostShifts = 128;
+    // A value of m_first: the position the record had once the first `shifts` of
+    // m_shifts were made, in the low bits, and that count above them.
+    static constexpr int kPositionBits = 40;
+    static constexpr qsizetype kPositionMask = (qsizetype(1) << kPositionBits) - 1;
+    static qsizetype packed(qsizetype position, qsizetype shifts) { return position | (shifts << kPositionBits); }
+    // The position now of a value of m_first.
+    qsizetype resolved(qsizetype value) const;
+    // The position now of a composed identifier, or -1.
+    qsizetype positionOf(const QString &composed) const
+    {
+        const auto found = m_first.constFind(composed);
+        return found == m_first.cend() ? -1 : resolved(*found);
+    }
+
     QHash<QString, qsizetype> m_first;
+    std::vector<Shift> m_shifts;
     qsizetype m_count = 0;   // the records indexed
     qsizetype m_unplain = 0; // of which have an identifier that is not plain
 };

@@ -107,6 +107,7 @@ private Q_SLOTS:
     void membership();
     void placeIndexFollowsChanges_data();
     void placeIndexFollowsChanges();
+    void placeIndexFollowsManyChanges();
     void grouping_data();
     void grouping();
     void locationSections();
@@ -324,6 +325,92 @@ void ContentListsTest::placeIndexFollowsChanges()
     }
     for (const Location &place : {park, hotel})
         QCOMPARE(updated.atLocation(place), rebuilt.atLocation(place));
+}
+
+// A long run of changes followed one after the other, as the store delivers them:
+// records moved, added, removed and given other places, with the positions told or
+// not. Each step is read back against an index built anew, so positions that moved
+// by many changes (and the groups a change did not reach) are checked too.
+void ContentListsTest::placeIndexFollowsManyChanges()
+{
+    const ParkAndHotel guide;
+    const auto &[park, hotel, a, b, h] = guide;
+    const QList<QList<Area>> placeChoices = {{a}, {b, h}, {a, b}, {h}, {}};
+    QList<POI> pois;
+    int next = 0;
+    const auto make = [&](int choice) {
+        const QString id = u"p"_qs + QString::number(next++);
+        return poi(id, Category::attraction, CategoryType::show, placeChoices.at(choice % placeChoices.size()));
+    };
+    for (int i = 0; i < 12; ++i)
+        pois.append(make(i));
+    POIPlaceIndex index(pois);
+    quint32 seed = 7;
+    const auto random = [&seed](qsizetype bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return qsizetype((seed >> 8) % quint32(bound));
+    };
+    const auto positionOf = [&pois](const QString &id) {
+        return std::find_if(pois.cbegin(), pois.cend(), [&](const POI &poi) { return poi.id == id; }) - pois.cbegin();
+    };
+    for (int step = 0; step < 400; ++step) {
+        ArrayChange what;
+        what.whole = false;
+        const bool told = random(2) == 0;
+        const qsizetype kind = pois.size() < 4 ? 1 : random(4);
+        if (kind == 0) { // moved, and maybe given other places
+            const qsizetype from = random(pois.size());
+            const qsizetype to = random(pois.size());
+            const QString id = pois.at(from).id;
+            pois.move(from, to);
+            if (random(2) == 0)
+                pois[to].locations = poi(id, Category::attraction, CategoryType::show,
+                                         placeChoices.at(random(placeChoices.size())))
+                                         .locations;
+            what.changed = {id};
+            what.from = {from};
+            what.to = {to};
+        } else if (kind == 1) { // added
+            const qsizetype to = random(pois.size() + 1);
+            pois.insert(to, make(int(random(placeChoices.size()))));
+            what.added = {pois.at(to).id};
+            what.to = {to};
+        } else if (kind == 2) { // removed
+            const qsizetype from = random(pois.size());
+            what.removed = {pois.at(from).id};
+            what.from = {from};
+            pois.removeAt(from);
+        } else { // given other places where it stands
+            const qsizetype at = random(pois.size());
+            pois[at].locations =
+                poi(pois.at(at).id, Category::attraction, CategoryType::show, placeChoices.at(random(placeChoices.size())))
+                    .locations;
+            what.changed = {pois.at(at).id};
+            what.from = {at};
+            what.to = {at};
+        }
+        if (!told) {
+            what.from.clear();
+            what.to.clear();
+        }
+        // Now and then a view holds the index, and the holder makes a new one.
+        if (random(5) == 0)
+            index = index.updated(pois, what);
+        else
+            QVERIFY2(index.follow(pois, what), qPrintable(u"step "_qs + QString::number(step) + u" kind "_qs + QString::number(kind) + u" told "_qs + QString::number(told)));
+        // Read back only now and then, so that some changes pile up unread.
+        if (random(3) != 0)
+            continue;
+        const POIPlaceIndex rebuilt(pois);
+        QCOMPARE(index.size(), pois.size());
+        for (const Area &place : {a, b, h}) {
+            QCOMPARE(index.inArea(place), rebuilt.inArea(place));
+            QCOMPARE(index.hasPlaceIn(place), rebuilt.hasPlaceIn(place));
+        }
+        for (const Location &place : {park, hotel})
+            QCOMPARE(index.atLocation(place), rebuilt.atLocation(place));
+        QCOMPARE(positionOf(pois.last().id), pois.size() - 1);
+    }
 }
 
 void ContentListsTest::grouping_data()

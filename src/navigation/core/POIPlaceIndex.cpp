@@ -5,7 +5,6 @@
 #include <QObject>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -56,15 +55,16 @@ private:
 } // namespace
 
 template<typename Record>
-void POIPlaceIndex::Groups<Record>::add(const SharedValue<Record> &record, qsizetype position, bool sorted)
+void POIPlaceIndex::Groups<Record>::add(const SharedValue<Record> &record, qsizetype position, bool sorted,
+                                       const Shifts &shifts)
 {
     auto found = groupOf.constFind(&record.get());
     if (found == groupOf.cend()) {
         found = groupOf.insert(&record.get(), groups.size());
-        groups.append(Group{record, {}});
-        lastPositions.append(-1);
+        groups.append(Group{record, {}, shifts.size()});
         byID[record->id].append(*found);
     }
+    bringUpToDate(*found, shifts);
     QList<qsizetype> &positions = groups[*found].positions;
     if (sorted) {
         const auto at = std::lower_bound(positions.begin(), positions.end(), position);
@@ -74,18 +74,18 @@ void POIPlaceIndex::Groups<Record>::add(const SharedValue<Record> &record, qsize
         // Two places of one point of interest in the same instance list it once.
         positions.append(position);
     }
-    lastPositions[*found] = positions.constLast();
 }
 
 template<typename Record>
-QList<qsizetype> POIPlaceIndex::Groups<Record>::matching(const Record &wanted) const
+QList<qsizetype> POIPlaceIndex::Groups<Record>::matching(const Record &wanted, const Shifts &shifts) const
 {
     QList<qsizetype> result;
     int matched = 0;
-    for (const qsizetype group : byID.value(wanted.id)) {
-        if (!(groups.at(group).record.get() == wanted))
+    for (const qsizetype index : byID.value(wanted.id)) {
+        const Group &group = groups.at(index);
+        if (!(group.record.get() == wanted))
             continue;
-        result += groups.at(group).positions;
+        result += group.shifts == shifts.size() ? group.positions : shifted(group.positions, shifts, group.shifts);
         ++matched;
     }
     // Equal instances that are not one: their positions interleave and may repeat.
@@ -99,11 +99,52 @@ QList<qsizetype> POIPlaceIndex::Groups<Record>::matching(const Record &wanted) c
 template<typename Record>
 bool POIPlaceIndex::Groups<Record>::any(const Record &wanted) const
 {
+    // A group never holds a position of a record taken out (see follow()), so one
+    // with positions lists some point of interest, whatever its shifts.
     for (const qsizetype group : byID.value(wanted.id)) {
         if (!groups.at(group).positions.isEmpty() && groups.at(group).record.get() == wanted)
             return true;
     }
     return false;
+}
+
+template<typename Record>
+void POIPlaceIndex::Groups<Record>::bringUpToDate(qsizetype index, const Shifts &shifts)
+{
+    Group &group = groups[index];
+    if (group.shifts == shifts.size())
+        return;
+    group.positions = shifted(group.positions, shifts, group.shifts);
+    group.shifts = shifts.size();
+}
+
+template<typename Record>
+void POIPlaceIndex::Groups<Record>::bringAllUpToDate(const Shifts &shifts)
+{
+    for (qsizetype index = 0; index < groups.size(); ++index) {
+        bringUpToDate(index, shifts);
+        groups[index].shifts = 0;
+    }
+}
+
+QList<qsizetype> POIPlaceIndex::shifted(const QList<qsizetype> &positions, const Shifts &shifts, size_t from)
+{
+    QList<qsizetype> result;
+    result.reserve(positions.size());
+    for (qsizetype position : positions) {
+        bool gone = false;
+        for (auto shift = shifts.cbegin() + qsizetype(from); shift != shifts.cend() && !gone; ++shift) {
+            if (shift->to < 0) {
+                gone = position == shift->from;
+                position -= position > shift->from ? 1 : 0;
+            } else {
+                position += position >= shift->to ? 1 : 0;
+            }
+        }
+        if (!gone)
+            result.append(position);
+    }
+    return result;
 }
 
 POIPlaceIndex::POIPlaceIndex(const QList<POI> &pois)
@@ -138,8 +179,8 @@ bool POIPlaceIndex::samePlaces(const QList<POILocation> &a, const QList<POILocat
 void POIPlaceIndex::add(const POI &poi, qsizetype position, bool sorted)
 {
     for (const POILocation &place : poi.locations) {
-        m_areas.add(place.area, position, sorted);
-        m_locations.add(place.location, position, sorted);
+        m_areas.add(place.area, position, sorted, m_shifts);
+        m_locations.add(place.location, position, sorted, m_shifts);
     }
 }
 
@@ -175,8 +216,14 @@ bool POIPlaceIndex::pair(const QList<POI> &pois, const IsTouched &isTouched, QLi
                 return false;
             old.id = now.id;
         }
-        if (!samePlaces(old.places, now.locations.toList()))
-            return false;
+        if (!samePlaces(old.places, now.locations.toList())) {
+            // A record named that kept its identifier's very text.
+            if (!isTouched(now.id))
+                return false;
+            gone->append(before++);
+            named->append(after++);
+            continue;
+        }
         old.places = now.locations.toList();
         ++before;
         ++after;
@@ -216,40 +263,29 @@ bool POIPlaceIndex::follow(const QList<POI> &pois, const ArrayChange &change)
     } else if (!pair(pois, isTouched, &gone, &named)) {
         return false;
     }
-    // Positions before the first record named stay; so do all of them when every
-    // record named is back where it was. When as many records come as go, the
-    // positions after the last record named stay too: only those in between move, and
-    // only the groups of the records that stood in between are reached.
-    constexpr qsizetype none = std::numeric_limits<qsizetype>::max();
-    const qsizetype firstMoved = std::min(gone.isEmpty() ? none : gone.constFirst(),
-                                          named.isEmpty() ? none : named.constFirst());
-    const qsizetype lastMoved = gone.size() != named.size()
-                                    ? none
-                                    : std::max(gone.isEmpty() ? -1 : gone.constLast(),
-                                               named.isEmpty() ? -1 : named.constLast());
+    // The groups the records named were in lose their old positions, every other group
+    // keeps its positions as they are: the shifts below tell how they moved, and are
+    // applied when the group is next changed or read.
     QList<qsizetype> reachedAreas;
     QList<qsizetype> reachedLocations;
-    if (lastMoved != none) {
-        for (qsizetype position = firstMoved; position <= lastMoved && position < m_entries.size(); ++position) {
-            for (const POILocation &place : std::as_const(m_entries.at(position).places)) {
-                if (const auto group = m_areas.groupOf.constFind(&place.area.get()); group != m_areas.groupOf.cend())
-                    reachedAreas.append(*group);
-                if (const auto group = m_locations.groupOf.constFind(&place.location.get());
-                    group != m_locations.groupOf.cend())
-                    reachedLocations.append(*group);
-            }
-        }
-        for (QList<qsizetype> *reached : {&reachedAreas, &reachedLocations}) {
-            std::sort(reached->begin(), reached->end());
-            reached->erase(std::unique(reached->begin(), reached->end()), reached->end());
+    for (const qsizetype position : std::as_const(gone)) {
+        for (const POILocation &place : std::as_const(m_entries.at(position).places)) {
+            if (const auto group = m_areas.groupOf.constFind(&place.area.get()); group != m_areas.groupOf.cend())
+                reachedAreas.append(*group);
+            if (const auto group = m_locations.groupOf.constFind(&place.location.get());
+                group != m_locations.groupOf.cend())
+                reachedLocations.append(*group);
         }
     }
 
     // The entries: the records named leave, then come in again at their new positions
     // (in ascending order, each position before them is final already). When as many
-    // come as go, the entries in between are simply those of the records there now.
-    if (lastMoved != none) {
-        for (qsizetype position = firstMoved; position <= lastMoved; ++position)
+    // come as go, the entries between the first and the last record named are simply
+    // those of the records there now.
+    if (gone.size() == named.size() && !gone.isEmpty()) {
+        const qsizetype first = std::min(gone.constFirst(), named.constFirst());
+        const qsizetype last = std::max(gone.constLast(), named.constLast());
+        for (qsizetype position = first; position <= last; ++position)
             m_entries[position] = entryOf(pois.at(position));
     } else {
         for (auto it = gone.crbegin(); it != gone.crend(); ++it)
@@ -258,60 +294,50 @@ bool POIPlaceIndex::follow(const QList<POI> &pois, const ArrayChange &change)
             m_entries.insert(position, entryOf(pois.at(position)));
     }
 
-    // The positions of the others move by the records named before them.
-    const auto moved = [&](qsizetype position) {
-        qsizetype rank = position - (std::lower_bound(gone.cbegin(), gone.cend(), position) - gone.cbegin());
-        for (const qsizetype taken : std::as_const(named)) {
-            if (taken > rank)
-                break;
-            ++rank;
-        }
-        return rank;
-    };
-    const bool shifts = gone != named;
-    const auto followGroup = [&](auto &groups, qsizetype index) {
-        if (groups.lastPositions.at(index) < firstMoved)
-            return;
-        QList<qsizetype> &positions = groups.groups[index].positions;
-        qsizetype *const begin = positions.data();
-        qsizetype *const end = begin + positions.size();
-        qsizetype *const from = std::lower_bound(begin, end, firstMoved);
-        qsizetype *const to = lastMoved == none ? end : std::upper_bound(from, end, lastMoved);
-        if (from == to)
-            return;
-        qsizetype *const kept = std::remove_if(from, to, [&](qsizetype position) {
-            return std::binary_search(gone.cbegin(), gone.cend(), position);
-        });
-        if (shifts)
-            std::transform(from, kept, from, moved);
-        if (kept != to)
-            positions.erase(positions.begin() + (kept - begin), positions.begin() + (to - begin));
-        groups.lastPositions[index] = positions.isEmpty() ? -1 : positions.constLast();
-    };
-    const auto follow = [&](auto &groups, const QList<qsizetype> &reached) {
-        if (lastMoved == none) {
-            for (qsizetype index = 0; index < groups.lastPositions.size(); ++index)
-                followGroup(groups, index);
-        } else {
-            for (const qsizetype index : reached)
-                followGroup(groups, index);
+    // The records named taken out (from the last, so that each position is still the
+    // old one), then put in at their new positions (from the first, so that each is
+    // already final). Records that are all back where they were move no other: they
+    // only leave their old groups.
+    const bool moves = gone != named;
+    if (moves) {
+        for (auto it = gone.crbegin(); it != gone.crend(); ++it)
+            m_shifts.push_back({*it, -1});
+        for (const qsizetype position : std::as_const(named))
+            m_shifts.push_back({-1, position});
+    }
+    const auto leave = [&](auto &groups, const QList<qsizetype> &reached) {
+        for (const qsizetype group : reached) {
+            groups.bringUpToDate(group, m_shifts);
+            if (moves)
+                continue;
+            QList<qsizetype> &positions = groups.groups[group].positions;
+            for (const qsizetype position : std::as_const(gone)) {
+                if (const auto at = std::lower_bound(positions.cbegin(), positions.cend(), position);
+                    at != positions.cend() && *at == position)
+                    positions.erase(at);
+            }
         }
     };
-    follow(m_areas, reachedAreas);
-    follow(m_locations, reachedLocations);
+    leave(m_areas, reachedAreas);
+    leave(m_locations, reachedLocations);
     for (const qsizetype position : std::as_const(named))
         add(pois.at(position), position, true);
+    if (m_shifts.size() > kMostShifts) {
+        m_areas.bringAllUpToDate(m_shifts);
+        m_locations.bringAllUpToDate(m_shifts);
+        m_shifts.clear();
+    }
     return true;
 }
 
 QList<qsizetype> POIPlaceIndex::inArea(const Area &area) const
 {
-    return m_areas.matching(area);
+    return m_areas.matching(area, m_shifts);
 }
 
 QList<qsizetype> POIPlaceIndex::atLocation(const Location &location) const
 {
-    return m_locations.matching(location);
+    return m_locations.matching(location, m_shifts);
 }
 
 bool POIPlaceIndex::hasPlaceIn(const Area &area) const

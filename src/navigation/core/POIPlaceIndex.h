@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class FirestoreManager;
 
@@ -58,26 +59,44 @@ public:
     static void watch(FirestoreManager &store);
 
 private:
+    // A change of positions since some positions were written: a record taken out at
+    // `from` (`to` -1) or put in at `to` (`from` -1). A group's positions are brought
+    // up to date when it is changed or read, so that a change that moves many records
+    // by one place writes no position but those of the records it names.
+    struct Shift
+    {
+        qsizetype from = -1;
+        qsizetype to = -1;
+    };
+    using Shifts = std::vector<Shift>;
+    // How many shifts are kept before every group is brought up to date.
+    static constexpr size_t kMostShifts = 64;
+
     template<typename Record>
     struct Groups
     {
         struct Group
         {
             SharedValue<Record> record; // held, so that its instance stays the one keyed
+            // Ascending, as they were once the first `shifts` shifts had been made.
             QList<qsizetype> positions;
+            size_t shifts = 0;
         };
         QList<Group> groups;
-        // Per group, its last position (-1 when it has none), kept beside the groups so
-        // that finding the groups a change reaches reads one array.
-        QList<qsizetype> lastPositions;
         QHash<const Record *, qsizetype> groupOf; // instance -> its group
         QHash<QString, QList<qsizetype>> byID;    // identifier -> groups of its instances
 
         // Adds a position after every other one of the group (`sorted` false), or in order.
-        void add(const SharedValue<Record> &record, qsizetype position, bool sorted = false);
-        QList<qsizetype> matching(const Record &wanted) const;
+        void add(const SharedValue<Record> &record, qsizetype position, bool sorted, const Shifts &shifts);
+        QList<qsizetype> matching(const Record &wanted, const Shifts &shifts) const;
         bool any(const Record &wanted) const;
+        // The group's positions as they are after every shift.
+        void bringUpToDate(qsizetype group, const Shifts &shifts);
+        void bringAllUpToDate(const Shifts &shifts);
     };
+    // Positions as they are after every shift from the `from`-th on; a position of a
+    // record taken out meanwhile is left out.
+    static QList<qsizetype> shifted(const QList<qsizetype> &positions, const Shifts &shifts, size_t from);
 
     // What the index knows of the record at a position: its identifier, and its list
     // of places (shared with the record, so that it costs no copy) whose instances
@@ -101,4 +120,5 @@ private:
     QList<Entry> m_entries;
     Groups<Area> m_areas;
     Groups<Location> m_locations;
+    Shifts m_shifts;
 };
