@@ -9,23 +9,7 @@ qsizetype IdentifierIndex::indexOf(const QString &id) const
 
 qsizetype IdentifierIndex::resolved(qsizetype value) const
 {
-    qsizetype position = value & kPositionMask;
-    const auto end = m_shifts.cend();
-    for (auto shift = m_shifts.cbegin() + (value >> kPositionBits); shift != end; ++shift) {
-        if (shift->to < 0) {
-            if (position > shift->from)
-                --position;
-        } else if (shift->from < 0) {
-            if (position >= shift->to)
-                ++position;
-        } else if (shift->from < shift->to) {
-            if (position > shift->from && position <= shift->to)
-                --position;
-        } else if (position >= shift->to && position < shift->from) {
-            ++position;
-        }
-    }
-    return position;
+    return m_shifts.apply(value & kPositionMask, size_t(value >> kPositionBits)).value_or(-1);
 }
 
 void IdentifierIndex::move(const QString &id, qsizetype position, qsizetype to)
@@ -37,14 +21,21 @@ void IdentifierIndex::move(const QString &id, qsizetype position, qsizetype to)
     if (position < 0 && to < 0)
         return;
     // Every position brought up to date once in a while, so that a look-up never
-    // has more than a few shifts to apply.
-    if (qsizetype(m_shifts.size()) >= kMostShifts) {
+    // has more than a few shifts to apply. Most positions were written before the
+    // first shift, and take all of them in one step.
+    if (m_shifts.size() >= kMostShifts) {
+        const PositionShifts::Map all = m_shifts.mapSince(0);
         for (auto it = m_first.begin(); it != m_first.end(); ++it)
-            it.value() = resolved(it.value());
+            it.value() = (it.value() >> kPositionBits) == 0 ? all(it.value()) : resolved(it.value());
         m_shifts.clear();
     }
     // The record itself is written anew below; a record taken out is not asked for again.
-    m_shifts.push_back({position, to});
+    if (position >= 0 && to >= 0)
+        m_shifts.moved(position, to);
+    else if (to >= 0)
+        m_shifts.putIn(to);
+    else
+        m_shifts.takenOut(position);
     if (to >= 0)
         m_first.insert(id, packed(to, qsizetype(m_shifts.size())));
     else

@@ -2,6 +2,7 @@
 
 #include "model/SharedValue.h"
 #include "store/Identifiers.h"
+#include "store/PositionShifts.h"
 
 #include <QHash>
 #include <QList>
@@ -9,7 +10,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <vector>
 
 // A hashed view of one of the store's arrays: the position of the first record per
 // identifier, keyed by the identifier's composed (NFC) form, so canonically equivalent
@@ -113,15 +113,8 @@ private:
         return composed == id && std::none_of(id.begin(), id.end(), [](QChar c) { return c.isSurrogate(); });
     }
 
-    // A change of positions not yet written into m_first: a record taken out at `from`
-    // (`to` -1), put in at `to` (`from` -1), or moved from `from` to `to`.
-    struct Shift
-    {
-        qsizetype from = -1;
-        qsizetype to = -1;
-    };
     // How many shifts are kept before every position is brought up to date.
-    static constexpr qsizetype kMostShifts = 128;
+    static constexpr size_t kMostShifts = 128;
     // A value of m_first: the position the record had once the first `shifts` of
     // m_shifts were made, in the low bits, and that count above them.
     static constexpr int kPositionBits = 40;
@@ -137,7 +130,7 @@ private:
     }
 
     QHash<QString, qsizetype> m_first;
-    std::vector<Shift> m_shifts;
+    PositionShifts m_shifts; // not yet written into m_first
     qsizetype m_count = 0;   // the records indexed
     qsizetype m_unplain = 0; // of which have an identifier that is not plain
 };

@@ -5,6 +5,8 @@
 #include <QObject>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -121,9 +123,18 @@ void POIPlaceIndex::Groups<Record>::bringUpToDate(qsizetype index, const Shifts 
 template<typename Record>
 void POIPlaceIndex::Groups<Record>::bringAllUpToDate(const Shifts &shifts)
 {
-    for (qsizetype index = 0; index < groups.size(); ++index) {
-        bringUpToDate(index, shifts);
-        groups[index].shifts = 0;
+    // No group holds a position of a record taken out (see follow()), so the groups
+    // that last changed at the same shift all move by one map.
+    std::vector<std::optional<PositionShifts::Map>> maps(shifts.size());
+    for (Group &group : groups) {
+        if (group.shifts < shifts.size() && !group.positions.isEmpty()) {
+            std::optional<PositionShifts::Map> &map = maps[group.shifts];
+            if (!map)
+                map = shifts.mapSince(group.shifts);
+            for (qsizetype &position : group.positions)
+                position = (*map)(position);
+        }
+        group.shifts = 0;
     }
 }
 
@@ -131,18 +142,9 @@ QList<qsizetype> POIPlaceIndex::shifted(const QList<qsizetype> &positions, const
 {
     QList<qsizetype> result;
     result.reserve(positions.size());
-    for (qsizetype position : positions) {
-        bool gone = false;
-        for (auto shift = shifts.cbegin() + qsizetype(from); shift != shifts.cend() && !gone; ++shift) {
-            if (shift->to < 0) {
-                gone = position == shift->from;
-                position -= position > shift->from ? 1 : 0;
-            } else {
-                position += position >= shift->to ? 1 : 0;
-            }
-        }
-        if (!gone)
-            result.append(position);
+    for (const qsizetype position : positions) {
+        if (const std::optional<qsizetype> now = shifts.apply(position, from))
+            result.append(*now);
     }
     return result;
 }
@@ -279,10 +281,14 @@ bool POIPlaceIndex::follow(const QList<POI> &pois, const ArrayChange &change)
     }
 
     // The entries: the records named leave, then come in again at their new positions
-    // (in ascending order, each position before them is final already). When as many
-    // come as go, the entries between the first and the last record named are simply
-    // those of the records there now.
-    if (gone.size() == named.size() && !gone.isEmpty()) {
+    // (in ascending order, each position before them is final already). One record
+    // moves the entries in between by one place; when more come and as many go, the
+    // entries between the first and the last record named are those of the records
+    // there now.
+    if (gone.size() == 1 && named.size() == 1) {
+        m_entries.move(gone.constFirst(), named.constFirst());
+        m_entries[named.constFirst()] = entryOf(pois.at(named.constFirst()));
+    } else if (gone.size() == named.size() && !gone.isEmpty()) {
         const qsizetype first = std::min(gone.constFirst(), named.constFirst());
         const qsizetype last = std::max(gone.constLast(), named.constLast());
         for (qsizetype position = first; position <= last; ++position)
@@ -301,9 +307,9 @@ bool POIPlaceIndex::follow(const QList<POI> &pois, const ArrayChange &change)
     const bool moves = gone != named;
     if (moves) {
         for (auto it = gone.crbegin(); it != gone.crend(); ++it)
-            m_shifts.push_back({*it, -1});
+            m_shifts.takenOut(*it);
         for (const qsizetype position : std::as_const(named))
-            m_shifts.push_back({-1, position});
+            m_shifts.putIn(position);
     }
     const auto leave = [&](auto &groups, const QList<qsizetype> &reached) {
         for (const qsizetype group : reached) {

@@ -4,15 +4,26 @@
 #include "model/Location.h"
 #include "model/POI.h"
 #include "store/ArrayChange.h"
+#include "store/PositionShifts.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <memory>
-#include <vector>
 
 class FirestoreManager;
+
+// What the index of places knows of the record at a position: its identifier, and its
+// list of places (shared with the record, so that it costs no copy) whose instances
+// name its groups. A record the change left alone still holds the very same list.
+// Entries move as bytes, so that putting one in among a million moves memory only.
+struct POIPlaceIndexEntry
+{
+    QString id;
+    QList<POILocation> places;
+};
+Q_DECLARE_TYPEINFO(POIPlaceIndexEntry, Q_RELOCATABLE_TYPE);
 
 // Where the points of interest of one array stand: for every area and every location
 // that a place names, the positions of the points of interest with a place there.
@@ -59,16 +70,11 @@ public:
     static void watch(FirestoreManager &store);
 
 private:
-    // A change of positions since some positions were written: a record taken out at
-    // `from` (`to` -1) or put in at `to` (`from` -1). A group's positions are brought
-    // up to date when it is changed or read, so that a change that moves many records
-    // by one place writes no position but those of the records it names.
-    struct Shift
-    {
-        qsizetype from = -1;
-        qsizetype to = -1;
-    };
-    using Shifts = std::vector<Shift>;
+    // How the positions moved since the groups' positions were written (see
+    // PositionShifts): a group's positions are brought up to date when it is changed
+    // or read, so that a change that moves many records by one place writes no
+    // position but those of the records it names.
+    using Shifts = PositionShifts;
     // How many shifts are kept before every group is brought up to date.
     static constexpr size_t kMostShifts = 64;
 
@@ -98,14 +104,8 @@ private:
     // record taken out meanwhile is left out.
     static QList<qsizetype> shifted(const QList<qsizetype> &positions, const Shifts &shifts, size_t from);
 
-    // What the index knows of the record at a position: its identifier, and its list
-    // of places (shared with the record, so that it costs no copy) whose instances
-    // name its groups. A record the change left alone still holds the very same list.
-    struct Entry
-    {
-        QString id;
-        QList<POILocation> places;
-    };
+    // What the index knows of the record at a position (see POIPlaceIndexEntry).
+    using Entry = POIPlaceIndexEntry;
     static Entry entryOf(const POI &poi);
     // Whether two lists of places hold the same instances in the same order.
     static bool samePlaces(const QList<POILocation> &a, const QList<POILocation> &b);
