@@ -2,7 +2,8 @@
 // proportionate resorts, locations and areas (the zefa-seed generator): start-up (its
 // time, its processor time and how often each point of interest was decoded), the
 // load chain, one listener cascade, one saved point of interest, peak memory and the
-// identifier check. With ZEFA_BENCH_LARGE=1 in the environment the start-up and the
+// identifier check; and the two stages of a start-up that cost the most, on one thread
+// each: decoding the points of interest's stored texts and building their records. With ZEFA_BENCH_LARGE=1 in the environment the start-up and the
 // saved point of interest are measured at 1M too (the seeding alone takes a while).
 //
 // Every timed benchmark also reads and decodes the same file with sqlite3 and simdjson
@@ -16,8 +17,10 @@
 #include "../SeededDatabase.h"
 
 #include "model/RecordDocuments.h"
+#include "platform/DocumentJson.h"
 #include "platform/SqliteDatabase.h"
 #include "store/FirestoreManager.h"
+#include "store/IdentifierIndex.h"
 #include "store/NotificationCenter.h"
 
 #include <QCoreApplication>
@@ -31,6 +34,7 @@
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -352,6 +356,148 @@ void BM_IsIDAvailable(benchmark::State &state)
     }
 }
 
+// The stored texts of one collection of the seeded file, in identifier order.
+std::vector<QByteArray> storedTexts(int pois, const char *collection)
+{
+    std::vector<QByteArray> texts;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(seededDatabase(pois)).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT fields FROM documents WHERE collection = ?1 ORDER BY id", -1, &query, nullptr);
+    sqlite3_bind_text(query, 1, collection, -1, SQLITE_STATIC);
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        texts.emplace_back(static_cast<const char *>(sqlite3_column_blob(query, 0)),
+                           sqlite3_column_bytes(query, 0));
+    }
+    sqlite3_finalize(query);
+    sqlite3_close_v2(db);
+    return texts;
+}
+
+// Every point of interest's stored text decoded into its fields, on one thread.
+void BM_DecodePOIs(benchmark::State &state)
+{
+    const std::vector<QByteArray> texts = storedTexts(int(state.range(0)), "pois");
+    std::vector<DocumentFields> decoded;
+    for (auto _ : state) {
+        decoded.reserve(texts.size());
+        for (const QByteArray &text : texts)
+            decoded.push_back(*DocumentJson::decode(text));
+        benchmark::DoNotOptimize(decoded.data());
+        state.PauseTiming(); // freeing them is no part of a start-up
+        decoded.clear();
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_poi"] =
+        benchmark::Counter(double(texts.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The parents of the seeded file's points of interest, looked up as the store looks
+// them up.
+class SeededLookup : public RecordLookup
+{
+public:
+    explicit SeededLookup(int pois) { fill(pois); }
+
+    const SharedValue<Resort> *findResort(const QString &id) const override
+    {
+        const qsizetype index = m_resortIndex.indexOf(id);
+        return index < 0 ? nullptr : &m_resorts.at(index);
+    }
+    const SharedValue<Location> *findLocation(const QString &id) const override
+    {
+        const qsizetype index = m_locationIndex.indexOf(id);
+        return index < 0 ? nullptr : &m_locations.at(index);
+    }
+    const SharedValue<Area> *findArea(const QString &id) const override
+    {
+        const qsizetype index = m_areaIndex.indexOf(id);
+        return index < 0 ? nullptr : &m_areas.at(index);
+    }
+
+private:
+    void fill(int pois);
+
+    QList<SharedValue<Resort>> m_resorts;
+    QList<SharedValue<Location>> m_locations;
+    QList<SharedValue<Area>> m_areas;
+    IdentifierIndex m_resortIndex;
+    IdentifierIndex m_locationIndex;
+    IdentifierIndex m_areaIndex;
+};
+
+// The identifiers of a collection of the seeded file, in identifier order.
+QStringList storedIdentifiers(int pois, const char *collection)
+{
+    QStringList ids;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(seededDatabase(pois)).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *query = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id FROM documents WHERE collection = ?1 ORDER BY id", -1, &query, nullptr);
+    sqlite3_bind_text(query, 1, collection, -1, SQLITE_STATIC);
+    while (sqlite3_step(query) == SQLITE_ROW)
+        ids.append(QString::fromUtf8(static_cast<const char *>(sqlite3_column_blob(query, 0)), sqlite3_column_bytes(query, 0)));
+    sqlite3_finalize(query);
+    sqlite3_close_v2(db);
+    return ids;
+}
+
+template<typename Record, typename Read>
+QList<Record> seededRecords(int pois, const char *collection, const Read &read)
+{
+    const QStringList ids = storedIdentifiers(pois, collection);
+    const std::vector<QByteArray> texts = storedTexts(pois, collection);
+    QList<Record> records;
+    for (size_t i = 0; i < texts.size(); ++i)
+        records.append(read(Document{ids.at(qsizetype(i)), *DocumentJson::decode(texts[i])}));
+    return records;
+}
+
+void SeededLookup::fill(int pois)
+{
+    const QList<Resort> resorts = seededRecords<Resort>(
+        pois, "resorts", [](const Document &document) { return RecordDocuments::resortFromDocument(document); });
+    for (const Resort &resort : resorts)
+        m_resorts.append(resort);
+    m_resortIndex.rebuild(resorts);
+    const QList<Location> locations = seededRecords<Location>(pois, "locations", [this](const Document &document) {
+        return RecordDocuments::locationFromDocument(document, *this);
+    });
+    for (const Location &location : locations)
+        m_locations.append(location);
+    m_locationIndex.rebuild(locations);
+    const QList<Area> areas = seededRecords<Area>(
+        pois, "areas", [this](const Document &document) { return RecordDocuments::areaFromDocument(document, *this); });
+    for (const Area &area : areas)
+        m_areas.append(area);
+    m_areaIndex.rebuild(areas);
+}
+
+// The records of the points of interest read from their decoded documents, on one thread.
+void BM_ReadPOIRecords(benchmark::State &state)
+{
+    const int pois = int(state.range(0));
+    const SeededLookup lookup(pois);
+    const QStringList ids = storedIdentifiers(pois, "pois");
+    QList<Document> documents;
+    const std::vector<QByteArray> texts = storedTexts(pois, "pois");
+    for (size_t i = 0; i < texts.size(); ++i)
+        documents.append(Document{ids.at(qsizetype(i)), *DocumentJson::decode(texts[i])});
+    QList<POI> records;
+    for (auto _ : state) {
+        records.resize(documents.size());
+        for (qsizetype i = 0; i < documents.size(); ++i)
+            records[i] = RecordDocuments::poiFromDocument(documents.at(i), lookup);
+        benchmark::DoNotOptimize(records.constData());
+        state.PauseTiming();
+        records.clear();
+        state.ResumeTiming();
+    }
+    state.counters["ns_per_poi"] = benchmark::Counter(double(documents.size()),
+                                                      benchmark::Counter::kIsIterationInvariantRate
+                                                          | benchmark::Counter::kInvert);
+}
+
 // Registers `function` at the three sizes with enough rounds for a stable median:
 // `rounds` at 1k and 10k, and at least five at 100k (unless one round is enough).
 void registerSizes(const char *name, void (*function)(benchmark::State &), int rounds, bool manualTime = true)
@@ -430,6 +576,8 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1)
         ->UseManualTime();
+    benchmark::RegisterBenchmark("BM_DecodePOIs", BM_DecodePOIs)->Arg(100000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ReadPOIRecords", BM_ReadPOIRecords)->Arg(100000)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_IsIDAvailable", BM_IsIDAvailable)->Arg(1000)->Arg(10000)->Arg(100000);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

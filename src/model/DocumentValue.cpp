@@ -49,6 +49,12 @@ bool sameKey(const QString &a, const QString &b)
 
 const DocumentValue *DocumentFields::find(const QString &key) const
 {
+    // Readers mostly ask with the very string the decoder handed out for the key
+    // (see RecordDocuments::fieldNames()): one pass that compares no text finds it.
+    for (const auto &entry : m_entries) {
+        if (entry.first.constData() == key.constData() && entry.first.size() == key.size())
+            return &entry.second;
+    }
     for (const auto &entry : m_entries) {
         if (sameKey(entry.first, key))
             return &entry.second;

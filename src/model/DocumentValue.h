@@ -93,6 +93,7 @@ public:
     DocumentValue(qint64 value) : m_value(value) {}
     DocumentValue(double value) : m_value(value) {}
     DocumentValue(const QString &value) : m_value(value) {}
+    DocumentValue(QString &&value) : m_value(std::move(value)) {}
     DocumentValue(const char *value) : m_value(QString::fromUtf8(value)) {}
     DocumentValue(Array value) : m_value(std::make_shared<const Array>(std::move(value))) {}
     DocumentValue(DocumentFields value) : m_value(std::make_shared<const DocumentFields>(std::move(value))) {}

@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Shared pieces of the record enums. Each enum is a small class around an
 // unscoped `Value`, so cases read as `ResortType::beachResort`, switch works on
@@ -15,8 +17,16 @@
 template <typename E>
 std::optional<E> enumFromString(QStringView text)
 {
-    for (E value : E::allCases()) {
-        if (value.stringValue() == text)
+    // The string values made once: the documents of a collection read one of them per
+    // record and field.
+    static const auto values = [] {
+        std::vector<std::pair<QString, E>> table;
+        for (E value : E::allCases())
+            table.emplace_back(value.stringValue(), value);
+        return table;
+    }();
+    for (const auto &[stringValue, value] : values) {
+        if (stringValue.size() == text.size() && QStringView(stringValue) == text)
             return value;
     }
     return std::nullopt;

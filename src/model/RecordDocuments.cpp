@@ -28,6 +28,13 @@ const QString kLatitude = QStringLiteral("latitude");
 const QString kLongitude = QStringLiteral("longitude");
 const QString kGroupID = QStringLiteral("groupID");
 const QString kIsAreaGroup = QStringLiteral("isAreaGroup");
+const QString kCategory = QStringLiteral("category");
+const QString kCategoryType = QStringLiteral("categoryType");
+const QString kStatus = QStringLiteral("status");
+const QString kLocations = QStringLiteral("locations");
+const QString kIcons = QStringLiteral("icons");
+const QString kUsage = QStringLiteral("usage");
+const QString kRestricted = QStringLiteral("restricted");
 
 const QString *stringField(const DocumentFields &fields, const QString &key)
 {
@@ -173,6 +180,13 @@ void writeCoordinates(DocumentFields &fields, const Record &record)
 
 } // namespace
 
+QStringList fieldNames()
+{
+    return {kTitle,    kTitlePrefix, kTitleSuffix, kIcon,  kBackgroundColor, kType,   kOpening, kOrder,
+            kResort,   kLocation,    kArea,        kLatitude, kLongitude,    kGroupID, kIsAreaGroup,
+            kCategory, kCategoryType, kStatus,     kLocations, kIcons,       kUsage,  kRestricted};
+}
+
 QString resortsCollection()
 {
     return QStringLiteral("resorts");
@@ -313,7 +327,7 @@ void resolvePOIReferences(const DocumentFields &fields, const RecordLookup &look
     poi.resort = resolveResort(fields, lookup);
     poi.locations.clear();
     poi.unresolvedLocations.clear();
-    const DocumentValue *places = fields.find(QStringLiteral("locations"));
+    const DocumentValue *places = fields.find(kLocations);
     if (const DocumentValue::Array *array = places ? places->toArray() : nullptr) {
         for (const DocumentValue &element : *array)
             poiLocationFromMap(element, lookup, poi.locations, poi.unresolvedLocations);
@@ -329,10 +343,10 @@ POI poiFromDocument(const Document &document, const RecordLookup &lookup)
     poi.id = document.id;
     poi.revision = {document.revision};
     // The default icon follows the category and type, so those come first.
-    poi.category = readEnum<Category>(fields, QStringLiteral("category")).value_or(Category::attraction);
-    poi.type = readEnum<CategoryType>(fields, QStringLiteral("categoryType")).value_or(CategoryType::gentleRide);
+    poi.category = readEnum<Category>(fields, kCategory).value_or(Category::attraction);
+    poi.type = readEnum<CategoryType>(fields, kCategoryType).value_or(CategoryType::gentleRide);
     readHead(fields, poi, QStringLiteral("Untitled Point of Interest"), poi.defaultIcon());
-    poi.status = readEnum<POIStatus>(fields, QStringLiteral("status")).value_or(POIStatus::available);
+    poi.status = readEnum<POIStatus>(fields, kStatus).value_or(POIStatus::available);
     poi.opening = readInteger(fields, kOpening);
     resolvePOIReferences(fields, lookup, poi);
     return poi;
@@ -351,12 +365,12 @@ DocumentFields writePOIDocument(const POI &poi)
     places.append(poi.unresolvedLocations);
 
     DocumentFields fields = writeHead(poi);
-    fields.insert(QStringLiteral("category"), poi.category.stringValue());
-    fields.insert(QStringLiteral("categoryType"), poi.type.value_or(CategoryType::gentleRide).stringValue());
-    fields.insert(QStringLiteral("status"), poi.status.stringValue());
+    fields.insert(kCategory, poi.category.stringValue());
+    fields.insert(kCategoryType, poi.type.value_or(CategoryType::gentleRide).stringValue());
+    fields.insert(kStatus, poi.status.stringValue());
     fields.insert(kOpening, poi.opening);
     fields.insert(kResort, poi.resort->id);
-    fields.insert(QStringLiteral("locations"), std::move(places));
+    fields.insert(kLocations, std::move(places));
     return fields;
 }
 
@@ -391,7 +405,7 @@ References poiReferences(const Document &document)
 {
     References references;
     addReference(references.resorts, document.fields, kResort);
-    const DocumentValue *places = document.fields.find(QStringLiteral("locations"));
+    const DocumentValue *places = document.fields.find(kLocations);
     if (const DocumentValue::Array *array = places ? places->toArray() : nullptr) {
         for (const DocumentValue &element : *array) {
             if (const DocumentFields *map = element.toMap()) {
@@ -443,7 +457,7 @@ IconCategory iconCategoryFromDocument(const Document &document)
     // the set stays, so that the next save does not erase the category's icons. Canonically
     // equivalent names are one name: a catalog name is kept in the catalog's
     // spelling, any other in the spelling met first.
-    const DocumentValue *icons = fields.find(QStringLiteral("icons"));
+    const DocumentValue *icons = fields.find(kIcons);
     if (const DocumentValue::Array *array = icons ? icons->toArray() : nullptr) {
         QSet<QString> seen;
         for (const DocumentValue &element : *array) {
@@ -459,7 +473,7 @@ IconCategory iconCategoryFromDocument(const Document &document)
             category.icons.insert(ImageAsset::catalogName(*name).value_or(*name));
         }
     }
-    const DocumentValue *usage = fields.find(QStringLiteral("usage"));
+    const DocumentValue *usage = fields.find(kUsage);
     if (const DocumentValue::Array *array = usage ? usage->toArray() : nullptr) {
         for (const DocumentValue &element : *array) {
             const QString *text = element.toString();
@@ -467,7 +481,7 @@ IconCategory iconCategoryFromDocument(const Document &document)
                 category.usage.insert(*value);
         }
     }
-    category.restricted = readBool(fields, QStringLiteral("restricted"));
+    category.restricted = readBool(fields, kRestricted);
     return category;
 }
 
@@ -493,9 +507,9 @@ DocumentFields writeIconCategoryDocument(const IconCategory &iconCategory)
         {kTitle, iconCategory.title},
         {kOrder, iconCategory.order},
         {kIcon, iconCategory.icon},
-        {QStringLiteral("icons"), std::move(icons)},
-        {QStringLiteral("usage"), std::move(usage)},
-        {QStringLiteral("restricted"), iconCategory.restricted},
+        {kIcons, std::move(icons)},
+        {kUsage, std::move(usage)},
+        {kRestricted, iconCategory.restricted},
     };
 }
 

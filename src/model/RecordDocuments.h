@@ -28,6 +28,11 @@ QString areasCollection();          // "areas"
 QString poisCollection();           // "pois"
 QString iconCategoriesCollection(); // "iconCategories"
 
+// The names of the fields the readers look up, as they look them up: a decoder that
+// hands out these very strings for the keys it reads lets every look-up match at the
+// first comparison, and copying them counts on no shared counter.
+QStringList fieldNames();
+
 Resort resortFromDocument(const Document &document);
 DocumentFields writeResortDocument(const Resort &resort);
 

@@ -1,6 +1,7 @@
 #include "platform/DocumentJson.h"
 
 #include "model/DocumentLimits.h"
+#include "model/RecordDocuments.h"
 #include "platform/JsonScanner.h"
 
 #include <QLocale>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -30,8 +32,48 @@ QByteArray doubleText(double value)
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+// Whether `text` is a plain decimal number: an optional '-', digits, an optional
+// fraction and an optional exponent, nothing else.
+bool isPlainDecimal(QByteArrayView text)
+{
+    const char *at = text.data();
+    const char *const end = at + text.size();
+    auto digits = [&] {
+        const char *const start = at;
+        while (at < end && *at >= '0' && *at <= '9')
+            ++at;
+        return at > start;
+    };
+    if (at < end && *at == '-')
+        ++at;
+    if (!digits())
+        return false;
+    if (at < end && *at == '.') {
+        ++at;
+        if (!digits())
+            return false;
+    }
+    if (at < end && (*at == 'e' || *at == 'E')) {
+        ++at;
+        if (at < end && (*at == '+' || *at == '-'))
+            ++at;
+        if (!digits())
+            return false;
+    }
+    return at == end;
+}
+
 std::optional<double> parseDouble(QByteArrayView text)
 {
+    // A plain decimal that gives a normal number reads the same through either
+    // parser (both round correctly); the rest (zeros, tiny and huge numbers, other
+    // spellings) is left to QByteArrayView, which decides what it accepts.
+    if (isPlainDecimal(text)) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size() && std::isnormal(value))
+            return value;
+    }
     if (text == "NaN")
         return std::numeric_limits<double>::quiet_NaN();
     if (text == "Infinity")
@@ -42,6 +84,30 @@ std::optional<double> parseDouble(QByteArrayView text)
         return -0.0;
     bool ok = false;
     const double value = text.toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> parseInteger(QByteArrayView text)
+{
+    // Up to 18 digits cannot overflow; longer ones and other spellings are left to
+    // QByteArrayView.
+    const bool negative = !text.isEmpty() && text.front() == '-';
+    const qsizetype digits = text.size() - (negative ? 1 : 0);
+    if (digits > 0 && digits <= 18) {
+        qint64 value = 0;
+        bool plain = true;
+        for (qsizetype i = negative ? 1 : 0; i < text.size() && plain; ++i) {
+            const char c = text[i];
+            plain = c >= '0' && c <= '9';
+            value = value * 10 + (c - '0');
+        }
+        if (plain)
+            return negative ? -value : value;
+    }
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     return value;
@@ -154,6 +220,45 @@ void writePairs(QByteArray &out, const DocumentFields &fields)
     out += ']';
 }
 
+// A hash of a short run of bytes for the string caches, and whether the bytes are
+// all ASCII; read eight bytes at a time.
+std::pair<size_t, bool> hashBytes(QByteArrayView bytes)
+{
+    // Whole words only (the last one overlapping the one before, or two halves
+    // for fewer than eight bytes): a word put together byte by byte would wait
+    // for its stores.
+    const char *at = bytes.data();
+    const qsizetype size = bytes.size();
+    auto load64 = [](const char *from) {
+        quint64 word;
+        std::memcpy(&word, from, sizeof(word));
+        return word;
+    };
+    auto load32 = [](const char *from) {
+        quint32 word;
+        std::memcpy(&word, from, sizeof(word));
+        return quint64(word);
+    };
+    quint64 hash = quint64(size) * 0x9E3779B97F4A7C15ull;
+    quint64 high = 0;
+    auto mix = [&](quint64 word) {
+        high |= word;
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 29;
+    };
+    if (size >= 8) {
+        for (qsizetype i = 0; i + 8 <= size; i += 8)
+            mix(load64(at + i));
+        if (size % 8 != 0)
+            mix(load64(at + size - 8));
+    } else if (size >= 4) {
+        mix(load32(at) | (load32(at + size - 4) << 32));
+    } else if (size > 0) {
+        mix(quint64(uchar(at[0])) | quint64(uchar(at[size / 2])) << 8 | quint64(uchar(at[size - 1])) << 16);
+    }
+    return {size_t(hash ^ (hash >> 32)), (high & 0x8080808080808080ull) == 0};
+}
+
 // Strings read lately, by their stored bytes, so that a key or a value met again is
 // one shared string rather than a fresh copy: the documents of a collection repeat
 // their keys and many of their values (identifiers, kinds, icon names). Each slot
@@ -194,6 +299,22 @@ private:
     std::array<Slot, Slots> m_slots{};
 };
 
+// The field names the records are read by, found by their bytes: a key met among them
+// is handed out as the very string the readers look it up with. Built once, then
+// only read.
+const StringCache<128> &knownKeys()
+{
+    static const StringCache<128> known = [] {
+        StringCache<128> cache;
+        for (const QString &name : RecordDocuments::fieldNames()) {
+            const QByteArray bytes = name.toUtf8();
+            cache.insert(bytes, hashBytes(bytes).first, name);
+        }
+        return cache;
+    }();
+    return known;
+}
+
 // One pair per thread, so that readers on several threads never share a slot.
 StringCache<256> &keyCache()
 {
@@ -219,7 +340,7 @@ Tag tagNamed(QByteArrayView name)
     };
     const std::string_view text(name.data(), size_t(name.size()));
     for (const auto &[tagName, tag] : kTags) {
-        if (text == tagName)
+        if (text.size() == tagName.size() && text.front() == tagName.front() && text == tagName)
             return tag;
     }
     return Tag::Unknown;
@@ -277,22 +398,31 @@ private:
 
     // A string as string() reads it, taken from `cache` when the same short run of
     // bytes was read before.
-    template<typename Cache>
-    std::optional<QString> cachedString(Cache &cache)
+    template<typename Cache, typename Known = StringCache<1>>
+    std::optional<QString> cachedString(Cache &cache, const Known *fixed = nullptr)
     {
         const auto raw = m_scanner.peekPlainString();
         if (!raw || raw->size() > Cache::kMaxBytes)
             return string();
-        const size_t hash = qHash(*raw);
-        if (const QString *known = cache.find(*raw, hash)) {
+        const auto [hash, ascii] = hashBytes(*raw);
+        const QString *known = fixed ? fixed->find(*raw, hash) : nullptr;
+        if (known || (known = cache.find(*raw, hash))) {
             m_scanner.advance(raw->size() + 2);
             return *known;
         }
-        auto text = string();
+        std::optional<QString> text;
+        if (ascii) {
+            // Printable ASCII (peekPlainString() let no control character through).
+            text = QString::fromLatin1(*raw);
+            m_scanner.advance(raw->size() + 2);
+        } else {
+            text = string();
+        }
         if (text)
             cache.insert(*raw, hash, *text);
         return text;
     }
+
 
     // The type key of a value, read in place when it is written without escapes.
     std::optional<Tag> typeTag()
@@ -332,7 +462,7 @@ private:
         do {
             if (!take('['))
                 return failed("a field map entry is not a [key, value] pair");
-            auto key = cachedString(keyCache());
+            auto key = cachedString(keyCache(), &knownKeys());
             if (!key)
                 return std::nullopt;
             if (!take(','))
@@ -385,15 +515,14 @@ private:
             auto text = cachedString(valueCache());
             if (!text)
                 return std::nullopt;
-            return DocumentValue(*text);
+            return DocumentValue(std::move(*text));
         }
         case Tag::Integer: {
             auto text = numberText();
-            bool ok = false;
-            const qint64 integer = text ? text->toLongLong(&ok) : 0;
-            if (!ok)
+            auto integer = text ? parseInteger(*text) : std::nullopt;
+            if (!integer)
                 return failed("malformed integer");
-            return DocumentValue(integer);
+            return DocumentValue(*integer);
         }
         case Tag::Double: {
             auto text = numberText();
@@ -472,7 +601,7 @@ private:
             auto path = string();
             if (!path)
                 return std::nullopt;
-            return DocumentValue(DocumentReference{*path});
+            return DocumentValue(DocumentReference{std::move(*path)});
         }
         case Tag::Bytes: {
             auto text = numberText(); // base64 is a quoted run without escapes, like a number

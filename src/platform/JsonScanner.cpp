@@ -55,6 +55,17 @@ std::optional<QString> JsonScanner::string()
 {
     if (!take('"'))
         return fail(Error::ExpectedString);
+    // Most strings are printable ASCII without escapes: made in one step.
+    for (qsizetype i = m_position; i < m_text.size(); ++i) {
+        const uchar c = uchar(m_text[i]);
+        if (c == '"') {
+            QString plain = QString::fromLatin1(m_text.sliced(m_position, i - m_position));
+            m_position = i + 1;
+            return plain;
+        }
+        if (c < 0x20 || c >= 0x80 || c == '\\')
+            break;
+    }
     QString result;
     qsizetype runStart = m_position;
     bool plainRun = true; // the current run holds only ASCII

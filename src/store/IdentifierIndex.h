@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 // A hashed view of one of the store's arrays: the position of the first record per
 // identifier, keyed by the identifier's composed (NFC) form, so canonically equivalent
@@ -113,6 +115,26 @@ private:
         return composed == id && std::none_of(id.begin(), id.end(), [](QChar c) { return c.isSurrogate(); });
     }
 
+    // A composed identifier with its hash beside it: a look-up compares the text of
+    // a key only when the hashes agree, where the identifiers of one collection (all
+    // of one length, alike but for their last characters) would otherwise be compared
+    // at every slot the search passes.
+    struct Key
+    {
+        Key(QString text) : id(std::move(text)), hash(qHash(id)) {}
+        operator const QString &() const { return id; }
+        friend bool operator==(const Key &a, const Key &b)
+        {
+            return a.hash == b.hash && a.id.size() == b.id.size()
+                && std::memcmp(a.id.constData(), b.id.constData(), size_t(a.id.size()) * sizeof(QChar)) == 0;
+        }
+        friend size_t qHash(const Key &key, size_t seed = 0) { return key.hash ^ seed; }
+
+        QString id;
+        size_t hash;
+    };
+
+
     // How many shifts are kept before every position is brought up to date.
     static constexpr size_t kMostShifts = 128;
     // A value of m_first: the position the record had once the first `shifts` of
@@ -129,7 +151,7 @@ private:
         return found == m_first.cend() ? -1 : resolved(*found);
     }
 
-    QHash<QString, qsizetype> m_first;
+    QHash<Key, qsizetype> m_first;
     PositionShifts m_shifts; // not yet written into m_first
     qsizetype m_count = 0;   // the records indexed
     qsizetype m_unplain = 0; // of which have an identifier that is not plain

@@ -345,6 +345,76 @@ private Q_SLOTS:
         }
     }
 
+    // Numbers are stored as text; whatever the text, it reads as QByteArrayView reads
+    // it (a text it refuses makes the document unreadable).
+    void jsonReadsNumbersAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        for (const char *text : {"0", "7", "-7", "007", "28.5201", "-81.4799", "0.1", "1e3", "1E-3", "2.5e+10",
+                                 "123456789012345678", "-123456789012345678", "1234567890123456789",
+                                 "9223372036854775807", "-9223372036854775808", "9223372036854775808", "-0.0",
+                                 "0.000", "1.7976931348623157e308", "1e309", "2.2250738585072014e-308",
+                                 "4.9e-324", "1e-400", "+5", " 5", "5 ", "1.", ".5", "1e", "--1", "0x10", "",
+                                 "-", "inf", "nan", "12a", "1_000"})
+            QTest::newRow(*text ? text : "empty") << QByteArray(text);
+    }
+    void jsonReadsNumbersAsWritten()
+    {
+        QFETCH(QByteArray, text);
+        bool integerOk = false;
+        const qint64 integer = QByteArrayView(text).toLongLong(&integerOk);
+        const auto asInteger = DocumentJson::decode("[[\"n\",{\"integer\":\"" + text + "\"}]]");
+        QCOMPARE(bool(asInteger), integerOk);
+        if (integerOk)
+            QCOMPARE(*asInteger->find(QStringLiteral("n"))->toInteger(), integer);
+
+        bool doubleOk = false;
+        const double real = QByteArrayView(text).toDouble(&doubleOk);
+        const QByteArray asDouble = "[[\"n\",{\"double\":\"" + text + "\"}]]";
+        const QByteArray asPoint = "[[\"n\",{\"geoPoint\":[\"" + text + "\",\"" + text + "\"]}]]";
+        for (const QByteArray &json : {asDouble, asPoint}) {
+            const auto read = DocumentJson::decode(json);
+            QCOMPARE(bool(read), doubleOk);
+            if (!doubleOk)
+                continue;
+            const DocumentValue *value = read->find(QStringLiteral("n"));
+            const double number = value->toDouble() ? *value->toDouble() : value->toGeoPoint()->latitude;
+            QCOMPARE(number, real);
+            QCOMPARE(std::signbit(number), std::signbit(real));
+        }
+    }
+
+    // Strings read the same whichever way they are read: printable ASCII at once,
+    // anything else through the escapes and UTF-8 checks, short ones from the strings
+    // met before (read twice here, so the second reading finds the first).
+    void jsonReadsStringsAsWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("short ASCII") << QStringLiteral("area-00671");
+        QTest::newRow("a field name") << QStringLiteral("title");
+        QTest::newRow("long ASCII") << QStringLiteral("The Grand Coaster: The Long Ride Back To The Station Again");
+        QTest::newRow("accent") << QStringLiteral("Caf\u00e9");
+        QTest::newRow("typographic apostrophe") << QStringLiteral("The Ride\u2019s Return");
+        QTest::newRow("beyond the BMP") << QStringLiteral("Ride \U0001F3A2");
+        QTest::newRow("quote and backslash") << QStringLiteral("a \"b\" \\ c");
+        QTest::newRow("control characters") << QStringLiteral("line\nbreak\ttab\u0001");
+        QTest::newRow("delete") << QStringLiteral("del\u007f");
+        QTest::newRow("Latin-1 beyond ASCII") << QStringLiteral("\u00ff\u0080");
+    }
+    void jsonReadsStringsAsWritten()
+    {
+        QFETCH(QString, text);
+        const DocumentFields fields{{text, text}, {QStringLiteral("v"), DocumentValue::Array{text, text}}};
+        const QByteArray json = DocumentJson::encode(fields);
+        for (int reading = 0; reading < 2; ++reading) {
+            const auto read = DocumentJson::decode(json);
+            QVERIFY(read);
+            QCOMPARE(*read, fields);
+            QCOMPARE(read->keys().first(), text);
+        }
+    }
+
     void jsonRefusesMalformedText_data()
     {
         QTest::addColumn<QByteArray>("json");
