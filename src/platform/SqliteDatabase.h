@@ -7,8 +7,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -77,6 +79,7 @@ public:
                         WriteCompletion completion) override;
     void deleteUnreferencedDocument(const QString &collection, const QString &documentID,
                                     const QList<ReferenceGuard> &guards, WriteCompletion completion) override;
+    void setHeldDocuments(const QString &collection, Holds holds) override;
 
     // Synchronous helpers for tools that fill the file: writes all documents in one
     // transaction (replacing documents of the same identifier, unreadable ones too)
@@ -87,7 +90,7 @@ public:
 
     // How many stored documents this client has decoded since it opened the file. A
     // collection read again decodes only the documents whose stored text changed.
-    quint64 decodedDocumentCount() const { return m_decodedDocuments; }
+    quint64 decodedDocumentCount() const { return *m_decodedDocuments; }
 
     // How often the file is checked for other clients' writes while listeners exist.
     void setPollInterval(int milliseconds);
@@ -194,8 +197,14 @@ private:
         QList<Fingerprint> fingerprints;        // by position in snapshot.documents
     };
     QHash<QString, CachedSnapshot> m_snapshots;
+    // The collections whose receiver holds what it was delivered (setHeldDocuments):
+    // their documents are kept here as held, without their fields.
+    QHash<QString, Holds> m_held;
     qint64 m_dataVersion = -1;
-    quint64 m_decodedDocuments = 0;
+    // Shared with the deliveries that leave documents unread, which count them too.
+    std::shared_ptr<std::atomic<quint64>> m_decodedDocuments = std::make_shared<std::atomic<quint64>>(0);
+    // By collection: set once a document left unread turned out unreadable.
+    QHash<QString, std::shared_ptr<std::atomic<bool>>> m_unreadFailed;
     QTimer *m_pollTimer = nullptr;
     // When the current wait for another connection's lock began.
     QElapsedTimer m_busySince;

@@ -302,7 +302,7 @@ private:
     // Logs each change of the database's reachability, once.
     void logReachability();
     // Applies a whole delivery of points of interest as the engine read it.
-    void applyPOIs(const CollectionSnapshot &snapshot, DeliveryEngine::POIArray read, const Done &completion);
+    void applyPOIs(const QList<UnreadableDocument> &unreadable, DeliveryEngine::POIArray read, const Done &completion);
     void assignPOIs(const QList<POI> &pois, std::optional<IdentifierIndex> index, bool indexKnown);
     // Applies a delivery of what changed among the points of interest record by
     // record; false (nothing done) when the array cannot follow it that way.
