@@ -41,7 +41,7 @@ void CollectionSnapshot::apply(const CollectionSnapshot &next)
     unread.reset();
     QSet<QString> leftOut;
     for (qsizetype i = 0; i < documents.size(); ++i) {
-        if (isLeftOut(i))
+        if (isLeftOut(i) && !gone.contains(documents.at(i).id))
             leftOut.insert(documents.at(i).id);
     }
     mergeByIdentifier(documents, gone, next.documents);

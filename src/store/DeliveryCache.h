@@ -221,8 +221,8 @@ public:
             reading.missing = true;
             return reading;
         }
-        reading.keepDelivered =
-            !m_trace || (size_t(count) <= leftOut.size() && std::find(leftOut.begin(), leftOut.end(), false) == leftOut.end());
+        reading.keepDelivered = !m_trace
+            || (size_t(count) <= leftOut.size() && std::find(leftOut.begin(), leftOut.end(), false) == leftOut.end());
 
         // What changed among the parents since the last delivery was read.
         bool usable = m_filled;
@@ -398,7 +398,7 @@ public:
         } else {
             // In parts, each part's memory given back before the next is read.
             constexpr qsizetype kPart = 32768;
-            for (qsizetype start = 0; start < count; start += kPart) {
+            for (qsizetype start = 0; start < count && !missing; start += kPart) {
                 const qsizetype end = std::min(count, start + kPart);
                 forEachInSlices(end - start, [&](qsizetype i) { readOne(start + i); });
                 if (unread)

@@ -530,7 +530,8 @@ void FirestoreManager::handlePOIsSnapshot(const CollectionSnapshot &snapshot, co
         deliverPOIs(snapshot, completion);
         return;
     }
-    applyPOIs(snapshot.unreadable, m_engine.readPOIs(snapshot.documents, snapshot.fieldsLeftOut, snapshot.unread.get(), m_pois),
+    applyPOIs(snapshot.unreadable,
+              m_engine.readPOIs(snapshot.documents, snapshot.fieldsLeftOut, snapshot.unread.get(), m_pois),
               completion);
 }
 
