@@ -247,9 +247,12 @@ public:
     // at `revision` already. It is asked while the database reads, from any thread.
     using Holds = std::function<bool(const QString &id, const DocumentRevision &revision)>;
     // Lets whole snapshots of `collection` leave out the fields of the documents that
-    // `holds` names, so that they are neither decoded nor kept for it (see
-    // CollectionSnapshot::fieldsLeftOut); an empty `holds` ends that. Meant for the one
-    // receiver of every delivery of the collection. A client may ignore it, as this
+    // `holds` names, so that they are neither decoded nor kept for it, and leave the
+    // others unread (see CollectionSnapshot::fieldsLeftOut and unread); an empty
+    // `holds` ends that. Meant for the one receiver of every delivery of the
+    // collection. A collection read again unchanged may be delivered as it was last
+    // time, without asking: a receiver that no longer holds what it was delivered sets
+    // `holds` again before it asks for the collection. A client may ignore it, as this
     // default does.
     virtual void setHeldDocuments(const QString &collection, Holds holds)
     {

@@ -659,16 +659,12 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
     if (versionRead)
         *versionRead = version;
     // For a receiver that holds what it was delivered, only the documents it does not
-    // hold at their revisions are decoded, and none is kept here.
+    // hold at their revisions are decoded, and none is kept here: what is kept of its
+    // last read leaves every document out, and stands while the receiver holds them
+    // (it says otherwise by setting its documents held anew).
     const Holds holds = m_held.value(collection);
-    if (auto cached = m_snapshots.find(collection); cached != m_snapshots.end() && cached->version == version) {
-        const QList<Document> &documents = cached->snapshot.documents;
-        if (!holds || std::all_of(documents.begin(), documents.end(), [&holds](const Document &document) {
-                return holds(document.id, document.revision);
-            })) {
-            return cached->snapshot;
-        }
-    }
+    if (auto cached = m_snapshots.find(collection); cached != m_snapshots.end() && cached->version == version)
+        return cached->snapshot;
 
     sqlite3_stmt *query = statement(m_schemaVersion >= 2
                                         ? "SELECT id, fields, revision FROM documents WHERE collection = ?1 ORDER BY id"
@@ -802,7 +798,8 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
 
 void SqliteDatabase::setHeldDocuments(const QString &collection, Holds holds)
 {
-    // What is kept of the collection may hold whole documents, or documents as held.
+    // What is kept of the collection holds whole documents, or documents as held
+    // before.
     m_snapshots.remove(collection);
     if (holds)
         m_held.insert(collection, std::move(holds));

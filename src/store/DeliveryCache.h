@@ -18,10 +18,6 @@
 #include <thread>
 #include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 // The store reads every delivery of a collection whole, and the listener cascade
 // delivers the same content several times (at start the points of interest arrive
 // three times). What is kept here lets a handler skip the work nobody could see: a
@@ -29,14 +25,6 @@
 // records, keeps the record read from it last time, so it is neither read nor sorted
 // again, and a delivery that changes nothing hands back the very array assigned last
 // time.
-
-// Hands the memory freed so far back to the system, where the allocator can.
-inline void giveBackFreedMemory()
-{
-#ifdef __GLIBC__
-    malloc_trim(0);
-#endif
-}
 
 // Runs `work(i)` for every i below `count`, in parallel slices when there are many.
 // `work` must only write to its own i.
@@ -396,14 +384,13 @@ public:
         if (!owned && !unread) {
             forEachInSlices(count, readOne);
         } else {
-            // In parts, each part's memory given back before the next is read.
+            // In parts, what each part was read from let go of before the next is read.
             constexpr qsizetype kPart = 32768;
             for (qsizetype start = 0; start < count && !missing; start += kPart) {
                 const qsizetype end = std::min(count, start + kPart);
                 forEachInSlices(end - start, [&](qsizetype i) { readOne(start + i); });
                 if (unread)
                     unread->release(end);
-                giveBackFreedMemory();
             }
         }
         if (missing) {

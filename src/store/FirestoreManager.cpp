@@ -77,13 +77,8 @@ FirestoreManager::FirestoreManager(DocumentDatabase *database, bool startLoadCha
 {
     if (database && !database->parent()) {
         database->setParent(this);
-        // The points of interest are kept as records and traces, not as documents: a
-        // database of this store alone need not decode or keep again the documents whose
-        // records are held. Asked while the database reads, when no delivery is kept.
-        database->setHeldDocuments(RecordDocuments::poisCollection(),
-                                   [this](const QString &id, const DocumentRevision &revision) {
-                                       return m_engine.holdsPOI(id, revision);
-                                   });
+        m_ownsDatabase = true;
+        holdPOIDocuments();
     }
     if (database)
         connect(database, &DocumentDatabase::reachabilityChanged, this, &FirestoreManager::logReachability);
@@ -96,7 +91,7 @@ FirestoreManager::~FirestoreManager()
     m_engine.join();
     if (!m_store)
         return;
-    if (m_store->parent() == this)
+    if (m_ownsDatabase)
         m_store->setHeldDocuments(RecordDocuments::poisCollection(), {});
     for (const auto &registration :
          {m_resortListener, m_locationListener, m_areaListener, m_poiListener, m_iconCategoryListener}) {
@@ -173,6 +168,17 @@ void FirestoreManager::setIconCategories(const QList<IconCategory> &iconCategori
             m_iconUsages[composedIdentifier(icon)].unite(category.usage);
     }
     Q_EMIT iconCategoriesChanged();
+}
+
+// The points of interest are kept as records and traces, not as documents: a database
+// of this store alone need not decode or keep again the documents whose records are
+// held. Asked while the database reads, when no delivery is kept.
+void FirestoreManager::holdPOIDocuments()
+{
+    m_store->setHeldDocuments(RecordDocuments::poisCollection(),
+                              [this](const QString &id, const DocumentRevision &revision) {
+                                  return m_engine.holdsPOI(id, revision);
+                              });
 }
 
 // Network and listeners
@@ -541,6 +547,8 @@ void FirestoreManager::applyPOIs(const QList<UnreadableDocument> &unreadable, De
     if (read.missing) {
         // Left out as held, but no longer held: read the whole collection again, from
         // a listener of its own.
+        if (m_ownsDatabase)
+            holdPOIDocuments();
         addPOIListener();
         if (completion)
             completion();

@@ -1255,15 +1255,18 @@ private Q_SLOTS:
             snapshot.unread->release(snapshot.documents.size());
         QVERIFY(std::find(asked.begin(), asked.end(), QStringLiteral("p4")) != asked.end());
 
-        // A document left unread that cannot be read: the next read decodes the
-        // collection here and lists it, and leaves out only what is held.
+        // A document left unread that cannot be read: once its receiver says what it
+        // holds again, the next read decodes the collection here and lists it, and
+        // leaves out only what is held.
         storeRawFields(path, pois, QStringLiteral("p2"), "not a document");
         CollectionSnapshot damaged = read();
         const qsizetype p2 = Fixture::idsOf(damaged.documents).indexOf(QStringLiteral("p2"));
-        if (p2 >= 0 && damaged.isLeftOut(p2) && damaged.unread) {
-            QVERIFY(!damaged.unread->read(p2, QStringLiteral("p2"), nullptr));
-            damaged = read();
-        }
+        QVERIFY(p2 >= 0 && damaged.isLeftOut(p2) && damaged.unread);
+        QVERIFY(!damaged.unread->read(p2, QStringLiteral("p2"), nullptr));
+        database.setHeldDocuments(pois, [&](const QString &id, const DocumentRevision &revision) {
+            return held.contains(id) && revisions.value(id) == revision;
+        });
+        damaged = read();
         QCOMPARE(damaged.unreadable.size(), 1);
         QCOMPARE(damaged.unreadable.first().id, QStringLiteral("p2"));
         QVERIFY(!damaged.unread);
