@@ -660,11 +660,15 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
         *versionRead = version;
     // For a receiver that holds what it was delivered, only the documents it does not
     // hold at their revisions are decoded, and none is kept here: what is kept of its
-    // last read leaves every document out, and stands while the receiver holds them
-    // (it says otherwise by setting its documents held anew).
+    // last read leaves every document out. The few it no longer holds (their parents
+    // changed, say) are read one by one; many, the whole collection again.
     const Holds holds = m_held.value(collection);
-    if (auto cached = m_snapshots.find(collection); cached != m_snapshots.end() && cached->version == version)
-        return cached->snapshot;
+    if (auto cached = m_snapshots.find(collection); cached != m_snapshots.end() && cached->version == version) {
+        if (!holds)
+            return cached->snapshot;
+        if (std::optional<CollectionSnapshot> again = readHeldAgain(collection, cached->snapshot, holds))
+            return again;
+    }
 
     sqlite3_stmt *query = statement(m_schemaVersion >= 2
                                         ? "SELECT id, fields, revision FROM documents WHERE collection = ?1 ORDER BY id"
@@ -794,6 +798,48 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
     }
     m_snapshots.insert(collection, next);
     return next.snapshot;
+}
+
+std::optional<CollectionSnapshot> SqliteDatabase::readHeldAgain(const QString &collection,
+                                                                const CollectionSnapshot &kept, const Holds &holds)
+{
+    // Asked in parallel slices when there are many.
+    const qsizetype count = kept.documents.size();
+    std::vector<char> held(size_t(count), 0);
+    auto ask = [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
+            held[size_t(i)] = holds(kept.documents.at(i).id, kept.documents.at(i).revision);
+    };
+    const qsizetype slices = std::clamp<qsizetype>(count / 4096, 1, std::max(1, QThread::idealThreadCount()));
+    std::vector<std::thread> threads;
+    for (qsizetype slice = 1; slice < slices; ++slice)
+        threads.emplace_back(ask, count * slice / slices, count * (slice + 1) / slices);
+    ask(0, count / slices);
+    for (std::thread &thread : threads)
+        thread.join();
+    std::vector<qsizetype> notHeld;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!held[size_t(i)]) {
+            notHeld.push_back(i);
+            if (qsizetype(notHeld.size()) > std::max<qsizetype>(64, count / 16))
+                return std::nullopt;
+        }
+    }
+    if (notHeld.empty())
+        return kept;
+    CollectionSnapshot snapshot = kept;
+    for (qsizetype i : notHeld) {
+        Document &document = snapshot.documents[i];
+        StoredRow row;
+        // A row changed meanwhile, or unreadable now: the whole collection is read.
+        if (readStored(collection, document.id, &row) != SQLITE_OK || !row.found || !row.fields
+            || row.revision != document.revision)
+            return std::nullopt;
+        ++*m_decodedDocuments;
+        document.fields = std::move(*row.fields);
+        snapshot.fieldsLeftOut[size_t(i)] = false;
+    }
+    return snapshot;
 }
 
 void SqliteDatabase::setHeldDocuments(const QString &collection, Holds holds)

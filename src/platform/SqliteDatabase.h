@@ -122,6 +122,11 @@ private:
     // The whole collection; *version is the collection's version it shows at least.
     std::optional<CollectionSnapshot> readCollection(const QString &collection, DatabaseError *error,
                                                      qint64 *version = nullptr);
+    // A collection read again at the version `kept` was read at, for a receiver that
+    // holds what it was delivered: `kept` with the documents it no longer holds read
+    // again, or nullopt when the collection is better read whole.
+    std::optional<CollectionSnapshot> readHeldAgain(const QString &collection, const CollectionSnapshot &kept,
+                                                    const Holds &holds);
     // What changed in a collection since its version `since`, as a delta, and the
     // version it shows (*version).
     std::optional<CollectionSnapshot> readChanges(const QString &collection, qint64 since, qint64 *version,

@@ -142,7 +142,7 @@ struct Parents
 // made of; one without a revision is kept whole, and compared field by field. A
 // document the delivery leaves out (see CollectionSnapshot::fieldsLeftOut) is one the
 // cache holds: its record is taken again, and what it references is found from that
-// record (`RecordReferencesOf`). Such a record cannot be rebound to other parents
+// record (`RecordRefersTo`). Such a record cannot be rebound to other parents
 // without its fields, so holds() no longer names a document whose parents changed.
 template<typename Record>
 class DeliveryCache
@@ -151,13 +151,14 @@ public:
     using ReferencesOf = RecordDocuments::References (*)(const Document &);
     using Composed = QString (*)(const QString &);
     using Trace = Document (*)(const Document &);
-    using RecordReferencesOf = RecordDocuments::References (*)(const Record &);
+    // What changed among the parents of each kind (resorts, locations, areas), as
+    // identifiers in composed form; nullopt when not known.
+    using Changes = std::array<std::optional<QSet<QString>>, 3>;
+    // Whether a record references a parent named in `changes`.
+    using RecordRefersTo = bool (*)(const Record &, const Changes &, Composed);
 
     DeliveryCache() = default;
-    DeliveryCache(Trace trace, RecordReferencesOf recordReferences)
-        : m_trace(trace), m_recordReferences(recordReferences)
-    {
-    }
+    DeliveryCache(Trace trace, RecordRefersTo recordRefersTo) : m_trace(trace), m_recordRefersTo(recordRefersTo) {}
 
     // A delivery as read: `records` holds one record per document, in document order,
     // or, when `sameOrder`, at the positions their documents' records had last time.
@@ -274,8 +275,7 @@ public:
                 // document held is not rebound, having no fields.
                 if (out) {
                     const bool stale = !usable
-                        || (!parentsSame && m_recordReferences
-                            && refersToAny(m_recordReferences(m_records.at(index)), changes, composed));
+                        || (!parentsSame && m_recordRefersTo && m_recordRefersTo(m_records.at(index), changes, composed));
                     if (!stale) {
                         fates[size_t(i)] = TakeRecord;
                     } else if (!unread) {
@@ -420,8 +420,7 @@ public:
         const qsizetype index = m_recordIndex[size_t(position)];
         if (index < 0 || index >= m_records.size() || !m_reusable[size_t(index)])
             return false;
-        return m_parentsSame || !m_recordReferences
-            || !refersToAny(m_recordReferences(m_records.at(index)), m_parentChanges, composed);
+        return m_parentsSame || !m_recordRefersTo || !m_recordRefersTo(m_records.at(index), m_parentChanges, composed);
     }
     // Notes what changed among the parents since the last delivery was kept, for
     // holds(). Called on the GUI thread whenever the parents or the delivery change.
@@ -610,7 +609,6 @@ public:
     }
 
 private:
-    using Changes = std::array<std::optional<QSet<QString>>, 3>;
     // Whether `references` name a parent whose record changed.
     static bool refersToAny(const RecordDocuments::References &references, const Changes &changes, Composed composed)
     {
@@ -627,7 +625,7 @@ private:
     }
 
     Trace m_trace = nullptr;
-    RecordReferencesOf m_recordReferences = nullptr;
+    RecordRefersTo m_recordRefersTo = nullptr;
     // See noteParents().
     bool m_parentsKnown = false;
     bool m_parentsSame = false;

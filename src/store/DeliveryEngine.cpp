@@ -121,25 +121,29 @@ Document poiTrace(const Document &document)
     return Document{document.id, {}, document.revision};
 }
 
-// The records a point of interest looks up, as its record names them: its resort
-// (found or not) and its places, the unresolved ones too. It names at least what its
-// document references.
-RecordDocuments::References poiRecordReferences(const POI &poi)
+// Whether a point of interest looks up a changed parent, as its record names them: its
+// resort (found or not) and its places, the unresolved ones too. That is at least what
+// its document references.
+bool poiRefersTo(const POI &poi, const DeliveryCache<POI>::Changes &changes, DeliveryCache<POI>::Composed composed)
 {
-    RecordDocuments::References references;
-    references.resorts.append(poi.resort->id);
+    auto changed = [&](int kind, const QString &id) {
+        return changes[kind] && !changes[kind]->isEmpty() && changes[kind]->contains(composed(id));
+    };
+    if (changed(0, poi.resort->id))
+        return true;
     for (const POILocation &place : poi.locations) {
-        references.locations.append(place.location->id);
-        references.areas.append(place.area->id);
+        if (changed(1, place.location->id) || changed(2, place.area->id))
+            return true;
     }
-    if (!poi.unresolvedLocations.isEmpty()) {
-        const Document unresolved{
-            QString(), DocumentFields{{QStringLiteral("locations"), DocumentValue(poi.unresolvedLocations)}}, {}};
-        const RecordDocuments::References more = RecordDocuments::poiReferences(unresolved);
-        references.locations.append(more.locations);
-        references.areas.append(more.areas);
-    }
-    return references;
+    if (poi.unresolvedLocations.isEmpty())
+        return false;
+    const Document unresolved{
+        QString(), DocumentFields{{QStringLiteral("locations"), DocumentValue(poi.unresolvedLocations)}}, {}};
+    const RecordDocuments::References references = RecordDocuments::poiReferences(unresolved);
+    return std::any_of(references.locations.begin(), references.locations.end(),
+                       [&](const QString &id) { return changed(1, id); })
+        || std::any_of(references.areas.begin(), references.areas.end(),
+                       [&](const QString &id) { return changed(2, id); });
 }
 
 template<typename Record>
@@ -204,7 +208,7 @@ const SharedValue<Area> *DeliveryEngine::FrozenLookup::findArea(const QString &i
 
 // Lifecycle
 
-DeliveryEngine::DeliveryEngine(QObject *context) : m_poiDelivery(&poiTrace, &poiRecordReferences), m_queue(context) {}
+DeliveryEngine::DeliveryEngine(QObject *context) : m_poiDelivery(&poiTrace, &poiRefersTo), m_queue(context) {}
 
 DeliveryEngine::~DeliveryEngine()
 {
