@@ -275,7 +275,8 @@ public:
                 // document held is not rebound, having no fields.
                 if (out) {
                     const bool stale = !usable
-                        || (!parentsSame && m_recordRefersTo && m_recordRefersTo(m_records.at(index), changes, composed));
+                        || (!parentsSame && m_recordRefersTo
+                            && m_recordRefersTo(m_records.at(index), changes, composed));
                     if (!stale) {
                         fates[size_t(i)] = TakeRecord;
                     } else if (!unread) {
