@@ -36,8 +36,22 @@ void CollectionSnapshot::apply(const CollectionSnapshot &next)
         gone.insert(document.id);
     for (const UnreadableDocument &document : next.unreadable)
         gone.insert(document.id);
+    // The documents left out stay so; those the delta brings are whole. Those left
+    // unread are no longer where their fields are read from.
+    unread.reset();
+    QSet<QString> leftOut;
+    for (qsizetype i = 0; i < documents.size(); ++i) {
+        if (isLeftOut(i) && !gone.contains(documents.at(i).id))
+            leftOut.insert(documents.at(i).id);
+    }
     mergeByIdentifier(documents, gone, next.documents);
     mergeByIdentifier(unreadable, gone, next.unreadable);
+    fieldsLeftOut.clear();
+    if (!leftOut.isEmpty()) {
+        fieldsLeftOut.resize(size_t(documents.size()));
+        for (qsizetype i = 0; i < documents.size(); ++i)
+            fieldsLeftOut[size_t(i)] = leftOut.contains(documents.at(i).id);
+    }
 }
 
 bool ReferenceGuard::refersTo(const DocumentFields &fields, const QString &id) const

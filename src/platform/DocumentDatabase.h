@@ -9,8 +9,10 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 // What went wrong in one database operation: what happened, in the client's own words,
 // and what the service itself said about it, when it said anything.
@@ -56,6 +58,21 @@ struct UnreadableDocument
     bool operator==(const UnreadableDocument &) const = default;
 };
 
+// The fields of the documents a whole snapshot left out without reading them, read
+// when they are asked for (see CollectionSnapshot::unread), from any thread.
+class UnreadFields
+{
+public:
+    virtual ~UnreadFields() = default;
+    // The fields of the document `id` at `position` in the snapshot's documents, or
+    // nullopt when there is no such unread document or it cannot be read (then with
+    // the reason in *reason): a document the database cannot read.
+    virtual std::optional<DocumentFields> read(qsizetype position, const QString &id, QString *reason) const = 0;
+    // Lets go of what the documents before `end` were read from; none of them is asked
+    // for again. Not called while a read() runs.
+    virtual void release(qsizetype end) = 0;
+};
+
 // A collection as the database holds it at one moment, in the client's order, with
 // the documents that could not be read beside the others.
 //
@@ -83,6 +100,20 @@ struct CollectionSnapshot
     QList<UnreadableDocument> unreadable;
     bool isDelta = false;
     QStringList removedIDs; // in a delta only
+    // By position in `documents`, true for a document delivered with its identifier and
+    // revision alone: its receiver said it holds that document read at that revision
+    // (see DocumentDatabase::setHeldDocuments). Empty when every document is whole.
+    std::vector<bool> fieldsLeftOut;
+    // For a receiver that holds what it was delivered, the database may also leave out
+    // the fields of documents it does not hold, for the receiver to read when it uses
+    // them: those are read from here. A document that turns out unreadable there is
+    // one the database will list among the unreadable ones when it delivers again.
+    std::shared_ptr<UnreadFields> unread;
+
+    bool isLeftOut(qsizetype position) const
+    {
+        return size_t(position) < fieldsLeftOut.size() && fieldsLeftOut[size_t(position)];
+    }
 
     // Brings this whole snapshot up to date with a later `delta` (see above); a whole
     // `next` replaces it.
@@ -211,6 +242,23 @@ public:
     // Whether the database can be reached now; reachabilityChanged() follows every
     // change of `reachable` and of the details.
     virtual DatabaseReachability reachability() const { return {}; }
+
+    // Whether the receiver of `collection`'s deliveries holds the document `id` read
+    // at `revision` already. It is asked while the database reads, from any thread.
+    using Holds = std::function<bool(const QString &id, const DocumentRevision &revision)>;
+    // Lets whole snapshots of `collection` leave out the fields of the documents that
+    // `holds` names, so that they are neither decoded nor kept for it, and leave the
+    // others unread (see CollectionSnapshot::fieldsLeftOut and unread); an empty
+    // `holds` ends that. Meant for the one receiver of every delivery of the
+    // collection. A collection read again unchanged may be delivered as it was last
+    // time, without asking: a receiver that no longer holds what it was delivered sets
+    // `holds` again before it asks for the collection. A client may ignore it, as this
+    // default does.
+    virtual void setHeldDocuments(const QString &collection, Holds holds)
+    {
+        Q_UNUSED(collection);
+        Q_UNUSED(holds);
+    }
 
 Q_SIGNALS:
     void reachabilityChanged();

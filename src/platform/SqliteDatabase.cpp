@@ -111,7 +111,9 @@ struct ReadRow
     size_t first = 0;
     size_t second = 0;
     qsizetype earlier = -1;
-    std::optional<DocumentFields> fields; // nullopt when taken again or unreadable
+    bool held = false;                    // its receiver holds it read at this revision
+    bool unread = false;                  // left for its receiver to read
+    std::optional<DocumentFields> fields; // nullopt when taken again, held, unread or unreadable
     QString reason;                       // why it is unreadable
 };
 
@@ -120,7 +122,21 @@ struct ReadRow
 class RowBatch
 {
 public:
-    bool isFull() const { return m_ends.size() >= 256 || m_text.size() >= 256 * 1024; }
+    // A batch whose texts may be kept (see read()) holds many rows in a block of memory
+    // of its own, which is given back whole to the system once it goes: a kept text in
+    // a block of the allocator's would leave the memory around it in use.
+    explicit RowBatch(bool keepsTexts = false) : m_keepsTexts(keepsTexts)
+    {
+        if (m_keepsTexts)
+            m_text.reserve(kKeptBlock);
+    }
+
+    bool isFull() const
+    {
+        if (m_keepsTexts)
+            return m_text.size() >= kKeptBlock - kKeptBlock / 16;
+        return m_ends.size() >= 256 || m_text.size() >= 256 * 1024;
+    }
 
     void add(QByteArrayView id, QByteArrayView stored, qint64 revision)
     {
@@ -131,11 +147,14 @@ public:
         m_revisions.push_back(revision);
     }
 
+    // `held(row)` says whether the receiver holds the row's document at its revision,
     // `earlier(row)` gives the position of the same unchanged document in the last
-    // read, or -1; only the others are decoded, as documents of `collection`.
-    template<typename Earlier>
-    void read(const Earlier &earlier, const QString &collection)
+    // read, or -1; only the others are decoded, as documents of `collection`, unless
+    // `leaveUnread`: then their texts are kept for readRow().
+    template<typename Held, typename Earlier>
+    void read(const Held &held, const Earlier &earlier, const QString &collection, bool leaveUnread = false)
     {
+        bool anyUnread = false;
         rows.resize(m_ends.size());
         qsizetype start = 0;
         for (size_t i = 0; i < m_ends.size(); ++i) {
@@ -147,20 +166,106 @@ public:
             row.size = stored.size();
             row.first = qHash(stored, 0x5A45);
             row.second = qHash(stored, 0x4641);
-            row.earlier = earlier(row);
-            if (row.earlier < 0)
+            row.held = held(row);
+            row.earlier = row.held ? -1 : earlier(row);
+            row.unread = leaveUnread && !row.held && row.earlier < 0;
+            anyUnread = anyUnread || row.unread;
+            if (!row.held && row.earlier < 0 && !row.unread)
                 row.fields = decodeStored(collection, row.id, stored, &row.reason);
             start = end;
         }
+        if (!anyUnread)
+            release();
+    }
+
+    // The fields of row `row`, one left unread by read().
+    std::optional<DocumentFields> readRow(size_t row, const QString &collection, const QString &id,
+                                          QString *reason) const
+    {
+        const auto [idEnd, end] = m_ends[row];
+        return decodeStored(collection, id, QByteArray::fromRawData(m_text.constData() + idEnd, end - idEnd), reason);
+    }
+
+    // Keeps only what readRow() needs.
+    void keepTextsOnly()
+    {
+        std::vector<ReadRow>().swap(rows);
+        std::vector<qint64>().swap(m_revisions);
+    }
+
+    void release()
+    {
         m_text = QByteArray();
+        std::vector<std::pair<qsizetype, qsizetype>>().swap(m_ends);
     }
 
     std::vector<ReadRow> rows; // in row order, once read
 
 private:
+    // Above the largest size the allocator takes from its own blocks.
+    static constexpr qsizetype kKeptBlock = 40 * 1024 * 1024;
+    bool m_keepsTexts;
     QByteArray m_text;
     std::vector<std::pair<qsizetype, qsizetype>> m_ends; // of each row's id and text in m_text
     std::vector<qint64> m_revisions;
+};
+
+// The stored texts of the documents a whole read left unread, read when they are
+// asked for.
+class StoredTexts : public UnreadFields
+{
+public:
+    // `decoded` counts the documents read; `failed` is set when one cannot be read.
+    StoredTexts(QString collection, std::shared_ptr<std::atomic<quint64>> decoded,
+                std::shared_ptr<std::atomic<bool>> failed)
+        : m_collection(std::move(collection)), m_decoded(std::move(decoded)), m_failed(std::move(failed))
+    {
+    }
+
+    // The document at `position` is row `row` of the batch adopted next.
+    void add(qsizetype position, size_t row)
+    {
+        if (m_where.size() <= size_t(position))
+            m_where.resize(size_t(position) + 1, {-1, 0});
+        m_where[size_t(position)] = {qsizetype(m_batches.size()), quint32(row)};
+        m_lastEnd = position + 1;
+    }
+    // Takes the batch whose rows were added last.
+    void adopt(std::unique_ptr<RowBatch> batch)
+    {
+        batch->keepTextsOnly();
+        m_batches.push_back(std::move(batch));
+        m_batchEnds.push_back(m_lastEnd);
+    }
+    bool isEmpty() const { return m_batches.empty(); }
+
+    std::optional<DocumentFields> read(qsizetype position, const QString &id, QString *reason) const override
+    {
+        if (position < 0 || size_t(position) >= m_where.size() || m_where[size_t(position)].first < 0)
+            return std::nullopt;
+        const auto [batch, row] = m_where[size_t(position)];
+        std::optional<DocumentFields> fields = m_batches[size_t(batch)]->readRow(row, m_collection, id, reason);
+        ++*m_decoded;
+        if (!fields)
+            *m_failed = true;
+        return fields;
+    }
+
+    void release(qsizetype end) override
+    {
+        while (m_released < m_batches.size() && m_batchEnds[m_released] <= end)
+            m_batches[m_released++].reset();
+    }
+
+private:
+    QString m_collection;
+    std::shared_ptr<std::atomic<quint64>> m_decoded;
+    std::shared_ptr<std::atomic<bool>> m_failed;
+    std::vector<std::unique_ptr<RowBatch>> m_batches;
+    std::vector<qsizetype> m_batchEnds; // one past the last position of each batch
+    std::vector<std::pair<qsizetype, quint32>> m_where; // batch and row of each position
+    qsizetype m_lastEnd = 0;
+    size_t m_released = 0;
 };
 
 // The threads that read batches of rows, kept between reads (and to the end of the
@@ -257,14 +362,15 @@ private:
 
 // Steps through a statement's rows (id, text, revision), batching them for `reader`,
 // and waits until every batch is read; returns the last step's result code.
-int readRows(sqlite3_stmt *statement, ParallelReader &reader, std::vector<std::unique_ptr<RowBatch>> &batches)
+int readRows(sqlite3_stmt *statement, ParallelReader &reader, std::vector<std::unique_ptr<RowBatch>> &batches,
+             bool keepsTexts = false)
 {
     int code;
     while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
         if (batches.empty() || batches.back()->isFull()) {
             if (!batches.empty())
                 reader.submit(batches.back().get());
-            batches.push_back(std::make_unique<RowBatch>());
+            batches.push_back(std::make_unique<RowBatch>(keepsTexts));
         }
         const auto *id = static_cast<const char *>(sqlite3_column_blob(statement, 0));
         const auto *text = static_cast<const char *>(sqlite3_column_blob(statement, 1));
@@ -552,8 +658,17 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
     }
     if (versionRead)
         *versionRead = version;
-    if (auto cached = m_snapshots.find(collection); cached != m_snapshots.end() && cached->version == version)
-        return cached->snapshot;
+    // For a receiver that holds what it was delivered, only the documents it does not
+    // hold at their revisions are decoded, and none is kept here: what is kept of its
+    // last read leaves every document out. The few it no longer holds (their parents
+    // changed, say) are read one by one; many, the whole collection again.
+    const Holds holds = m_held.value(collection);
+    if (auto cached = m_snapshots.find(collection); cached != m_snapshots.end() && cached->version == version) {
+        if (!holds)
+            return cached->snapshot;
+        if (std::optional<CollectionSnapshot> again = readHeldAgain(collection, cached->snapshot, holds))
+            return again;
+    }
 
     sqlite3_stmt *query = statement(m_schemaVersion >= 2
                                         ? "SELECT id, fields, revision FROM documents WHERE collection = ?1 ORDER BY id"
@@ -565,7 +680,7 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
     StatementUse use(query);
     bindText(query, 1, collection.toUtf8());
     // The documents read last time: one whose stored text is the same is taken again.
-    auto cached = m_snapshots.find(collection);
+    auto cached = holds ? m_snapshots.end() : m_snapshots.find(collection);
     if (cached != m_snapshots.end() && cached->positionOfID.isEmpty()) {
         // Made on the first read again rather than on every read, since a collection
         // read only once never needs it.
@@ -581,19 +696,32 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
     std::vector<std::unique_ptr<RowBatch>> batches;
     // A first read decodes every row; a read again mostly finds rows unchanged, which
     // cost far less each, so it takes other threads only for many more rows.
-    const int threadsFrom = previous.snapshot.documents.isEmpty() ? 2 : 16;
+    int threadsFrom = previous.snapshot.documents.isEmpty() ? 2 : 16;
+    const bool withRevisions = m_schemaVersion >= 2;
+    // The documents the receiver does not hold are left for it to read, unless one
+    // of them could not be read that way before: then they are read here, so that
+    // the unreadable ones are listed.
+    std::shared_ptr<std::atomic<bool>> &unreadFailed = m_unreadFailed[collection];
+    if (!unreadFailed)
+        unreadFailed = std::make_shared<std::atomic<bool>>(false);
+    const bool leaveUnread = holds && withRevisions && !*unreadFailed;
+    if (leaveUnread)
+        threadsFrom = 2; // few and large batches
     ParallelReader reader(
-        [&previous, &collection](RowBatch &batch) {
+        [&previous, &collection, &holds, withRevisions, leaveUnread](RowBatch &batch) {
             batch.read(
+                [&](const ReadRow &row) {
+                    return holds && withRevisions && holds(row.id, DocumentRevision::counter(row.revision));
+                },
                 [&previous](const ReadRow &row) {
                     const qsizetype earlier = previous.positionOfID.value(row.id, -1);
                     const Fingerprint fingerprint{row.size, row.first, row.second};
                     return earlier >= 0 && previous.fingerprints.at(earlier) == fingerprint ? earlier : -1;
                 },
-                collection);
+                collection, leaveUnread);
         },
         threadsFrom);
-    const int code = readRows(query, reader, batches);
+    const int code = readRows(query, reader, batches, leaveUnread);
     if (code != SQLITE_DONE) {
         *error = errorFor(code);
         return std::nullopt;
@@ -605,12 +733,25 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
     for (const auto &batch : batches)
         rowCount += qsizetype(batch->rows.size());
     next.snapshot.documents.reserve(rowCount);
-    next.fingerprints.reserve(rowCount);
-    for (const auto &batch : batches) {
-        for (ReadRow &row : batch->rows) {
+    next.fingerprints.reserve(holds ? 0 : rowCount);
+    auto texts = leaveUnread ? std::make_shared<StoredTexts>(collection, m_decodedDocuments, unreadFailed) : nullptr;
+    for (std::unique_ptr<RowBatch> &batch : batches) {
+        bool anyUnread = false;
+        for (size_t rowIndex = 0; rowIndex < batch->rows.size(); ++rowIndex) {
+            ReadRow &row = batch->rows[rowIndex];
             const Fingerprint fingerprint{row.size, row.first, row.second};
             const DocumentRevision revision =
                 m_schemaVersion >= 2 ? DocumentRevision::counter(row.revision) : DocumentRevision();
+            if (row.held || row.unread) {
+                if (row.unread) {
+                    texts->add(next.snapshot.documents.size(), rowIndex);
+                    anyUnread = true;
+                }
+                next.snapshot.documents.append(Document{row.id, {}, revision});
+                next.snapshot.fieldsLeftOut.resize(size_t(next.snapshot.documents.size()), false);
+                next.snapshot.fieldsLeftOut.back() = true;
+                continue;
+            }
             if (row.earlier >= 0) {
                 // The same text, possibly written again since: the document is taken
                 // again with the revision it has now.
@@ -620,18 +761,96 @@ std::optional<CollectionSnapshot> SqliteDatabase::readCollection(const QString &
                 next.fingerprints.append(fingerprint);
                 continue;
             }
-            ++m_decodedDocuments;
+            ++*m_decodedDocuments;
             if (!row.fields) {
                 // One damaged document never hides the rest of its collection.
                 next.snapshot.unreadable.append({std::move(row.id), std::move(row.reason)});
                 continue;
             }
+            if (!holds)
+                next.fingerprints.append(fingerprint);
             next.snapshot.documents.append(Document{std::move(row.id), std::move(*row.fields), revision});
-            next.fingerprints.append(fingerprint);
         }
+        if (anyUnread)
+            texts->adopt(std::move(batch));
+    }
+    batches.clear();
+    if (holds) {
+        next.snapshot.fieldsLeftOut.resize(size_t(next.snapshot.documents.size()), false);
+        // What is kept is each document as held, with its identifier and revision alone:
+        // with every document left out, that is the delivery itself, so that the next
+        // one of the same content is the very same list.
+        CollectionSnapshot delivered = std::move(next.snapshot);
+        if (std::find(delivered.fieldsLeftOut.begin(), delivered.fieldsLeftOut.end(), false)
+            == delivered.fieldsLeftOut.end()) {
+            next.snapshot = delivered;
+        } else {
+            next.snapshot.documents.reserve(delivered.documents.size());
+            for (const Document &document : std::as_const(delivered.documents))
+                next.snapshot.documents.append(Document{document.id, {}, document.revision});
+            next.snapshot.unreadable = delivered.unreadable;
+            next.snapshot.fieldsLeftOut.assign(size_t(next.snapshot.documents.size()), true);
+        }
+        if (texts && !texts->isEmpty())
+            delivered.unread = std::move(texts);
+        m_snapshots.insert(collection, std::move(next));
+        return delivered;
     }
     m_snapshots.insert(collection, next);
     return next.snapshot;
+}
+
+std::optional<CollectionSnapshot> SqliteDatabase::readHeldAgain(const QString &collection,
+                                                                const CollectionSnapshot &kept, const Holds &holds)
+{
+    // Asked in parallel slices when there are many.
+    const qsizetype count = kept.documents.size();
+    std::vector<char> held(size_t(count), 0);
+    auto ask = [&](qsizetype begin, qsizetype end) {
+        for (qsizetype i = begin; i < end; ++i)
+            held[size_t(i)] = holds(kept.documents.at(i).id, kept.documents.at(i).revision);
+    };
+    const qsizetype slices = std::clamp<qsizetype>(count / 4096, 1, std::max(1, QThread::idealThreadCount()));
+    std::vector<std::thread> threads;
+    for (qsizetype slice = 1; slice < slices; ++slice)
+        threads.emplace_back(ask, count * slice / slices, count * (slice + 1) / slices);
+    ask(0, count / slices);
+    for (std::thread &thread : threads)
+        thread.join();
+    std::vector<qsizetype> notHeld;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!held[size_t(i)]) {
+            notHeld.push_back(i);
+            if (qsizetype(notHeld.size()) > std::max<qsizetype>(64, count / 16))
+                return std::nullopt;
+        }
+    }
+    if (notHeld.empty())
+        return kept;
+    CollectionSnapshot snapshot = kept;
+    for (qsizetype i : notHeld) {
+        Document &document = snapshot.documents[i];
+        StoredRow row;
+        // A row changed meanwhile, or unreadable now: the whole collection is read.
+        if (readStored(collection, document.id, &row) != SQLITE_OK || !row.found || !row.fields
+            || row.revision != document.revision)
+            return std::nullopt;
+        ++*m_decodedDocuments;
+        document.fields = std::move(*row.fields);
+        snapshot.fieldsLeftOut[size_t(i)] = false;
+    }
+    return snapshot;
+}
+
+void SqliteDatabase::setHeldDocuments(const QString &collection, Holds holds)
+{
+    // What is kept of the collection holds whole documents, or documents as held
+    // before.
+    m_snapshots.remove(collection);
+    if (holds)
+        m_held.insert(collection, std::move(holds));
+    else
+        m_held.remove(collection);
 }
 
 std::optional<CollectionSnapshot> SqliteDatabase::readChanges(const QString &collection, qint64 since,
@@ -680,14 +899,17 @@ std::optional<CollectionSnapshot> SqliteDatabase::readChanges(const QString &col
         sqlite3_bind_int64(rows, 2, since);
         std::vector<std::unique_ptr<RowBatch>> batches;
         ParallelReader reader(
-            [&collection](RowBatch &batch) { batch.read([](const ReadRow &) { return qsizetype(-1); }, collection); },
+            [&collection](RowBatch &batch) {
+                batch.read([](const ReadRow &) { return false; }, [](const ReadRow &) { return qsizetype(-1); },
+                           collection);
+            },
             2);
         int code = readRows(rows, reader, batches);
         if (code != SQLITE_DONE)
             return fail(code);
         for (const auto &batch : batches) {
             for (ReadRow &row : batch->rows) {
-                ++m_decodedDocuments;
+                ++*m_decodedDocuments;
                 if (!row.fields) {
                     delta.unreadable.append({std::move(row.id), std::move(row.reason)});
                     continue;

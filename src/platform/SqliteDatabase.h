@@ -7,8 +7,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -77,6 +79,7 @@ public:
                         WriteCompletion completion) override;
     void deleteUnreferencedDocument(const QString &collection, const QString &documentID,
                                     const QList<ReferenceGuard> &guards, WriteCompletion completion) override;
+    void setHeldDocuments(const QString &collection, Holds holds) override;
 
     // Synchronous helpers for tools that fill the file: writes all documents in one
     // transaction (replacing documents of the same identifier, unreadable ones too)
@@ -87,7 +90,7 @@ public:
 
     // How many stored documents this client has decoded since it opened the file. A
     // collection read again decodes only the documents whose stored text changed.
-    quint64 decodedDocumentCount() const { return m_decodedDocuments; }
+    quint64 decodedDocumentCount() const { return *m_decodedDocuments; }
 
     // How often the file is checked for other clients' writes while listeners exist.
     void setPollInterval(int milliseconds);
@@ -119,6 +122,11 @@ private:
     // The whole collection; *version is the collection's version it shows at least.
     std::optional<CollectionSnapshot> readCollection(const QString &collection, DatabaseError *error,
                                                      qint64 *version = nullptr);
+    // A collection read again at the version `kept` was read at, for a receiver that
+    // holds what it was delivered: `kept` with the documents it no longer holds read
+    // again, or nullopt when the collection is better read whole.
+    std::optional<CollectionSnapshot> readHeldAgain(const QString &collection, const CollectionSnapshot &kept,
+                                                    const Holds &holds);
     // What changed in a collection since its version `since`, as a delta, and the
     // version it shows (*version).
     std::optional<CollectionSnapshot> readChanges(const QString &collection, qint64 since, qint64 *version,
@@ -194,8 +202,14 @@ private:
         QList<Fingerprint> fingerprints;        // by position in snapshot.documents
     };
     QHash<QString, CachedSnapshot> m_snapshots;
+    // The collections whose receiver holds what it was delivered (setHeldDocuments):
+    // their documents are kept here as held, without their fields.
+    QHash<QString, Holds> m_held;
     qint64 m_dataVersion = -1;
-    quint64 m_decodedDocuments = 0;
+    // Shared with the deliveries that leave documents unread, which count them too.
+    std::shared_ptr<std::atomic<quint64>> m_decodedDocuments = std::make_shared<std::atomic<quint64>>(0);
+    // By collection: set once a document left unread turned out unreadable.
+    QHash<QString, std::shared_ptr<std::atomic<bool>>> m_unreadFailed;
     QTimer *m_pollTimer = nullptr;
     // When the current wait for another connection's lock began.
     QElapsedTimer m_busySince;

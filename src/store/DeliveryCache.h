@@ -2,6 +2,7 @@
 
 #include "model/DocumentValue.h"
 #include "model/RecordDocuments.h"
+#include "platform/DocumentDatabase.h"
 
 #include <QHash>
 #include <QList>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -133,12 +135,30 @@ struct Parents
 };
 
 // The last delivery of one collection and the records made of it.
+//
+// Of each document, what is kept is its trace: the document itself, or, for a
+// collection read with a `Trace`, its identifier and revision alone. A document
+// delivered again with the same identifier and revision is then the one its trace was
+// made of; one without a revision is kept whole, and compared field by field. A
+// document the delivery leaves out (see CollectionSnapshot::fieldsLeftOut) is one the
+// cache holds: its record is taken again, and what it references is found from that
+// record (`RecordRefersTo`). Such a record cannot be rebound to other parents
+// without its fields, so holds() no longer names a document whose parents changed.
 template<typename Record>
 class DeliveryCache
 {
 public:
     using ReferencesOf = RecordDocuments::References (*)(const Document &);
     using Composed = QString (*)(const QString &);
+    using Trace = Document (*)(const Document &);
+    // What changed among the parents of each kind (resorts, locations, areas), as
+    // identifiers in composed form; nullopt when not known.
+    using Changes = std::array<std::optional<QSet<QString>>, 3>;
+    // Whether a record references a parent named in `changes`.
+    using RecordRefersTo = bool (*)(const Record &, const Changes &, Composed);
+
+    DeliveryCache() = default;
+    DeliveryCache(Trace trace, RecordRefersTo recordRefersTo) : m_trace(trace), m_recordRefersTo(recordRefersTo) {}
 
     // A delivery as read: `records` holds one record per document, in document order,
     // or, when `sameOrder`, at the positions their documents' records had last time.
@@ -153,6 +173,14 @@ public:
         bool sameOrder = false;
         qsizetype read = 0;    // the documents read
         qsizetype rebound = 0; // the records rebound to other parents
+        // The trace of each document, in document order, to be kept with the records.
+        QList<Document> traces;
+        // Whether the delivery itself is kept, to know it again at once next time: it
+        // holds no fields, or it is the traces.
+        bool keepDelivered = false;
+        // A document left out of the delivery is not held here (any more): nothing was
+        // read, and the collection is to be delivered again.
+        bool missing = false;
     };
 
     // `read` turns a document into a record; `rebind(previous, document)` makes the
@@ -163,18 +191,32 @@ public:
     // `extra(i, previous, record)` runs on the reading thread once record i is there,
     // `previous` being the index in last time's array of the record made from the same
     // fields (taken again or rebound), or -1 when the document was read. A new array
-    // takes the memory kept in `spare`, if any suits it.
+    // takes the memory kept in `spare`, if any suits it. `leftOut` and `unread` are
+    // the delivery's CollectionSnapshot::fieldsLeftOut and unread: a document left out
+    // that is not held here is read from `unread`, and let go of at once. When `owned`
+    // is the list `documents` and it becomes the only copy while the reading goes on,
+    // each document's fields are let go of once its record and its trace are made.
     template<typename Read, typename Rebind, typename Extra>
     Reading read(const QList<Document> &documents, const Read &read, const Rebind &rebind, ReferencesOf referencesOf,
-                 Parents parents, Composed composed, const Extra &extra, SpareArray<Record> *spare = nullptr) const
+                 Parents parents, Composed composed, const Extra &extra, SpareArray<Record> *spare = nullptr,
+                 const std::vector<bool> &leftOut = {}, UnreadFields *unread = nullptr,
+                 QList<Document> *owned = nullptr) const
     {
         const qsizetype count = documents.size();
         Reading reading;
+        auto isLeftOut = [&leftOut](qsizetype i) { return size_t(i) < leftOut.size() && leftOut[size_t(i)]; };
+        const bool anyLeftOut = std::find(leftOut.begin(), leftOut.end(), true) != leftOut.end();
+        if (anyLeftOut && !m_trace) { // only a trace stands for a document left out
+            reading.missing = true;
+            return reading;
+        }
+        reading.keepDelivered = !m_trace
+            || (size_t(count) <= leftOut.size() && std::find(leftOut.begin(), leftOut.end(), false) == leftOut.end());
 
         // What changed among the parents since the last delivery was read.
         bool usable = m_filled;
         bool parentsSame = true;
-        std::array<std::optional<QSet<QString>>, 3> changes;
+        Changes changes;
         const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
         for (int kind = 0; kind < 3 && usable; ++kind) {
             if (!kinds[kind])
@@ -184,64 +226,105 @@ public:
             parentsSame = parentsSame && usable && changes[kind]->isEmpty();
         }
         auto referencesUnchanged = [&](const Document &document) {
-            if (parentsSame || !referencesOf)
-                return true;
-            const RecordDocuments::References references = referencesOf(document);
-            const QStringList *lists[3] = {&references.resorts, &references.locations, &references.areas};
-            for (int kind = 0; kind < 3; ++kind) {
-                if (!changes[kind] || changes[kind]->isEmpty())
-                    continue;
-                for (const QString &id : *lists[kind]) {
-                    if (changes[kind]->contains(composed(id)))
-                        return false;
-                }
-            }
-            return true;
+            return parentsSame || !referencesOf || !refersToAny(referencesOf(document), changes, composed);
         };
 
         // The very documents of last time, with the same parents: nothing to look at.
-        if (usable && parentsSame && m_allReusable && !m_stale && documents.isSharedWith(m_documents)) {
+        if (usable && parentsSame && m_allReusable && !m_stale && m_deliveredKept
+            && documents.isSharedWith(m_delivered)) {
             reading.unchanged = true;
+            reading.traces = m_documents;
             return reading;
         }
 
         // First what becomes of each document: its record taken again, rebound, or read.
-        enum Fate : char { ReadDocument, TakeRecord, LookUpParents };
+        // A document left unread is read from `unread` first (and then rebound, when
+        // its record is held but its parents changed).
+        enum Fate : char { ReadDocument, TakeRecord, LookUpParents, ReadUnread, RebindUnread };
         std::vector<Fate> fates(size_t(count), ReadDocument);
         std::vector<qsizetype> previous(size_t(count), -1);
+        std::vector<qsizetype> tracePosition(size_t(count), -1);
         std::vector<char> samePlace(size_t(count), 0);
-        if (usable) {
+        std::atomic<bool> missing = false;
+        if (m_filled && (usable || anyLeftOut)) {
             // With every identifier of last time once only, a document found where it
             // was needs no look-up: documents mostly keep their places.
             const bool idsUnique = m_positionOfID.size() == m_documents.size();
             forEachInSlices(count, [&](qsizetype i) {
                 const Document &document = documents.at(i);
+                const bool out = isLeftOut(i);
                 const qsizetype position = idsUnique && i < m_documents.size() && m_documents.at(i).id == document.id
                     ? i
                     : m_positionOfID.value(document.id, -1);
-                if (position < 0)
-                    return;
-                const Document &before = m_documents.at(position);
-                const qsizetype index = m_recordIndex[size_t(position)];
+                const Document *before = position >= 0 ? &m_documents.at(position) : nullptr;
+                const qsizetype index = before ? m_recordIndex[size_t(position)] : -1;
                 // A document written again with the same fields is read again, so that
                 // its record carries the revision it has now.
-                if (index < 0 || !m_reusable[size_t(index)] || before.id != document.id || before.revision != document.revision
-                    || !(before.fields.isSharedWith(document.fields) || before.fields == document.fields))
+                if (index < 0 || !m_reusable[size_t(index)] || before->id != document.id
+                    || before->revision != document.revision
+                    || !(out || (m_trace && !document.revision.isNone()) || before->fields.isSharedWith(document.fields)
+                         || before->fields == document.fields)) {
+                    if (out && unread)
+                        fates[size_t(i)] = ReadUnread;
+                    else if (out)
+                        missing = true;
                     return;
-                fates[size_t(i)] = referencesUnchanged(document) ? TakeRecord : LookUpParents;
+                }
+                // Against parents changed too long ago to say which, a record is read
+                // again. One left out is rebound from what is read from `unread`: a
+                // document held is not rebound, having no fields.
+                if (out) {
+                    const bool stale = !usable
+                        || (!parentsSame && m_recordRefersTo
+                            && m_recordRefersTo(m_records.at(index), changes, composed));
+                    if (!stale) {
+                        fates[size_t(i)] = TakeRecord;
+                    } else if (!unread) {
+                        missing = true;
+                        return;
+                    } else if (usable) {
+                        fates[size_t(i)] = RebindUnread;
+                    } else {
+                        fates[size_t(i)] = ReadUnread;
+                        return;
+                    }
+                } else if (usable) {
+                    fates[size_t(i)] = referencesUnchanged(document) ? TakeRecord : LookUpParents;
+                } else {
+                    return;
+                }
                 previous[size_t(i)] = index;
+                tracePosition[size_t(i)] = position;
                 samePlace[size_t(i)] = position == i;
             });
+        } else if (anyLeftOut) {
+            for (qsizetype i = 0; i < count && !missing; ++i) {
+                if (isLeftOut(i)) {
+                    if (unread)
+                        fates[size_t(i)] = ReadUnread;
+                    else
+                        missing = true;
+                }
+            }
+        }
+        if (missing) {
+            reading.missing = true;
+            return reading;
         }
         const bool allInPlace = usable && count == m_documents.size()
             && std::all_of(samePlace.begin(), samePlace.end(), [](char same) { return same != 0; });
         reading.unchanged =
             allInPlace && std::all_of(fates.begin(), fates.end(), [](Fate fate) { return fate == TakeRecord; });
-        if (reading.unchanged)
+        if (reading.unchanged) {
+            // Every document is the one its trace was made of.
+            reading.traces = m_trace ? m_documents : documents;
             return reading;
+        }
         reading.sameOrder = allInPlace; // in place means taken again or rebound
-        reading.read = qsizetype(std::count(fates.begin(), fates.end(), ReadDocument));
-        reading.rebound = qsizetype(std::count(fates.begin(), fates.end(), LookUpParents));
+        reading.read = qsizetype(std::count(fates.begin(), fates.end(), ReadDocument))
+            + qsizetype(std::count(fates.begin(), fates.end(), ReadUnread));
+        reading.rebound = qsizetype(std::count(fates.begin(), fates.end(), LookUpParents))
+            + qsizetype(std::count(fates.begin(), fates.end(), RebindUnread));
 
         if (spare)
             reading.records = spare->take(count);
@@ -253,9 +336,18 @@ public:
             reading.records.reserve(count + count / 32);
         reading.records.resize(count);
         Record *out = reading.records.data(); // detached here, never again by the threads
-        forEachInSlices(count, [&](qsizetype i) {
+        // A delivery without fields is its own traces.
+        Document *traces = nullptr;
+        if (m_trace && !reading.keepDelivered) {
+            reading.traces.resize(count);
+            traces = reading.traces.data();
+        } else {
+            reading.traces = documents;
+        }
+        auto readOne = [&](qsizetype i) {
             const Document &document = documents.at(i);
             const qsizetype index = previous[size_t(i)];
+            const Document *before = index >= 0 ? &m_documents.at(tracePosition[size_t(i)]) : nullptr;
             Record &record = out[reading.sameOrder ? index : i];
             switch (fates[size_t(i)]) {
             case TakeRecord:
@@ -267,17 +359,86 @@ public:
             case ReadDocument:
                 record = read(document);
                 break;
+            case ReadUnread:
+            case RebindUnread: {
+                std::optional<DocumentFields> fields = unread->read(i, document.id, nullptr);
+                if (!fields) {
+                    missing = true; // an unreadable document: delivered again, it is listed as one
+                    return;
+                }
+                const Document whole{document.id, std::move(*fields), document.revision};
+                record = fates[size_t(i)] == RebindUnread ? rebind(m_records.at(index), whole) : read(whole);
+                if (traces)
+                    traces[i] = m_trace(whole);
+                extra(i, index, std::as_const(record));
+                return;
             }
+            }
+            if (traces)
+                traces[i] = before ? *before : m_trace(document);
             extra(i, index, std::as_const(record));
-        });
+            // Only this reading holds the documents now: nobody else can see them change.
+            if (owned && owned->isDetached()) {
+                const_cast<Document &>(document).fields = DocumentFields();
+            }
+        };
+        if (!owned && !unread) {
+            forEachInSlices(count, readOne);
+        } else {
+            // In parts, what each part was read from let go of before the next is read.
+            constexpr qsizetype kPart = 32768;
+            for (qsizetype start = 0; start < count && !missing; start += kPart) {
+                const qsizetype end = std::min(count, start + kPart);
+                forEachInSlices(end - start, [&](qsizetype i) { readOne(start + i); });
+                if (unread)
+                    unread->release(end);
+            }
+        }
+        if (missing) {
+            Reading nothing;
+            nothing.missing = true;
+            return nothing;
+        }
         return reading;
     }
 
     // The array assigned last time, as it was assigned.
     const QList<Record> &records() const { return m_records; }
-    // The documents of the last whole delivery, and one of them by identifier (null
-    // when there is none).
+    // The traces of the last whole delivery's documents, and one of them by identifier
+    // (null when there is none).
     const QList<Document> &documents() const { return m_documents; }
+    bool keepsTraces() const { return m_trace != nullptr; }
+    // Whether the cache holds the record of the document `id` read at `revision`, with
+    // the parents it references unchanged since (as noteParents() last saw them), so
+    // that a delivery may leave that document's fields out.
+    bool holds(const QString &id, const DocumentRevision &revision, Composed composed) const
+    {
+        if (!m_filled || !m_trace || revision.isNone() || !m_parentsKnown)
+            return false;
+        const qsizetype position = m_positionOfID.value(id, -1);
+        if (position < 0 || position >= m_documents.size() || m_documents.at(position).revision != revision)
+            return false;
+        const qsizetype index = m_recordIndex[size_t(position)];
+        if (index < 0 || index >= m_records.size() || !m_reusable[size_t(index)])
+            return false;
+        return m_parentsSame || !m_recordRefersTo || !m_recordRefersTo(m_records.at(index), m_parentChanges, composed);
+    }
+    // Notes what changed among the parents since the last delivery was kept, for
+    // holds(). Called on the GUI thread whenever the parents or the delivery change.
+    void noteParents(Parents parents)
+    {
+        m_parentsKnown = true;
+        m_parentsSame = true;
+        const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
+        for (int kind = 0; kind < 3; ++kind) {
+            m_parentChanges[kind].reset();
+            if (!kinds[kind])
+                continue;
+            m_parentChanges[kind] = kinds[kind]->since(m_generations[kind]);
+            m_parentsKnown = m_parentsKnown && m_parentChanges[kind].has_value();
+            m_parentsSame = m_parentsSame && m_parentChanges[kind] && m_parentChanges[kind]->isEmpty();
+        }
+    }
     const Document *document(const QString &id) const
     {
         const qsizetype position = m_positionOfID.value(id, -1);
@@ -406,7 +567,7 @@ public:
     // Whether a delivery of `documents` would take every record again, known at once.
     bool takesAllAgain(const QList<Document> &documents, Parents parents) const
     {
-        if (!m_filled || !m_allReusable || m_stale || !documents.isSharedWith(m_documents))
+        if (!m_filled || !m_allReusable || m_stale || !m_deliveredKept || !documents.isSharedWith(m_delivered))
             return false;
         const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
         for (int kind = 0; kind < 3; ++kind) {
@@ -430,6 +591,14 @@ public:
             m_generations[kind] = kinds[kind] ? kinds[kind]->generation() : 0;
     }
 
+    // Keeps the delivery a reading was made of, when the reading says so, to know it
+    // again at once (see takesAllAgain()); call it after remembering the reading.
+    void rememberDelivered(const QList<Document> &documents, bool keep)
+    {
+        m_deliveredKept = keep;
+        m_delivered = keep ? documents : QList<Document>();
+    }
+
     // Moves the parents' generations on after a delivery that reused everything.
     void rememberUnchanged(const QList<Document> &documents, Parents parents)
     {
@@ -441,8 +610,32 @@ public:
     }
 
 private:
+    // Whether `references` name a parent whose record changed.
+    static bool refersToAny(const RecordDocuments::References &references, const Changes &changes, Composed composed)
+    {
+        const QStringList *lists[3] = {&references.resorts, &references.locations, &references.areas};
+        for (int kind = 0; kind < 3; ++kind) {
+            if (!changes[kind] || changes[kind]->isEmpty())
+                continue;
+            for (const QString &id : *lists[kind]) {
+                if (changes[kind]->contains(composed(id)))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    Trace m_trace = nullptr;
+    RecordRefersTo m_recordRefersTo = nullptr;
+    // See noteParents().
+    bool m_parentsKnown = false;
+    bool m_parentsSame = false;
+    Changes m_parentChanges;
     bool m_filled = false;
-    QList<Document> m_documents;
+    QList<Document> m_documents; // the traces
+    // The last delivery as it came, when it is kept (see rememberDelivered()).
+    QList<Document> m_delivered;
+    bool m_deliveredKept = false;
     QHash<QString, qsizetype> m_positionOfID;
     std::vector<qsizetype> m_recordIndex; // by position in m_documents
     QList<Record> m_records;

@@ -89,6 +89,22 @@ void moveElement(T *data, qsizetype from, qsizetype to)
     }
 }
 
+// Whether a record read again from a document equals the one in place, but for the
+// identifiers its places are given at every reading.
+bool sameRecord(const POI &inPlace, POI read)
+{
+    if (inPlace.locations.size() != read.locations.size())
+        return false;
+    POILocationSet places;
+    for (qsizetype k = 0; k < read.locations.size(); ++k) {
+        POILocation place = read.locations.at(k);
+        place.id = inPlace.locations.at(k).id;
+        places.append(std::move(place));
+    }
+    read.locations = std::move(places);
+    return read == inPlace;
+}
+
 // A delivery with at least this many documents is read on a worker thread.
 constexpr qsizetype kReadElsewhere = 4096;
 
@@ -110,14 +126,50 @@ void keepReading(DeliveryCache<Record> &delivery, const QList<Document> &documen
                  typename DeliveryCache<Record>::Reading &reading, Parents parents)
 {
     if (reading.unchanged) {
-        delivery.rememberUnchanged(documents, parents);
+        delivery.rememberUnchanged(reading.traces, parents);
     } else if (reading.sameOrder) {
-        delivery.rememberInPlace(documents, reading.records, allReusable(reading.records), parents);
+        delivery.rememberInPlace(reading.traces, reading.records, allReusable(reading.records), parents);
     } else {
         std::vector<qsizetype> recordIndex;
         const QList<Record> records = arrange(reading.records, sortedOrder(reading.records), recordIndex);
-        delivery.remember(documents, records, std::move(recordIndex), allReusable(records), parents);
+        delivery.remember(reading.traces, records, std::move(recordIndex), allReusable(records), parents);
     }
+    delivery.rememberDelivered(documents, reading.keepDelivered);
+}
+
+// What is kept of the document of a point of interest once its record is read: its
+// identifier and revision, which say whether a document delivered later is the same.
+// A document without a revision is kept whole, since only its fields tell that.
+Document poiTrace(const Document &document)
+{
+    if (document.revision.isNone())
+        return document;
+    return Document{document.id, {}, document.revision};
+}
+
+// Whether a point of interest looks up a changed parent, as its record names them: its
+// resort (found or not) and its places, the unresolved ones too. That is at least what
+// its document references.
+bool poiRefersTo(const POI &poi, const DeliveryCache<POI>::Changes &changes, DeliveryCache<POI>::Composed composed)
+{
+    auto changed = [&](int kind, const QString &id) {
+        return changes[kind] && !changes[kind]->isEmpty() && changes[kind]->contains(composed(id));
+    };
+    if (changed(0, poi.resort->id))
+        return true;
+    for (const POILocation &place : poi.locations) {
+        if (changed(1, place.location->id) || changed(2, place.area->id))
+            return true;
+    }
+    if (poi.unresolvedLocations.isEmpty())
+        return false;
+    const Document unresolved{
+        QString(), DocumentFields{{QStringLiteral("locations"), DocumentValue(poi.unresolvedLocations)}}, {}};
+    const RecordDocuments::References references = RecordDocuments::poiReferences(unresolved);
+    return std::any_of(references.locations.begin(), references.locations.end(),
+                       [&](const QString &id) { return changed(1, id); })
+        || std::any_of(references.areas.begin(), references.areas.end(),
+                       [&](const QString &id) { return changed(2, id); });
 }
 
 template<typename Record>
@@ -125,6 +177,9 @@ CollectionSnapshot madeWhole(const CollectionSnapshot &delta, const DeliveryCach
                              const QList<UnreadableDocument> &unreadable)
 {
     CollectionSnapshot whole(delivery.documents(), unreadable);
+    // Traces stand for the documents they were made of.
+    if (delivery.keepsTraces())
+        whole.fieldsLeftOut.assign(size_t(whole.documents.size()), true);
     whole.apply(delta);
     return whole;
 }
@@ -179,7 +234,7 @@ const SharedValue<Area> *DeliveryEngine::FrozenLookup::findArea(const QString &i
 
 // Lifecycle
 
-DeliveryEngine::DeliveryEngine(QObject *context) : m_queue(context) {}
+DeliveryEngine::DeliveryEngine(QObject *context) : m_poiDelivery(&poiTrace, &poiRefersTo), m_queue(context) {}
 
 DeliveryEngine::~DeliveryEngine()
 {
@@ -211,17 +266,28 @@ bool DeliveryEngine::replaceParents(QList<Record> &array, const QList<Record> &r
 
 bool DeliveryEngine::replaceResorts(QList<Resort> &array, const QList<Resort> &records)
 {
-    return replaceParents(array, records, m_resortIndex, m_sharedResorts, m_resortChanges);
+    const bool replaced = replaceParents(array, records, m_resortIndex, m_sharedResorts, m_resortChanges);
+    m_poiDelivery.noteParents(poiParents());
+    return replaced;
 }
 
 bool DeliveryEngine::replaceLocations(QList<Location> &array, const QList<Location> &records)
 {
-    return replaceParents(array, records, m_locationIndex, m_sharedLocations, m_locationChanges);
+    const bool replaced = replaceParents(array, records, m_locationIndex, m_sharedLocations, m_locationChanges);
+    m_poiDelivery.noteParents(poiParents());
+    return replaced;
 }
 
 bool DeliveryEngine::replaceAreas(QList<Area> &array, const QList<Area> &records)
 {
-    return replaceParents(array, records, m_areaIndex, m_sharedAreas, m_areaChanges);
+    const bool replaced = replaceParents(array, records, m_areaIndex, m_sharedAreas, m_areaChanges);
+    m_poiDelivery.noteParents(poiParents());
+    return replaced;
+}
+
+bool DeliveryEngine::holdsPOI(const QString &id, const DocumentRevision &revision) const
+{
+    return m_poiDelivery.holds(id, revision, composedIdentifier);
 }
 
 void DeliveryEngine::indexIconCategories(const QList<IconCategory> &before, const QList<IconCategory> &after)
@@ -318,7 +384,8 @@ QList<Area> DeliveryEngine::readAreas(const QList<Document> &documents)
         },
         &RecordDocuments::areaReferences, parents, composedIdentifier, [](qsizetype, qsizetype, const Area &) {});
     if (reading.unchanged) {
-        m_areaDelivery.rememberUnchanged(documents, parents);
+        m_areaDelivery.rememberUnchanged(reading.traces, parents);
+        m_areaDelivery.rememberDelivered(documents, reading.keepDelivered);
         return m_areaDelivery.records();
     }
     // Group repair: a group reference that names no area of this delivery is dropped.
@@ -342,7 +409,7 @@ QList<Area> DeliveryEngine::readAreas(const QList<Document> &documents)
         std::vector<bool> reusable(repaired.size());
         for (size_t position = 0; position < repaired.size(); ++position)
             reusable[position] = !repaired[position];
-        m_areaDelivery.rememberInPlace(documents, reading.records, std::move(reusable), parents);
+        m_areaDelivery.rememberInPlace(reading.traces, reading.records, std::move(reusable), parents);
     } else {
         const std::vector<qsizetype> order = sortedOrder(reading.records);
         std::vector<qsizetype> recordIndex;
@@ -350,8 +417,9 @@ QList<Area> DeliveryEngine::readAreas(const QList<Document> &documents)
         std::vector<bool> reusable(order.size());
         for (size_t position = 0; position < order.size(); ++position)
             reusable[position] = !repaired[size_t(order[position])];
-        m_areaDelivery.remember(documents, areas, std::move(recordIndex), std::move(reusable), parents);
+        m_areaDelivery.remember(reading.traces, areas, std::move(recordIndex), std::move(reusable), parents);
     }
+    m_areaDelivery.rememberDelivered(documents, reading.keepDelivered);
     return m_areaDelivery.records();
 }
 
@@ -370,35 +438,42 @@ QList<IconCategory> DeliveryEngine::readIconCategories(const QList<Document> &do
 
 // Points of interest
 
-DeliveryEngine::POIArray DeliveryEngine::readPOIs(const QList<Document> &documents, const QList<POI> &current)
+DeliveryEngine::POIArray DeliveryEngine::readPOIs(const QList<Document> &documents, const std::vector<bool> &leftOut,
+                                                  UnreadFields *unread, const QList<POI> &current)
 {
     const Parents parents = poiParents();
-    return keepPOIs(documents, readPOIs(documents, m_lookup, parents, current), parents);
+    return keepPOIs(readPOIs(documents, leftOut, unread, nullptr, m_lookup, parents, current), parents);
 }
 
-void DeliveryEngine::readPOIs(const QList<Document> &documents, const QList<POI> &current,
+void DeliveryEngine::readPOIs(QList<Document> documents, std::vector<bool> leftOut,
+                              std::shared_ptr<UnreadFields> unread, const QList<POI> &current,
                               std::function<void(POIArray)> then)
 {
     if (documents.size() < kReadElsewhere || m_poiDelivery.takesAllAgain(documents, poiParents())) {
-        then(readPOIs(documents, current));
+        then(readPOIs(documents, leftOut, unread.get(), current));
         return;
     }
     // Read on the worker thread against the parents as they are now; nothing the
     // reading uses changes meanwhile, since later callbacks wait until it has been
-    // handed back.
+    // handed back. Once the caller has let go of the documents, the reading lets go
+    // of each one's fields as soon as its record is made.
     auto lookup = std::make_shared<const FrozenLookup>(*this);
-    m_queue.runElsewhere([this, documents, then = std::move(then), lookup,
+    m_queue.runElsewhere([this, documents = std::move(documents), leftOut = std::move(leftOut),
+                          unread = std::move(unread), then = std::move(then), lookup,
                           current = QList<POI>(current)]() mutable -> std::function<void()> {
-        auto reading = std::make_shared<POIReading>(readPOIs(documents, *lookup, lookup->parents(), current));
+        auto reading = std::make_shared<POIReading>(
+            readPOIs(documents, leftOut, unread.get(), &documents, *lookup, lookup->parents(), current));
         current = {}; // the reading holds it; once replaced, the store's copy is the last
-        return [this, documents, then, lookup, reading] {
-            then(keepPOIs(documents, std::move(*reading), lookup->parents()));
-        };
+        documents = {};
+        unread = {};
+        return [this, then, lookup, reading] { then(keepPOIs(std::move(*reading), lookup->parents())); };
     });
 }
 
-DeliveryEngine::POIReading DeliveryEngine::readPOIs(const QList<Document> &documents, const RecordLookup &lookup,
-                                                    Parents parents, const QList<POI> &current) const
+DeliveryEngine::POIReading DeliveryEngine::readPOIs(const QList<Document> &documents, const std::vector<bool> &leftOut,
+                                                    UnreadFields *unread, QList<Document> *owned,
+                                                    const RecordLookup &lookup, Parents parents,
+                                                    const QList<POI> &current) const
 {
     POIReading result;
     result.current = current;
@@ -422,7 +497,14 @@ DeliveryEngine::POIReading DeliveryEngine::readPOIs(const QList<Document> &docum
             else
                 key[i] = titleKey(poi.title);
         },
-        m_spareRecords.get());
+        m_spareRecords.get(), leftOut, unread, owned);
+    if (reading.missing) {
+        result.missing = true;
+        return result;
+    }
+    result.traces = std::move(reading.traces);
+    if (reading.keepDelivered)
+        result.delivered = documents;
     result.unchanged = reading.unchanged;
     result.sameOrder = reading.sameOrder;
     result.decoded = reading.read;
@@ -469,20 +551,26 @@ DeliveryEngine::POIReading DeliveryEngine::readPOIs(const QList<Document> &docum
     return result;
 }
 
-DeliveryEngine::POIArray DeliveryEngine::keepPOIs(const QList<Document> &documents, POIReading reading,
-                                                  Parents parents)
+DeliveryEngine::POIArray DeliveryEngine::keepPOIs(POIReading reading, Parents parents)
 {
+    if (reading.missing) {
+        POIArray nothing;
+        nothing.missing = true;
+        return nothing;
+    }
     m_counts.poisDecoded += quint64(reading.decoded);
     m_counts.poisRebound += quint64(reading.rebound);
     if (reading.unchanged) {
-        m_poiDelivery.rememberUnchanged(documents, parents);
+        m_poiDelivery.rememberUnchanged(reading.traces, parents);
     } else if (reading.sameOrder) {
-        m_poiDelivery.rememberInPlace(documents, reading.pois, allReusable(reading.pois), parents);
+        m_poiDelivery.rememberInPlace(reading.traces, reading.pois, allReusable(reading.pois), parents);
     } else {
         m_poiTitleKeys = std::move(reading.titleKeys);
-        m_poiDelivery.remember(documents, reading.pois, std::move(reading.recordIndex), allReusable(reading.pois),
-                               parents, std::move(reading.positions));
+        m_poiDelivery.remember(reading.traces, reading.pois, std::move(reading.recordIndex),
+                               allReusable(reading.pois), parents, std::move(reading.positions));
     }
+    m_poiDelivery.rememberDelivered(reading.delivered, !reading.delivered.isEmpty());
+    m_poiDelivery.noteParents(poiParents());
     reading.pois = {};
     return {m_poiDelivery.records(), std::move(reading.index), std::move(reading.current)};
 }
@@ -558,6 +646,16 @@ QList<POI> DeliveryEngine::followPOIChanges(const CollectionSnapshot &delta, QLi
         }
         POI poi = RecordDocuments::poiFromDocument(document, m_lookup);
         ++m_counts.poisDecoded;
+        // Without the fields it was read from (only its trace is kept), a record read
+        // the same again is told by the record itself.
+        if (position >= 0 && !document.revision.isNone()) {
+            const Document *before = m_poiDelivery.document(document.id);
+            if (before && before->fields.isEmpty() && before->revision == pois.at(position).revision.value
+                && sameRecord(pois.at(position), poi)) {
+                pois[position].revision.value = document.revision;
+                continue;
+            }
+        }
         QString key = titleKey(poi.title);
         if (position < 0) {
             const qsizetype to = positionFor(key, document.id);

@@ -104,13 +104,24 @@ public:
         // the same positions. It holds only while `readAgainst` is still in place.
         std::optional<IdentifierIndex> index;
         QList<POI> readAgainst;
+        // The delivery left out a document whose record is not held (any more): nothing
+        // was read or kept, and the collection is to be delivered again.
+        bool missing = false;
     };
-    // Reads a whole delivery now.
-    POIArray readPOIs(const QList<Document> &documents, const QList<POI> &current);
+    // Reads a whole delivery now; `leftOut` and `unread` are its
+    // CollectionSnapshot::fieldsLeftOut and unread.
+    POIArray readPOIs(const QList<Document> &documents, const std::vector<bool> &leftOut, UnreadFields *unread,
+                      const QList<POI> &current);
     // Reads a whole delivery, a large one on the worker thread against the parents as
     // they are now (later callbacks wait meanwhile), then hands it to `then` on the
-    // context's thread.
-    void readPOIs(const QList<Document> &documents, const QList<POI> &current, std::function<void(POIArray)> then);
+    // context's thread. What the documents hold is let go of as the reading goes on,
+    // once the caller holds no copy of them.
+    void readPOIs(QList<Document> documents, std::vector<bool> leftOut, std::shared_ptr<UnreadFields> unread,
+                  const QList<POI> &current, std::function<void(POIArray)> then);
+    // Whether the record of the point of interest `id` read at `revision` is held, so
+    // that a delivery may leave that document's fields out. Safe to call from any
+    // thread while the GUI thread waits.
+    bool holdsPOI(const QString &id, const DocumentRevision &revision) const;
     // The index follows a new array of points of interest: `index` is that of `after`
     // when `indexKnown`, nullopt then meaning that `after` has `before`'s identifiers
     // at the same positions.
@@ -183,15 +194,20 @@ private:
         QList<POI> current;                  // the array in place when the reading started
         std::optional<IdentifierIndex> index; // the index of `pois`; none when it has `current`'s identifiers
         DeliveryCache<POI>::Positions positions; // when sorted anew: for the delivery cache
+        QList<Document> traces;              // of the documents, in document order
+        QList<Document> delivered;           // the delivery, when it is kept
         qsizetype decoded = 0;               // the documents read
         qsizetype rebound = 0;               // the records rebound
+        bool missing = false;                // see POIArray::missing
     };
-    // Reads a delivery of points of interest; touches nothing but what it returns,
-    // so it may run on another thread while no other delivery is handled.
-    POIReading readPOIs(const QList<Document> &documents, const RecordLookup &lookup, Parents parents,
+    // Reads a delivery of points of interest; touches nothing but what it returns (and
+    // the fields of `owned`, see DeliveryCache::read), so it may run on another thread
+    // while no other delivery is handled.
+    POIReading readPOIs(const QList<Document> &documents, const std::vector<bool> &leftOut, UnreadFields *unread,
+                        QList<Document> *owned, const RecordLookup &lookup, Parents parents,
                         const QList<POI> &current) const;
     // Keeps a reading (on the GUI thread) and gives what is to be assigned.
-    POIArray keepPOIs(const QList<Document> &documents, POIReading reading, Parents parents);
+    POIArray keepPOIs(POIReading reading, Parents parents);
 
     // What the last delivery of each collection left, and which parents changed with
     // each recent assignment, so that unchanged documents are not read again.

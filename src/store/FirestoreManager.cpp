@@ -75,8 +75,11 @@ bool isSidebarItemTypeValue(const QString &id)
 FirestoreManager::FirestoreManager(DocumentDatabase *database, bool startLoadChain, QObject *parent)
     : QObject(parent), m_store(database)
 {
-    if (database && !database->parent())
+    if (database && !database->parent()) {
         database->setParent(this);
+        m_ownsDatabase = true;
+        holdPOIDocuments();
+    }
     if (database)
         connect(database, &DocumentDatabase::reachabilityChanged, this, &FirestoreManager::logReachability);
     if (startLoadChain)
@@ -88,6 +91,8 @@ FirestoreManager::~FirestoreManager()
     m_engine.join();
     if (!m_store)
         return;
+    if (m_ownsDatabase)
+        m_store->setHeldDocuments(RecordDocuments::poisCollection(), {});
     for (const auto &registration :
          {m_resortListener, m_locationListener, m_areaListener, m_poiListener, m_iconCategoryListener}) {
         if (registration)
@@ -163,6 +168,17 @@ void FirestoreManager::setIconCategories(const QList<IconCategory> &iconCategori
             m_iconUsages[composedIdentifier(icon)].unite(category.usage);
     }
     Q_EMIT iconCategoriesChanged();
+}
+
+// The points of interest are kept as records and traces, not as documents: a database
+// of this store alone need not decode or keep again the documents whose records are
+// held. Asked while the database reads, when no delivery is kept.
+void FirestoreManager::holdPOIDocuments()
+{
+    m_store->setHeldDocuments(RecordDocuments::poisCollection(),
+                              [this](const QString &id, const DocumentRevision &revision) {
+                                  return m_engine.holdsPOI(id, revision);
+                              });
 }
 
 // Network and listeners
@@ -445,9 +461,10 @@ void FirestoreManager::deliverPOIs(const CollectionSnapshot &snapshot, const Don
         setAreas(m_engine.readAreasAgain());
         setAreaGroups(groupsOf(m_areas));
     }
-    m_engine.readPOIs(snapshot.documents, m_pois, [this, snapshot, completion](DeliveryEngine::POIArray read) {
-        applyPOIs(snapshot, std::move(read), completion);
-    });
+    m_engine.readPOIs(snapshot.documents, snapshot.fieldsLeftOut, snapshot.unread, m_pois,
+                      [this, unreadable = snapshot.unreadable, completion](DeliveryEngine::POIArray read) {
+                          applyPOIs(unreadable, std::move(read), completion);
+                      });
 }
 
 bool FirestoreManager::applyPOIChanges(const CollectionSnapshot &delta, const Done &completion)
@@ -519,13 +536,25 @@ void FirestoreManager::handlePOIsSnapshot(const CollectionSnapshot &snapshot, co
         deliverPOIs(snapshot, completion);
         return;
     }
-    applyPOIs(snapshot, m_engine.readPOIs(snapshot.documents, m_pois), completion);
+    applyPOIs(snapshot.unreadable,
+              m_engine.readPOIs(snapshot.documents, snapshot.fieldsLeftOut, snapshot.unread.get(), m_pois),
+              completion);
 }
 
-void FirestoreManager::applyPOIs(const CollectionSnapshot &snapshot, DeliveryEngine::POIArray read,
+void FirestoreManager::applyPOIs(const QList<UnreadableDocument> &unreadable, DeliveryEngine::POIArray read,
                                  const Done &completion)
 {
-    noteUnreadable(RecordDocuments::poisCollection(), snapshot.unreadable);
+    if (read.missing) {
+        // Left out as held, but no longer held: read the whole collection again, from
+        // a listener of its own.
+        if (m_ownsDatabase)
+            holdPOIDocuments();
+        addPOIListener();
+        if (completion)
+            completion();
+        return;
+    }
+    noteUnreadable(RecordDocuments::poisCollection(), unreadable);
     // The index made beside the reading holds while the array it was made against is
     // still the one in place.
     const bool indexKnown = m_pois.isSharedWith(read.readAgainst);

@@ -302,7 +302,9 @@ private:
     // Logs each change of the database's reachability, once.
     void logReachability();
     // Applies a whole delivery of points of interest as the engine read it.
-    void applyPOIs(const CollectionSnapshot &snapshot, DeliveryEngine::POIArray read, const Done &completion);
+    void applyPOIs(const QList<UnreadableDocument> &unreadable, DeliveryEngine::POIArray read, const Done &completion);
+    // Lets the database leave out the documents of the points of interest held.
+    void holdPOIDocuments();
     void assignPOIs(const QList<POI> &pois, std::optional<IdentifierIndex> index, bool indexKnown);
     // Applies a delivery of what changed among the points of interest record by
     // record; false (nothing done) when the array cannot follow it that way.
@@ -314,6 +316,7 @@ private:
     void deliverPOIs(const CollectionSnapshot &snapshot, const Done &completion);
 
     QPointer<DocumentDatabase> m_store;
+    bool m_ownsDatabase = false; // its only user, so that it may leave documents out
 
     QList<Resort> m_resorts;
     QList<Location> m_locations;

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -1238,6 +1239,134 @@ private Q_SLOTS:
         QTRY_COMPARE(deliveries.count(), before + 2);
         QCOMPARE(Fixture::idsOf(deliveries.snapshots.last()->documents), QStringList{"p2"});
         QVERIFY(deliveries.snapshots.last()->removedIDs.isEmpty());
+    }
+
+    // For a receiver that holds what it was delivered, a whole read leaves out the
+    // documents it holds at their stored revisions, and leaves the others unread:
+    // each is read once, when the receiver asks for it, and gives the stored fields.
+    // One that turns out unreadable makes the next read decode the collection here,
+    // listing it as unreadable as usual.
+    void heldDocumentsAreLeftOut_data()
+    {
+        QTest::addColumn<QStringList>("held");       // at the revisions delivered first
+        QTest::addColumn<QStringList>("rewritten");  // with the same fields, before the read
+        QTest::addColumn<QStringList>("unread");     // left out and read through `unread`
+        QTest::newRow("nothing held") << QStringList{} << QStringList{} << QStringList{"p1", "p2", "p3", "p4"};
+        QTest::newRow("all held") << QStringList{"p1", "p2", "p3", "p4"} << QStringList{} << QStringList{};
+        QTest::newRow("some held") << QStringList{"p1", "p3"} << QStringList{} << QStringList{"p2", "p4"};
+        QTest::newRow("held, then written again")
+            << QStringList{"p1", "p2", "p3", "p4"} << QStringList{"p3"} << QStringList{"p3"};
+        QTest::newRow("held and new") << QStringList{"p1", "p2", "p3"} << QStringList{} << QStringList{"p4"};
+    }
+    void heldDocumentsAreLeftOut()
+    {
+        QFETCH(QStringList, held);
+        QFETCH(QStringList, rewritten);
+        QFETCH(QStringList, unread);
+        const QString path = freshPath();
+        const QString pois = QStringLiteral("pois");
+        QList<Document> stored;
+        for (int n = 1; n <= 4; ++n) {
+            const DocumentValue::Array places{DocumentFields{{"area", QStringLiteral("a%1").arg(n)}}};
+            stored.append({QStringLiteral("p%1").arg(n),
+                           {{"title", QStringLiteral("Title %1").arg(n)}, {"locations", places}}});
+        }
+        SqliteDatabase database(path);
+        QVERIFY(!database.writeDocuments(pois, stored));
+        auto read = [&]() -> CollectionSnapshot {
+            std::optional<CollectionSnapshot> snapshot;
+            database.getDocuments(pois, [&](auto delivered, auto) { snapshot = delivered; });
+            if (!QTest::qWaitFor([&] { return snapshot.has_value(); }))
+                return {};
+            return snapshot.value_or(CollectionSnapshot());
+        };
+        const CollectionSnapshot first = read();
+        QHash<QString, DocumentRevision> revisions;
+        for (const Document &document : first.documents)
+            revisions.insert(document.id, document.revision);
+        for (const QString &id : rewritten) {
+            std::optional<std::optional<DatabaseError>> written;
+            database.setDocument(pois, id, stored.at(id.mid(1).toInt() - 1).fields,
+                                 [&](auto error) { written = error; });
+            QTRY_VERIFY(written);
+            QVERIFY(!written->has_value());
+        }
+        std::vector<QString> asked;
+        std::mutex askedMutex;
+        database.setHeldDocuments(pois, [&](const QString &id, const DocumentRevision &revision) {
+            const std::lock_guard lock(askedMutex);
+            asked.push_back(id);
+            return held.contains(id) && revisions.value(id) == revision;
+        });
+        const quint64 decodedBefore = database.decodedDocumentCount();
+        CollectionSnapshot snapshot = read();
+        QCOMPARE(database.decodedDocumentCount(), decodedBefore); // nothing decoded yet
+        QCOMPARE(Fixture::idsOf(snapshot.documents), Fixture::idsOf(stored));
+        QCOMPARE(snapshot.fieldsLeftOut.size(), size_t(stored.size()));
+        QCOMPARE(bool(snapshot.unread), !unread.isEmpty());
+        for (qsizetype i = 0; i < snapshot.documents.size(); ++i) {
+            const Document &document = snapshot.documents.at(i);
+            QVERIFY2(snapshot.isLeftOut(i), qPrintable(document.id));
+            QVERIFY(document.fields.isEmpty());
+            QVERIFY(!document.revision.isNone());
+            if (!unread.contains(document.id)) {
+                QCOMPARE(document.revision, revisions.value(document.id));
+                if (snapshot.unread)
+                    QVERIFY(!snapshot.unread->read(i, document.id, nullptr)); // held: nothing to read
+                continue;
+            }
+            QString reason;
+            const std::optional<DocumentFields> fields = snapshot.unread->read(i, document.id, &reason);
+            QVERIFY2(fields, qPrintable(reason));
+            QCOMPARE(*fields, stored.at(i).fields);
+        }
+        QCOMPARE(database.decodedDocumentCount(), decodedBefore + quint64(unread.size()));
+        if (snapshot.unread)
+            snapshot.unread->release(snapshot.documents.size());
+        QVERIFY(std::find(asked.begin(), asked.end(), QStringLiteral("p4")) != asked.end());
+
+        // A document left unread that cannot be read: once its receiver says what it
+        // holds again, the next read decodes the collection here and lists it, and
+        // leaves out only what is held.
+        storeRawFields(path, pois, QStringLiteral("p2"), "not a document");
+        CollectionSnapshot damaged = read();
+        const qsizetype p2 = Fixture::idsOf(damaged.documents).indexOf(QStringLiteral("p2"));
+        QVERIFY(p2 >= 0 && damaged.isLeftOut(p2) && damaged.unread);
+        QVERIFY(!damaged.unread->read(p2, QStringLiteral("p2"), nullptr));
+        database.setHeldDocuments(pois, [&](const QString &id, const DocumentRevision &revision) {
+            return held.contains(id) && revisions.value(id) == revision;
+        });
+        damaged = read();
+        QCOMPARE(damaged.unreadable.size(), 1);
+        QCOMPARE(damaged.unreadable.first().id, QStringLiteral("p2"));
+        QVERIFY(!damaged.unread);
+        QStringList expected = Fixture::idsOf(stored);
+        expected.removeOne(QStringLiteral("p2"));
+        QCOMPARE(Fixture::idsOf(damaged.documents), expected);
+        for (qsizetype i = 0; i < damaged.documents.size(); ++i) {
+            const Document &document = damaged.documents.at(i);
+            const bool isHeld = held.contains(document.id) && !rewritten.contains(document.id);
+            QCOMPARE(damaged.isLeftOut(i), isHeld);
+            if (!isHeld)
+                QCOMPARE(document.fields, stored.at(document.id.mid(1).toInt() - 1).fields);
+        }
+    }
+
+    // A whole snapshot with documents left out stays aligned when a delta is applied:
+    // the documents the delta brings are whole, the others left out as they were.
+    void leftOutDocumentsFollowDeltas()
+    {
+        CollectionSnapshot whole(
+            {{QStringLiteral("a"), {}}, {QStringLiteral("c"), {{"title", "C"}}}, {QStringLiteral("e"), {}}});
+        whole.fieldsLeftOut = {true, false, true};
+        CollectionSnapshot delta;
+        delta.isDelta = true;
+        delta.documents = {{QStringLiteral("b"), {{"title", "B"}}}, {QStringLiteral("e"), {{"title", "E"}}}};
+        delta.removedIDs = {QStringLiteral("c")};
+        whole.apply(delta);
+        QCOMPARE(Fixture::idsOf(whole.documents), (QStringList{"a", "b", "e"}));
+        QCOMPARE(whole.fieldsLeftOut, (std::vector<bool>{true, false, false}));
+        QVERIFY(!whole.unread);
     }
 
     // Another program's plain SQL keeps the revisions as ZEFA's writes do: every

@@ -484,6 +484,43 @@ private Q_SLOTS:
         }
     }
 
+    // A whole delivery may leave out the fields of documents whose records the store
+    // holds. One it does not hold (any more) at that revision is never made a record of
+    // nothing: the store keeps what it has and has the collection delivered again.
+    void documentLeftOutButNotHeldIsDeliveredAgain_data()
+    {
+        QTest::addColumn<bool>("loadedBefore");
+        QTest::addColumn<qint64>("revision"); // of the document left out
+        QTest::newRow("nothing held yet") << false << qint64(1);
+        QTest::newRow("held at another revision") << true << qint64(1000);
+    }
+    void documentLeftOutButNotHeldIsDeliveredAgain()
+    {
+        QFETCH(bool, loadedBefore);
+        QFETCH(qint64, revision);
+        auto *database = new InMemoryDatabase;
+        fillSmallDataSet(*database);
+        FirestoreManager store(database, false);
+        loadDirectly(store, *database);
+        const QList<POI> before = store.pois();
+        QCOMPARE(before.size(), 1);
+        if (!loadedBefore) {
+            store.handlePOIsSnapshot(CollectionSnapshot());
+            QVERIFY(store.pois().isEmpty());
+        }
+        const QList<POI> held = store.pois();
+        database->clearRequests();
+
+        CollectionSnapshot leftOut({Document{before.first().id, {}, DocumentRevision::counter(revision)}});
+        leftOut.fieldsLeftOut = {true};
+        store.handlePOIsSnapshot(leftOut);
+        QCOMPARE(store.pois(), held);
+        QCOMPARE(database->requests(), QStringList{QStringLiteral("listen pois")});
+        QTRY_COMPARE(store.pois().size(), 1);
+        QCOMPARE(store.pois().first().title, before.first().title);
+        QCOMPARE(store.pois().first().locations.size(), before.first().locations.size());
+    }
+
     // On the embedded database a repeated delivery of unchanged content decodes no
     // stored document and builds no record again; a save decodes only its document.
     void repeatedDeliveryDecodesNothingAgain()
