@@ -50,8 +50,12 @@ ZEFAApp::Platform ZEFAApp::systemPlatform(const InstallationConfig &config, QObj
     DocumentDatabase *database = backend.database;
     auto store = std::make_shared<FirestoreManager *>(nullptr);
     platform.store = [database, owner, store] {
-        if (!*store)
+        if (!*store) {
+            // The store is the database's one user: it takes the database over, and so
+            // may let it leave out the documents whose records it holds.
+            database->setParent(nullptr);
             *store = new FirestoreManager(database, true, owner);
+        }
         return *store;
     };
     platform.quit = [] { QCoreApplication::exit(0); };
