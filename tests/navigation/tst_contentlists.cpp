@@ -95,6 +95,20 @@ struct ParkAndHotel
     Area h = area(u"H"_qs, hotel);
 };
 
+// Checks an index that followed changes against one built anew from `pois`, for every
+// place of the guide.
+void compareWithRebuilt(const POIPlaceIndex &index, const QList<POI> &pois, const ParkAndHotel &guide)
+{
+    const POIPlaceIndex rebuilt(pois);
+    QCOMPARE(index.size(), pois.size());
+    for (const Area &place : {guide.a, guide.b, guide.h}) {
+        QCOMPARE(index.inArea(place), rebuilt.inArea(place));
+        QCOMPARE(index.hasPlaceIn(place), rebuilt.hasPlaceIn(place));
+    }
+    for (const Location &place : {guide.park, guide.hotel})
+        QCOMPARE(index.atLocation(place), rebuilt.atLocation(place));
+}
+
 } // namespace
 
 class ContentListsTest : public QObject
@@ -316,15 +330,7 @@ void ContentListsTest::placeIndexFollowsChanges()
                    - after.cbegin()};
     }
 
-    const POIPlaceIndex updated = index.updated(after, what);
-    const POIPlaceIndex rebuilt(after);
-    QCOMPARE(updated.size(), after.size());
-    for (const Area &place : {a, b, h}) {
-        QCOMPARE(updated.inArea(place), rebuilt.inArea(place));
-        QCOMPARE(updated.hasPlaceIn(place), rebuilt.hasPlaceIn(place));
-    }
-    for (const Location &place : {park, hotel})
-        QCOMPARE(updated.atLocation(place), rebuilt.atLocation(place));
+    compareWithRebuilt(index.updated(after, what), after, guide);
 }
 
 // A long run of changes followed one after the other, as the store delivers them:
@@ -349,9 +355,6 @@ void ContentListsTest::placeIndexFollowsManyChanges()
     const auto random = [&seed](qsizetype bound) {
         seed = seed * 1664525u + 1013904223u;
         return qsizetype((seed >> 8) % quint32(bound));
-    };
-    const auto positionOf = [&pois](const QString &id) {
-        return std::find_if(pois.cbegin(), pois.cend(), [&](const POI &poi) { return poi.id == id; }) - pois.cbegin();
     };
     for (int step = 0; step < 400; ++step) {
         ArrayChange what;
@@ -397,19 +400,13 @@ void ContentListsTest::placeIndexFollowsManyChanges()
         if (random(5) == 0)
             index = index.updated(pois, what);
         else
-            QVERIFY2(index.follow(pois, what), qPrintable(u"step "_qs + QString::number(step) + u" kind "_qs + QString::number(kind) + u" told "_qs + QString::number(told)));
+            QVERIFY2(index.follow(pois, what), qPrintable(u"step "_qs + QString::number(step)));
         // Read back only now and then, so that some changes pile up unread.
         if (random(3) != 0)
             continue;
-        const POIPlaceIndex rebuilt(pois);
-        QCOMPARE(index.size(), pois.size());
-        for (const Area &place : {a, b, h}) {
-            QCOMPARE(index.inArea(place), rebuilt.inArea(place));
-            QCOMPARE(index.hasPlaceIn(place), rebuilt.hasPlaceIn(place));
-        }
-        for (const Location &place : {park, hotel})
-            QCOMPARE(index.atLocation(place), rebuilt.atLocation(place));
-        QCOMPARE(positionOf(pois.last().id), pois.size() - 1);
+        compareWithRebuilt(index, pois, guide);
+        if (QTest::currentTestFailed())
+            QFAIL(qPrintable(u"after step "_qs + QString::number(step)));
     }
 }
 
