@@ -50,6 +50,7 @@ public:
     bool append(POILocation &&place);
     bool insert(qsizetype index, const POILocation &place);
     void removeAt(qsizetype index) { m_places.removeAt(index); }
+    void reserve(qsizetype count) { m_places.reserve(count); }
     void clear() { m_places.clear(); }
 
     const_iterator begin() const { return m_places.cbegin(); }

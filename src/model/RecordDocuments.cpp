@@ -329,6 +329,7 @@ void resolvePOIReferences(const DocumentFields &fields, const RecordLookup &look
     poi.unresolvedLocations.clear();
     const DocumentValue *places = fields.find(kLocations);
     if (const DocumentValue::Array *array = places ? places->toArray() : nullptr) {
+        poi.locations.reserve(array->size());
         for (const DocumentValue &element : *array)
             poiLocationFromMap(element, lookup, poi.locations, poi.unresolvedLocations);
     }

@@ -2,6 +2,7 @@
 
 #include "model/DocumentLimits.h"
 #include "platform/DocumentJson.h"
+#include "platform/LargeMemory.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -127,8 +128,10 @@ public:
     // a block of the allocator's would leave the memory around it in use.
     explicit RowBatch(bool keepsTexts = false) : m_keepsTexts(keepsTexts)
     {
-        if (m_keepsTexts)
+        if (m_keepsTexts) {
             m_text.reserve(kKeptBlock);
+            LargeMemory::preferHugePages(m_text.constData(), size_t(m_text.capacity()));
+        }
     }
 
     bool isFull() const
@@ -164,8 +167,10 @@ public:
             row.revision = m_revisions[i];
             const QByteArray stored = QByteArray::fromRawData(m_text.constData() + idEnd, end - idEnd);
             row.size = stored.size();
-            row.first = qHash(stored, 0x5A45);
-            row.second = qHash(stored, 0x4641);
+            if (!leaveUnread) { // a receiver that holds its documents compares no texts
+                row.first = qHash(stored, 0x5A45);
+                row.second = qHash(stored, 0x4641);
+            }
             row.held = held(row);
             row.earlier = row.held ? -1 : earlier(row);
             row.unread = leaveUnread && !row.held && row.earlier < 0;

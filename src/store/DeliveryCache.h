@@ -3,6 +3,8 @@
 #include "model/DocumentValue.h"
 #include "model/RecordDocuments.h"
 #include "platform/DocumentDatabase.h"
+#include "platform/LargeMemory.h"
+#include "store/IdentifierTable.h"
 
 #include <QHash>
 #include <QList>
@@ -332,8 +334,11 @@ public:
         // million points of interest a tenth more than the records need); a little
         // room is left instead, so that the records created next are put in without
         // moving every other record to a larger array.
-        if (reading.records.capacity() < count)
+        if (reading.records.capacity() < count) {
             reading.records.reserve(count + count / 32);
+            LargeMemory::preferHugePages(reading.records.constData(),
+                                         size_t(reading.records.capacity()) * sizeof(Record));
+        }
         reading.records.resize(count);
         Record *out = reading.records.data(); // detached here, never again by the threads
         // A delivery without fields is its own traces.
@@ -523,7 +528,7 @@ public:
     // Where the first document of each identifier is, or nullopt when the documents
     // hold last time's identifiers at the same positions (remember() needs it; made
     // beside a reading on another thread, it spares the GUI thread the work).
-    using Positions = std::optional<QHash<QString, qsizetype>>;
+    using Positions = std::optional<IdentifierTable>;
     Positions positionsOf(const QList<Document> &documents) const
     {
         const bool sameIdentifiers = m_filled && documents.size() == m_documents.size()
@@ -532,7 +537,7 @@ public:
                               [](const Document &a, const Document &b) { return a.id == b.id; }));
         if (sameIdentifiers)
             return std::nullopt;
-        QHash<QString, qsizetype> positions;
+        IdentifierTable positions;
         positions.reserve(documents.size());
         for (qsizetype i = documents.size() - 1; i >= 0; --i)
             positions.insert(documents.at(i).id, i); // the first one wins
@@ -636,7 +641,7 @@ private:
     // The last delivery as it came, when it is kept (see rememberDelivered()).
     QList<Document> m_delivered;
     bool m_deliveredKept = false;
-    QHash<QString, qsizetype> m_positionOfID;
+    IdentifierTable m_positionOfID;
     std::vector<qsizetype> m_recordIndex; // by position in m_documents
     QList<Record> m_records;
     std::vector<bool> m_reusable; // by index in m_records

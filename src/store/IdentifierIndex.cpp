@@ -25,8 +25,8 @@ void IdentifierIndex::move(const QString &id, qsizetype position, qsizetype to)
     // first shift, and take all of them in one step.
     if (m_shifts.size() >= kMostShifts) {
         const PositionShifts::Map all = m_shifts.mapSince(0);
-        for (auto it = m_first.begin(); it != m_first.end(); ++it)
-            it.value() = (it.value() >> kPositionBits) == 0 ? all(it.value()) : resolved(it.value());
+        m_first.forEachValue(
+            [&](qsizetype &value) { value = (value >> kPositionBits) == 0 ? all(value) : resolved(value); });
         m_shifts.clear();
     }
     // The record itself is written anew below; a record taken out is not asked for again.

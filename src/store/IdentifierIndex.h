@@ -1,10 +1,10 @@
 #pragma once
 
 #include "model/SharedValue.h"
+#include "store/IdentifierTable.h"
 #include "store/Identifiers.h"
 #include "store/PositionShifts.h"
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -77,15 +77,15 @@ public:
                                  const QList<Record> &after, const IdentifierIndex &afterIndex)
     {
         QSet<QString> changed;
-        for (auto it = afterIndex.m_first.cbegin(); it != afterIndex.m_first.cend(); ++it) {
-            const qsizetype previous = beforeIndex.positionOf(it.key());
-            if (previous < 0 || !(before.at(previous) == after.at(afterIndex.resolved(it.value()))))
-                changed.insert(it.key());
-        }
-        for (auto it = beforeIndex.m_first.cbegin(); it != beforeIndex.m_first.cend(); ++it) {
-            if (!afterIndex.m_first.contains(it.key()))
-                changed.insert(it.key());
-        }
+        afterIndex.m_first.forEach([&](const QString &id, qsizetype value) {
+            const qsizetype previous = beforeIndex.positionOf(id);
+            if (previous < 0 || !(before.at(previous) == after.at(afterIndex.resolved(value))))
+                changed.insert(id);
+        });
+        beforeIndex.m_first.forEach([&](const QString &id, qsizetype) {
+            if (!afterIndex.m_first.contains(id))
+                changed.insert(id);
+        });
         return changed;
     }
 
@@ -115,26 +115,6 @@ private:
         return composed == id && std::none_of(id.begin(), id.end(), [](QChar c) { return c.isSurrogate(); });
     }
 
-    // A composed identifier with its hash beside it: a look-up compares the text of
-    // a key only when the hashes agree, where the identifiers of one collection (all
-    // of one length, alike but for their last characters) would otherwise be compared
-    // at every slot the search passes.
-    struct Key
-    {
-        Key(QString text) : id(std::move(text)), hash(qHash(id)) {}
-        operator const QString &() const { return id; }
-        friend bool operator==(const Key &a, const Key &b)
-        {
-            return a.hash == b.hash && a.id.size() == b.id.size()
-                && std::memcmp(a.id.constData(), b.id.constData(), size_t(a.id.size()) * sizeof(QChar)) == 0;
-        }
-        friend size_t qHash(const Key &key, size_t seed = 0) { return key.hash ^ seed; }
-
-        QString id;
-        size_t hash;
-    };
-
-
     // How many shifts are kept before every position is brought up to date.
     static constexpr size_t kMostShifts = 128;
     // A value of m_first: the position the record had once the first `shifts` of
@@ -147,11 +127,15 @@ private:
     // The position now of a composed identifier, or -1.
     qsizetype positionOf(const QString &composed) const
     {
-        const auto found = m_first.constFind(composed);
-        return found == m_first.cend() ? -1 : resolved(*found);
+        const qsizetype *found = m_first.find(composed);
+        return found ? resolved(*found) : -1;
     }
 
-    QHash<Key, qsizetype> m_first;
+    // The composed identifiers; each one's hash is kept beside it, so a look-up
+    // compares the text of an identifier only when the hashes agree, where the
+    // identifiers of one collection (all of one length, alike but for their last
+    // characters) would otherwise be compared at every slot the search passes.
+    IdentifierTable m_first;
     PositionShifts m_shifts; // not yet written into m_first
     qsizetype m_count = 0;   // the records indexed
     qsizetype m_unplain = 0; // of which have an identifier that is not plain

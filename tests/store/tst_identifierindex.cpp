@@ -1,5 +1,7 @@
 #include "store/IdentifierIndex.h"
+#include "store/IdentifierTable.h"
 
+#include <QHash>
 #include <QList>
 #include <QTest>
 
@@ -18,6 +20,8 @@ class IdentifierIndexTest : public QObject
 
 private Q_SLOTS:
     void followsChanges();
+    void tableKeepsEveryIdentifierReachable_data();
+    void tableKeepsEveryIdentifierReachable();
 };
 
 // Records moved, put in and taken out one at a time, as the store follows a delivery
@@ -61,6 +65,66 @@ void IdentifierIndexTest::followsChanges()
         if (!removed.isEmpty())
             QCOMPARE(index.indexOf(removed.constLast()), qsizetype(-1));
     }
+}
+
+void IdentifierIndexTest::tableKeepsEveryIdentifierReachable_data()
+{
+    // Hashes told rather than computed: few distinct ones make long runs of occupied
+    // slots, which wrap around the end of the slots and mix identifiers of several
+    // home slots, where a removal has to move the right ones back.
+    QTest::addColumn<int>("distinctHashes");
+    QTest::addColumn<bool>("nearTheEnd");
+    QTest::newRow("every identifier its own hash") << 0 << false;
+    QTest::newRow("three hashes") << 3 << false;
+    QTest::newRow("runs across the end") << 6 << true;
+    QTest::newRow("one hash for all") << 1 << true;
+}
+
+// Identifiers put in, given new values and taken out at random, against a QHash.
+// After every step each identifier put in and not taken out is found with its value,
+// and none taken out is found.
+void IdentifierIndexTest::tableKeepsEveryIdentifierReachable()
+{
+    QFETCH(int, distinctHashes);
+    QFETCH(bool, nearTheEnd);
+    quint32 seed = 7;
+    const auto random = [&seed](quint32 bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    const auto hashOf = [&](const QString &id) -> size_t {
+        if (distinctHashes == 0)
+            return IdentifierTable::hashOf(id);
+        const size_t home = size_t(qHash(id) % size_t(distinctHashes));
+        // Homes on both sides of the end of the slots, whatever their number.
+        return nearTheEnd ? home - size_t(distinctHashes / 2) : home;
+    };
+    IdentifierTable table;
+    QHash<QString, qsizetype> expected;
+    for (int step = 0; step < 3000; ++step) {
+        const QString id = u"poi-"_qs + QString::number(random(200));
+        if (random(3) == 0) {
+            QCOMPARE(table.remove(id, hashOf(id)), expected.remove(id));
+        } else {
+            const qsizetype value = random(1000);
+            table.insert(id, hashOf(id), value);
+            expected.insert(id, value);
+        }
+        QCOMPARE(table.size(), expected.size());
+        for (int other = 0; other < 200; ++other) {
+            const QString key = u"poi-"_qs + QString::number(other);
+            const qsizetype *found = table.find(key, hashOf(key));
+            QCOMPARE(found != nullptr, expected.contains(key));
+            if (found)
+                QCOMPARE(*found, expected.value(key));
+        }
+    }
+    qsizetype visited = 0;
+    table.forEach([&](const QString &id, qsizetype value) {
+        ++visited;
+        QCOMPARE(value, expected.value(id, -1));
+    });
+    QCOMPARE(visited, expected.size());
 }
 
 QTEST_GUILESS_MAIN(IdentifierIndexTest)
