@@ -38,9 +38,14 @@ Location Location::placeholder(const QString &id)
     // The resort of a location that could not be found is unknown as well; its
     // id only has to be stable, so it is derived from the location's.
     static const QUuid space = QUuid::fromString(u"7d6f3c52-2b8e-4c1a-9e0d-5a4b3c2d1e0f");
-    Location location = placeholder();
+    // Made as placeholder() makes one, without the random identifiers it would
+    // replace at once.
+    Location location;
     location.id = id;
-    location.resort.edit().id = QUuid::createUuidV5(space, id).toString(QUuid::WithoutBraces).toUpper();
+    location.title = placeholderTitle();
+    location.icon = RecordDefaults::parkIcon();
+    location.type = LocationType::park;
+    location.resort = Resort::placeholder(QUuid::createUuidV5(space, id).toString(QUuid::WithoutBraces).toUpper());
     return location;
 }
 

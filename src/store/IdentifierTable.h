@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/LargeMemory.h"
+
 #include <QHashFunctions>
 #include <QString>
 
@@ -23,7 +25,7 @@ public:
 
     void clear()
     {
-        std::vector<Slot>().swap(m_slots);
+        Slots().swap(m_slots);
         m_size = 0;
     }
 
@@ -148,7 +150,7 @@ private:
 
     void rehash(size_t capacity)
     {
-        std::vector<Slot> old(capacity);
+        Slots old(capacity);
         old.swap(m_slots);
         const size_t mask = capacity - 1;
         for (Slot &slot : old) {
@@ -161,6 +163,7 @@ private:
         }
     }
 
-    std::vector<Slot> m_slots; // a power of two of them, at most half in use
+    using Slots = std::vector<Slot, LargeMemory::Allocator<Slot>>;
+    Slots m_slots; // a power of two of them, at most half in use
     qsizetype m_size = 0;
 };

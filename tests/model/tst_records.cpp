@@ -106,6 +106,11 @@ void TestRecords::locationTemplateAndPlaceholder()
     QCOMPARE(kept, Location::placeholder("GONE"));
     QVERIFY(isCanonicalUuid(kept.resort->id));
     QVERIFY(kept.resort->id != Location::placeholder("OTHER").resort->id);
+    // Otherwise it is the placeholder every other missing location stands in for.
+    Location sameAsAny = placeholder;
+    sameAsAny.id = kept.id;
+    sameAsAny.resort.edit().id = kept.resort->id;
+    QCOMPARE(kept, sameAsAny);
 }
 
 void TestRecords::areaTemplate()
