@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -14,7 +15,9 @@
 // storage a few entries at a time and moves the entries each time, which at start-up
 // costs more than finding the identifiers; this one is allocated once for its size.
 // Each slot keeps its identifier's hash, so a look-up compares the text of an
-// identifier only when the hashes agree. Values are never negative.
+// identifier only when the hashes agree. Values are never negative. Copies share
+// their slots until one of them changes (as Qt's containers do), so that a copy taken
+// for a reading on another thread costs nothing.
 class IdentifierTable
 {
 public:
@@ -25,7 +28,7 @@ public:
 
     void clear()
     {
-        Slots().swap(m_slots);
+        m_slots.reset();
         m_size = 0;
     }
 
@@ -35,17 +38,18 @@ public:
         size_t capacity = 16;
         while (capacity < size_t(count) * 2)
             capacity *= 2;
-        if (capacity > m_slots.size())
+        if (capacity > slotCount())
             rehash(capacity);
     }
 
     const qsizetype *find(const QString &id, size_t hash) const
     {
-        if (m_slots.empty())
+        if (!m_slots)
             return nullptr;
-        const size_t mask = m_slots.size() - 1;
+        const Slots &slots = *m_slots;
+        const size_t mask = slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot &slot = m_slots[i];
+            const Slot &slot = slots[i];
             if (slot.value < 0)
                 return nullptr;
             if (slot.hash == hash && equal(slot.id, id))
@@ -64,11 +68,12 @@ public:
     void insert(QString id, size_t hash, qsizetype value)
     {
         Q_ASSERT(value >= 0);
-        if (size_t(m_size + 1) * 2 > m_slots.size())
-            rehash(m_slots.empty() ? 16 : m_slots.size() * 2);
-        const size_t mask = m_slots.size() - 1;
+        if (size_t(m_size + 1) * 2 > slotCount())
+            rehash(slotCount() == 0 ? 16 : slotCount() * 2);
+        Slots &slots = detached();
+        const size_t mask = slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            Slot &slot = m_slots[i];
+            Slot &slot = slots[i];
             if (slot.value < 0) {
                 slot = Slot{std::move(id), hash, value};
                 ++m_size;
@@ -88,25 +93,22 @@ public:
 
     bool remove(const QString &id, size_t hash)
     {
-        if (m_slots.empty())
+        if (!find(id, hash))
             return false;
-        const size_t mask = m_slots.size() - 1;
+        Slots &slots = detached();
+        const size_t mask = slots.size() - 1;
         size_t hole = hash & mask;
-        for (;; hole = (hole + 1) & mask) {
-            if (m_slots[hole].value < 0)
-                return false;
-            if (m_slots[hole].hash == hash && equal(m_slots[hole].id, id))
-                break;
-        }
-        m_slots[hole] = Slot{};
+        while (!(slots[hole].hash == hash && equal(slots[hole].id, id)))
+            hole = (hole + 1) & mask;
+        slots[hole] = Slot{};
         --m_size;
         // The slots after the hole that could have stood in it move back, so that
         // every identifier stays reachable from its home slot without a gap.
-        for (size_t next = (hole + 1) & mask; m_slots[next].value >= 0; next = (next + 1) & mask) {
-            const size_t home = m_slots[next].hash & mask;
+        for (size_t next = (hole + 1) & mask; slots[next].value >= 0; next = (next + 1) & mask) {
+            const size_t home = slots[next].hash & mask;
             const bool reachesHole = hole <= next ? (home <= hole || home > next) : (home <= hole && home > next);
             if (reachesHole) {
-                m_slots[hole] = std::exchange(m_slots[next], Slot{});
+                slots[hole] = std::exchange(slots[next], Slot{});
                 hole = next;
             }
         }
@@ -119,7 +121,9 @@ public:
     template<typename Visit>
     void forEach(const Visit &visit) const
     {
-        for (const Slot &slot : m_slots) {
+        if (!m_slots)
+            return;
+        for (const Slot &slot : *m_slots) {
             if (slot.value >= 0)
                 visit(slot.id, slot.value);
         }
@@ -127,7 +131,9 @@ public:
     template<typename Visit>
     void forEachValue(const Visit &visit)
     {
-        for (Slot &slot : m_slots) {
+        if (!m_slots)
+            return;
+        for (Slot &slot : detached()) {
             if (slot.value >= 0)
                 visit(slot.value);
         }
@@ -148,22 +154,38 @@ private:
                 || std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0);
     }
 
-    void rehash(size_t capacity)
+    using Slots = std::vector<Slot, LargeMemory::Allocator<Slot>>;
+
+    size_t slotCount() const { return m_slots ? m_slots->size() : 0; }
+
+    // The slots, of this table alone.
+    Slots &detached()
     {
-        Slots old(capacity);
-        old.swap(m_slots);
-        const size_t mask = capacity - 1;
-        for (Slot &slot : old) {
-            if (slot.value < 0)
-                continue;
-            size_t i = slot.hash & mask;
-            while (m_slots[i].value >= 0)
-                i = (i + 1) & mask;
-            m_slots[i] = std::move(slot);
-        }
+        if (m_slots.use_count() > 1)
+            m_slots = std::make_shared<Slots>(*m_slots);
+        return *m_slots;
     }
 
-    using Slots = std::vector<Slot, LargeMemory::Allocator<Slot>>;
-    Slots m_slots; // a power of two of them, at most half in use
+    void rehash(size_t capacity)
+    {
+        auto slots = std::make_shared<Slots>(capacity);
+        const size_t mask = capacity - 1;
+        if (m_slots) {
+            const bool alone = m_slots.use_count() == 1;
+            for (Slot &slot : *m_slots) {
+                if (slot.value < 0)
+                    continue;
+                size_t i = slot.hash & mask;
+                while ((*slots)[i].value >= 0)
+                    i = (i + 1) & mask;
+                (*slots)[i] = alone ? std::move(slot) : slot;
+            }
+        }
+        m_slots = std::move(slots);
+    }
+
+    // A power of two of them, at most half in use; shared between copies until one
+    // of them changes.
+    std::shared_ptr<Slots> m_slots;
     qsizetype m_size = 0;
 };

@@ -101,7 +101,15 @@ void IdentifierIndexTest::tableKeepsEveryIdentifierReachable()
     };
     IdentifierTable table;
     QHash<QString, qsizetype> expected;
+    // A copy taken halfway (as a reading on another thread takes one) keeps what it
+    // held while the table changes on.
+    IdentifierTable copy;
+    QHash<QString, qsizetype> copied;
     for (int step = 0; step < 3000; ++step) {
+        if (step == 1500) {
+            copy = table;
+            copied = expected;
+        }
         const QString id = u"poi-"_qs + QString::number(random(200));
         if (random(3) == 0) {
             QCOMPARE(table.remove(id, hashOf(id)), expected.remove(id));
@@ -119,12 +127,14 @@ void IdentifierIndexTest::tableKeepsEveryIdentifierReachable()
                 QCOMPARE(*found, expected.value(key));
         }
     }
-    qsizetype visited = 0;
-    table.forEach([&](const QString &id, qsizetype value) {
-        ++visited;
-        QCOMPARE(value, expected.value(id, -1));
-    });
-    QCOMPARE(visited, expected.size());
+    const auto compare = [](const IdentifierTable &table, const QHash<QString, qsizetype> &expected) {
+        QHash<QString, qsizetype> visited;
+        table.forEach([&](const QString &id, qsizetype value) { visited.insert(id, value); });
+        QCOMPARE(visited, expected);
+        QCOMPARE(table.size(), expected.size());
+    };
+    compare(table, expected);
+    compare(copy, copied);
 }
 
 QTEST_GUILESS_MAIN(IdentifierIndexTest)
