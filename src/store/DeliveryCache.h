@@ -10,11 +10,16 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -28,30 +33,63 @@
 // again, and a delivery that changes nothing hands back the very array assigned last
 // time.
 
+// The threads that run slices of a reading, kept for the life of the process: each
+// keeps what it learned on its way (the decoder's strings met lately, say), which a
+// fresh thread for every slice would learn again each time.
+inline QThreadPool &sliceThreads()
+{
+    static QThreadPool *const pool = [] {
+        auto *threads = new QThreadPool;
+        threads->setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+        threads->setExpiryTimeout(-1);
+        return threads;
+    }();
+    return *pool;
+}
+
 // Runs `work(i)` for every i below `count`, in parallel slices when there are many.
-// `work` must only write to its own i.
+// `work` must only write to its own i. The calling thread takes slices too, and every
+// slice no other thread has taken yet, so that the work never waits for a thread to
+// become free.
 template<typename Work>
 void forEachInSlices(qsizetype count, const Work &work)
 {
     constexpr qsizetype kPerSlice = 2048;
     const qsizetype slices =
         std::min<qsizetype>(qsizetype(std::max(1u, std::thread::hardware_concurrency())), count / kPerSlice);
-    auto runSlice = [&](qsizetype slice, qsizetype sliceCount) {
-        const qsizetype end = count * (slice + 1) / sliceCount;
-        for (qsizetype i = count * slice / sliceCount; i < end; ++i)
-            work(i);
-    };
     if (slices <= 1) {
-        runSlice(0, 1);
+        for (qsizetype i = 0; i < count; ++i)
+            work(i);
         return;
     }
-    std::vector<std::thread> threads;
-    threads.reserve(size_t(slices - 1));
-    for (qsizetype slice = 1; slice < slices; ++slice)
-        threads.emplace_back(runSlice, slice, slices);
-    runSlice(0, slices);
-    for (std::thread &thread : threads)
-        thread.join();
+    // A task that starts once every slice is taken ends at once; the state it looks
+    // at lives on for it.
+    struct State
+    {
+        std::atomic<qsizetype> next = 0;
+        qsizetype finished = 0;
+        std::mutex mutex;
+        std::condition_variable allFinished;
+    };
+    auto state = std::make_shared<State>();
+    const std::function<void(qsizetype)> runSlice = [&work, count, slices](qsizetype slice) {
+        const qsizetype end = count * (slice + 1) / slices;
+        for (qsizetype i = count * slice / slices; i < end; ++i)
+            work(i);
+    };
+    auto takeSlices = [state, slices, runSlice = &runSlice] {
+        for (qsizetype slice; (slice = state->next++) < slices;) {
+            (*runSlice)(slice);
+            const std::lock_guard lock(state->mutex);
+            if (++state->finished == slices)
+                state->allFinished.notify_all();
+        }
+    };
+    for (qsizetype helper = 1; helper < slices; ++helper)
+        sliceThreads().start(takeSlices);
+    takeSlices();
+    std::unique_lock lock(state->mutex);
+    state->allFinished.wait(lock, [&] { return state->finished == slices; });
 }
 
 // The memory of a large array, kept empty for the next one: the first write to fresh
