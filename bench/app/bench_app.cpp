@@ -140,7 +140,8 @@ void BM_AppStartUp(benchmark::State &state)
     int overLimit = 0;
     for (auto _ : state) {
         const Launch run = launch(path);
-        if (run.pois != pois)
+        // The creation benchmarks, when they ran first, added to the file.
+        if (run.pois < pois)
             state.SkipWithError("not every point of interest was loaded");
         state.SetIterationTime(run.settledMilliseconds / 1e3);
         longestBlock = std::max(longestBlock, run.longestBlockMilliseconds);
