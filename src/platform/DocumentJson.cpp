@@ -423,7 +423,6 @@ private:
         return text;
     }
 
-
     // The type key of a value, read in place when it is written without escapes.
     std::optional<Tag> typeTag()
     {

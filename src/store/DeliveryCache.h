@@ -601,23 +601,15 @@ public:
         m_recordIndex = std::move(recordIndex);
         m_reusable = std::move(reusable);
         m_allReusable = std::all_of(m_reusable.begin(), m_reusable.end(), [](bool reusable) { return reusable; });
-        const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
-        for (int kind = 0; kind < 3; ++kind)
-            m_generations[kind] = kinds[kind] ? kinds[kind]->generation() : 0;
+        takeGenerations(parents);
         m_filled = true;
     }
 
     // Whether a delivery of `documents` would take every record again, known at once.
     bool takesAllAgain(const QList<Document> &documents, Parents parents) const
     {
-        if (!m_filled || !m_allReusable || m_stale || !m_deliveredKept || !documents.isSharedWith(m_delivered))
-            return false;
-        const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
-        for (int kind = 0; kind < 3; ++kind) {
-            if (kinds[kind] && kinds[kind]->generation() != m_generations[kind])
-                return false;
-        }
-        return true;
+        return m_filled && m_allReusable && !m_stale && m_deliveredKept && documents.isSharedWith(m_delivered)
+            && parentsUnchanged(parents);
     }
 
     // Keeps a delivery whose records took the places of last time's (`sameOrder`).
@@ -629,9 +621,7 @@ public:
         m_records = assigned;
         m_reusable = std::move(reusable);
         m_allReusable = std::all_of(m_reusable.begin(), m_reusable.end(), [](bool reusable) { return reusable; });
-        const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
-        for (int kind = 0; kind < 3; ++kind)
-            m_generations[kind] = kinds[kind] ? kinds[kind]->generation() : 0;
+        takeGenerations(parents);
     }
 
     // Keeps the delivery a reading was made of, when the reading says so, to know it
@@ -647,12 +637,18 @@ public:
     {
         m_stale = false;
         m_documents = documents;
+        takeGenerations(parents);
+    }
+
+private:
+    // Notes the parents' generations a delivery was kept at.
+    void takeGenerations(Parents parents)
+    {
         const ParentChanges *kinds[3] = {parents.resorts, parents.locations, parents.areas};
         for (int kind = 0; kind < 3; ++kind)
             m_generations[kind] = kinds[kind] ? kinds[kind]->generation() : 0;
     }
 
-private:
     // Whether `references` name a parent whose record changed.
     static bool refersToAny(const RecordDocuments::References &references, const Changes &changes, Composed composed)
     {

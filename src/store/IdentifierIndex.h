@@ -10,7 +10,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 // A hashed view of one of the store's arrays: the position of the first record per
