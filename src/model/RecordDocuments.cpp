@@ -88,10 +88,7 @@ bool readBool(const DocumentFields &fields, const QString &key)
 std::optional<double> readCoordinate(const DocumentFields &fields, const QString &key)
 {
     const DocumentValue *value = fields.find(key);
-    const std::optional<double> number = value ? value->toNumber() : std::nullopt;
-    if (!number || *number == 0.0 || !std::isfinite(*number))
-        return std::nullopt;
-    return number;
+    return coordinateFromNumber(value ? value->toNumber() : std::nullopt);
 }
 
 // A reference that names no loaded record becomes a placeholder keeping the
@@ -336,6 +333,13 @@ void resolvePOIReferences(const DocumentFields &fields, const RecordLookup &look
 }
 
 } // namespace
+
+std::optional<double> coordinateFromNumber(std::optional<double> number)
+{
+    if (!number || *number == 0.0 || !std::isfinite(*number))
+        return std::nullopt;
+    return number;
+}
 
 POI poiFromDocument(const Document &document, const RecordLookup &lookup)
 {

@@ -43,6 +43,8 @@ Area areaFromDocument(const Document &document, const RecordLookup &lookup);
 DocumentFields writeAreaDocument(const Area &area);
 
 POI poiFromDocument(const Document &document, const RecordLookup &lookup);
+// A stored number read as a coordinate: 0.0, NaN and the infinities are none.
+std::optional<double> coordinateFromNumber(std::optional<double> number);
 DocumentFields writePOIDocument(const POI &poi);
 
 // Reads one element of a point of interest's "locations" array. A map whose

@@ -2,6 +2,7 @@
 
 #include "model/DocumentValue.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -68,6 +69,16 @@ public:
     // nullopt when there is no such unread document or it cannot be read (then with
     // the reason in *reason): a document the database cannot read.
     virtual std::optional<DocumentFields> read(qsizetype position, const QString &id, QString *reason) const = 0;
+    // Hands the stored text of that document to `reader` when the database keeps it in
+    // DocumentJson's form, for a reader that makes its record straight from the text.
+    // True when the reader took it (which counts as a read of the document); false
+    // when there is no such text or the reader left it: then read() it.
+    virtual bool readInPlace(qsizetype position, const std::function<bool(QByteArrayView)> &reader) const
+    {
+        Q_UNUSED(position);
+        Q_UNUSED(reader);
+        return false;
+    }
     // Lets go of what the documents before `end` were read from; none of them is asked
     // for again. Not called while a read() runs.
     virtual void release(qsizetype end) = 0;

@@ -328,6 +328,34 @@ StringCache<1024> &valueCache()
     return cache;
 }
 
+// The string at the scanner's position as `whole()` reads it, taken from `cache` when
+// the same short run of bytes was read before.
+template<typename Cache, typename Whole, typename Known = StringCache<1>>
+std::optional<QString> cachedString(JsonScanner &scanner, Cache &cache, const Whole &whole,
+                                    const Known *fixed = nullptr)
+{
+    const auto raw = scanner.peekPlainString();
+    if (!raw || raw->size() > Cache::kMaxBytes)
+        return whole();
+    const auto [hash, ascii] = hashBytes(*raw);
+    const QString *known = fixed ? fixed->find(*raw, hash) : nullptr;
+    if (known || (known = cache.find(*raw, hash))) {
+        scanner.advance(raw->size() + 2);
+        return *known;
+    }
+    std::optional<QString> text;
+    if (ascii) {
+        // Printable ASCII (peekPlainString() let no control character through).
+        text = QString::fromLatin1(*raw);
+        scanner.advance(raw->size() + 2);
+    } else {
+        text = whole();
+    }
+    if (text)
+        cache.insert(*raw, hash, *text);
+    return text;
+}
+
 enum class Tag { Null, Boolean, Integer, Double, String, Array, Map, Timestamp, GeoPoint, Reference, Bytes, Unknown };
 
 Tag tagNamed(QByteArrayView name)
@@ -396,31 +424,10 @@ private:
         }
     }
 
-    // A string as string() reads it, taken from `cache` when the same short run of
-    // bytes was read before.
     template<typename Cache, typename Known = StringCache<1>>
     std::optional<QString> cachedString(Cache &cache, const Known *fixed = nullptr)
     {
-        const auto raw = m_scanner.peekPlainString();
-        if (!raw || raw->size() > Cache::kMaxBytes)
-            return string();
-        const auto [hash, ascii] = hashBytes(*raw);
-        const QString *known = fixed ? fixed->find(*raw, hash) : nullptr;
-        if (known || (known = cache.find(*raw, hash))) {
-            m_scanner.advance(raw->size() + 2);
-            return *known;
-        }
-        std::optional<QString> text;
-        if (ascii) {
-            // Printable ASCII (peekPlainString() let no control character through).
-            text = QString::fromLatin1(*raw);
-            m_scanner.advance(raw->size() + 2);
-        } else {
-            text = string();
-        }
-        if (text)
-            cache.insert(*raw, hash, *text);
-        return text;
+        return ::cachedString(m_scanner, cache, [this] { return string(); }, fixed);
     }
 
     // The type key of a value, read in place when it is written without escapes.
@@ -621,9 +628,189 @@ private:
     const char *m_error = nullptr;
 };
 
+// Where the bracketed text that opens at `at` ends (one past its closing bracket),
+// past strings and nested brackets; -1 when it does not end. Only where it ends is
+// found: what it holds is read when it is taken apart.
+qsizetype bracketedEnd(QByteArrayView text, qsizetype at)
+{
+    int depth = 0;
+    for (qsizetype i = at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\')
+                    ++i;
+            }
+            if (i >= text.size())
+                return -1;
+        } else if (c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == ']' || c == '}') && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+// One typed value at the scanner's position, read in place.
+bool storedValue(JsonScanner &scanner, QByteArrayView text, DocumentJson::StoredValue &value)
+{
+    using DocumentJson::StoredType;
+    // The opening as every writer puts it, `{"<type>":`, is taken whole; any other
+    // spelling is read token by token.
+    static constexpr std::pair<std::string_view, Tag> kOpenings[] = {
+        {R"({"string":)", Tag::String}, {R"({"integer":)", Tag::Integer}, {R"({"double":)", Tag::Double},
+        {R"({"map":)", Tag::Map},       {R"({"array":)", Tag::Array},     {R"({"boolean":)", Tag::Boolean},
+        {R"({"null":)", Tag::Null},
+    };
+    scanner.skipSpace();
+    const QByteArrayView rest = text.sliced(scanner.position());
+    Tag tag = Tag::Unknown;
+    for (const auto &[opening, openingTag] : kOpenings) {
+        if (rest.size() > 2 && rest[2] == opening[2] && rest.startsWith(QByteArrayView(opening))) {
+            tag = openingTag;
+            scanner.advance(qsizetype(opening.size()));
+            break;
+        }
+    }
+    if (tag == Tag::Unknown) {
+        if (!scanner.take('{'))
+            return false;
+        const auto name = scanner.peekPlainString();
+        if (!name)
+            return false;
+        tag = tagNamed(*name);
+        scanner.advance(name->size() + 2);
+        if (!scanner.take(':'))
+            return false;
+    }
+    scanner.skipSpace();
+    const qsizetype start = scanner.position();
+    switch (tag) {
+    case Tag::String: {
+        if (scanner.atEnd() || scanner.peek() != '"')
+            return false;
+        const char *const first = text.data() + start + 1;
+        const char *const last = text.data() + text.size();
+        const auto *quote = static_cast<const char *>(std::memchr(first, '"', size_t(last - first)));
+        if (quote && std::memchr(first, '\\', size_t(quote - first))) {
+            // An escape: the quote found may be an escaped one.
+            for (quote = first; quote < last && *quote != '"'; quote += *quote == '\\' ? 2 : 1) {
+            }
+        }
+        if (!quote || quote >= last)
+            return false;
+        const qsizetype end = quote - text.data();
+        value = {StoredType::String, text.sliced(start, end + 1 - start)};
+        scanner.advance(end + 1 - start);
+        break;
+    }
+    case Tag::Integer:
+    case Tag::Double: {
+        const auto number = scanner.quotedText();
+        if (!number)
+            return false;
+        value = {tag == Tag::Integer ? StoredType::Integer : StoredType::Double, *number};
+        break;
+    }
+    case Tag::Boolean:
+        if (!scanner.takeWord("true") && !scanner.takeWord("false"))
+            return false;
+        value = {StoredType::Boolean, text.sliced(start, scanner.position() - start)};
+        break;
+    case Tag::Null:
+        if (!scanner.takeWord("null"))
+            return false;
+        value = {StoredType::Null, text.sliced(start, 4)};
+        break;
+    case Tag::Array:
+    case Tag::Map: {
+        if (scanner.atEnd() || scanner.peek() != '[')
+            return false;
+        const qsizetype end = bracketedEnd(text, start);
+        if (end < 0)
+            return false;
+        value = {tag == Tag::Array ? StoredType::Array : StoredType::Map, text.sliced(start, end - start)};
+        scanner.advance(end - start);
+        break;
+    }
+    default:
+        return false;
+    }
+    return scanner.take('}');
+}
+
 } // namespace
 
 namespace DocumentJson {
+
+bool storedFields(QByteArrayView pairs, StoredFields &fields)
+{
+    fields.clear();
+    JsonScanner scanner(pairs);
+    if (!scanner.take('['))
+        return false;
+    if (!scanner.take(']')) {
+        do {
+            if (!scanner.take('['))
+                return false;
+            const auto key = scanner.peekPlainString();
+            if (!key)
+                return false;
+            scanner.advance(key->size() + 2);
+            StoredValue value;
+            if (!scanner.take(',') || !storedValue(scanner, pairs, value) || !scanner.take(']'))
+                return false;
+            fields.append({*key, value});
+        } while (scanner.take(','));
+        if (!scanner.take(']'))
+            return false;
+    }
+    scanner.skipSpace();
+    return scanner.atEnd();
+}
+
+bool storedElements(const StoredValue &array, StoredElements &elements)
+{
+    elements.clear();
+    if (array.type != StoredType::Array)
+        return false;
+    JsonScanner scanner(array.text);
+    if (!scanner.take('['))
+        return false;
+    if (!scanner.take(']')) {
+        do {
+            StoredValue value;
+            if (!storedValue(scanner, array.text, value))
+                return false;
+            elements.append(value);
+        } while (scanner.take(','));
+        if (!scanner.take(']'))
+            return false;
+    }
+    scanner.skipSpace();
+    return scanner.atEnd();
+}
+
+std::optional<QString> storedString(const StoredValue &value)
+{
+    if (value.type != StoredType::String)
+        return std::nullopt;
+    JsonScanner scanner(value.text);
+    return cachedString(scanner, valueCache(), [&scanner] { return scanner.string(); });
+}
+
+std::optional<qint64> storedInteger(const StoredValue &value)
+{
+    return value.type == StoredType::Integer ? parseInteger(value.text) : std::nullopt;
+}
+
+std::optional<double> storedDouble(const StoredValue &value)
+{
+    return value.type == StoredType::Double ? parseDouble(value.text) : std::nullopt;
+}
+
+
 
 QByteArray encode(const DocumentFields &fields)
 {

@@ -191,6 +191,13 @@ public:
         return decodeStored(collection, id, QByteArray::fromRawData(m_text.constData() + idEnd, end - idEnd), reason);
     }
 
+    // The stored text of row `row`, one left unread by read().
+    QByteArrayView storedText(size_t row) const
+    {
+        const auto [idEnd, end] = m_ends[row];
+        return QByteArrayView(m_text.constData() + idEnd, end - idEnd);
+    }
+
     // Keeps only what readRow() needs.
     void keepTextsOnly()
     {
@@ -254,6 +261,19 @@ public:
         if (!fields)
             *m_failed = true;
         return fields;
+    }
+
+    bool readInPlace(qsizetype position, const std::function<bool(QByteArrayView)> &reader) const override
+    {
+        if (position < 0 || size_t(position) >= m_where.size() || m_where[size_t(position)].first < 0)
+            return false;
+        const auto [batch, row] = m_where[size_t(position)];
+        const QByteArrayView text = m_batches[size_t(batch)]->storedText(row);
+        // What decodeStored() would check beyond the form is left to it.
+        if (text.size() > DocumentLimits::maxDocumentBytes / 2 || !reader(text))
+            return false;
+        ++*m_decoded;
+        return true;
     }
 
     void release(qsizetype end) override

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 // The store reads every delivery of a collection whole, and the listener cascade
@@ -236,11 +237,15 @@ public:
     // that is not held here is read from `unread`, and let go of at once. When `owned`
     // is the list `documents` and it becomes the only copy while the reading goes on,
     // each document's fields are let go of once its record and its trace are made.
-    template<typename Read, typename Rebind, typename Extra>
+    //
+    // `readInPlace(document, text)`, when given, makes the record of a document left out
+    // straight from its stored text where `unread` keeps one, or gives nullopt; the
+    // document is then read from `unread` as any other.
+    template<typename Read, typename Rebind, typename Extra, typename ReadInPlace = std::nullptr_t>
     Reading read(const QList<Document> &documents, const Read &read, const Rebind &rebind, ReferencesOf referencesOf,
                  Parents parents, Composed composed, const Extra &extra, SpareArray<Record> *spare = nullptr,
                  const std::vector<bool> &leftOut = {}, UnreadFields *unread = nullptr,
-                 QList<Document> *owned = nullptr) const
+                 QList<Document> *owned = nullptr, const ReadInPlace &readInPlace = nullptr) const
     {
         const qsizetype count = documents.size();
         Reading reading;
@@ -404,6 +409,19 @@ public:
                 break;
             case ReadUnread:
             case RebindUnread: {
+                if constexpr (!std::is_null_pointer_v<ReadInPlace>) {
+                    std::optional<Record> made;
+                    if (fates[size_t(i)] == ReadUnread && unread->readInPlace(i, [&](QByteArrayView text) {
+                            made = readInPlace(document, text);
+                            return made.has_value();
+                        })) {
+                        record = std::move(*made);
+                        if (traces)
+                            traces[i] = m_trace(document);
+                        extra(i, index, std::as_const(record));
+                        return;
+                    }
+                }
                 std::optional<DocumentFields> fields = unread->read(i, document.id, nullptr);
                 if (!fields) {
                     missing = true; // an unreadable document: delivered again, it is listed as one

@@ -4,6 +4,7 @@
 #include "model/RecordSorting.h"
 #include "model/SortKey.h"
 #include "store/Identifiers.h"
+#include "store/StoredPOI.h"
 
 #include <QThreadPool>
 
@@ -497,7 +498,13 @@ DeliveryEngine::POIReading DeliveryEngine::readPOIs(const QList<Document> &docum
             else
                 key[i] = titleKey(poi.title);
         },
-        m_spareRecords.get(), leftOut, unread, owned);
+        m_spareRecords.get(), leftOut, unread, owned,
+        [&lookup](const Document &document, QByteArrayView text) -> std::optional<POI> {
+            // A document without a revision keeps its fields as its trace, so it is decoded.
+            if (document.revision.isNone())
+                return std::nullopt;
+            return poiFromStoredText(document, text, lookup);
+        });
     if (reading.missing) {
         result.missing = true;
         return result;
