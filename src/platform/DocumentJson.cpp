@@ -628,6 +628,21 @@ private:
     const char *m_error = nullptr;
 };
 
+// Where the string whose opening quote is at `at` ends: the position of its closing
+// quote, past escaped ones; -1 when it does not end.
+qsizetype stringEnd(QByteArrayView text, qsizetype at)
+{
+    const char *const first = text.data() + at + 1;
+    const char *const last = text.data() + text.size();
+    const auto *quote = static_cast<const char *>(std::memchr(first, '"', size_t(last - first)));
+    if (quote && std::memchr(first, '\\', size_t(quote - first))) {
+        // An escape: the quote found may be an escaped one.
+        for (quote = first; quote < last && *quote != '"'; quote += *quote == '\\' ? 2 : 1) {
+        }
+    }
+    return quote && quote < last ? quote - text.data() : -1;
+}
+
 // Where the bracketed text that opens at `at` ends (one past its closing bracket),
 // past strings and nested brackets; -1 when it does not end. Only where it ends is
 // found: what it holds is read when it is taken apart.
@@ -637,11 +652,7 @@ qsizetype bracketedEnd(QByteArrayView text, qsizetype at)
     for (qsizetype i = at; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"') {
-            for (++i; i < text.size() && text[i] != '"'; ++i) {
-                if (text[i] == '\\')
-                    ++i;
-            }
-            if (i >= text.size())
+            if ((i = stringEnd(text, i)) < 0)
                 return -1;
         } else if (c == '[' || c == '{') {
             ++depth;
@@ -656,51 +667,24 @@ qsizetype bracketedEnd(QByteArrayView text, qsizetype at)
 bool storedValue(JsonScanner &scanner, QByteArrayView text, DocumentJson::StoredValue &value)
 {
     using DocumentJson::StoredType;
-    // The opening as every writer puts it, `{"<type>":`, is taken whole; any other
-    // spelling is read token by token.
-    static constexpr std::pair<std::string_view, Tag> kOpenings[] = {
-        {R"({"string":)", Tag::String}, {R"({"integer":)", Tag::Integer}, {R"({"double":)", Tag::Double},
-        {R"({"map":)", Tag::Map},       {R"({"array":)", Tag::Array},     {R"({"boolean":)", Tag::Boolean},
-        {R"({"null":)", Tag::Null},
-    };
-    scanner.skipSpace();
-    const QByteArrayView rest = text.sliced(scanner.position());
-    Tag tag = Tag::Unknown;
-    for (const auto &[opening, openingTag] : kOpenings) {
-        if (rest.size() > 2 && rest[2] == opening[2] && rest.startsWith(QByteArrayView(opening))) {
-            tag = openingTag;
-            scanner.advance(qsizetype(opening.size()));
-            break;
-        }
-    }
-    if (tag == Tag::Unknown) {
-        if (!scanner.take('{'))
-            return false;
-        const auto name = scanner.peekPlainString();
-        if (!name)
-            return false;
-        tag = tagNamed(*name);
-        scanner.advance(name->size() + 2);
-        if (!scanner.take(':'))
-            return false;
-    }
+    if (!scanner.take('{'))
+        return false;
+    const auto name = scanner.peekPlainString();
+    if (!name)
+        return false;
+    const Tag tag = tagNamed(*name);
+    scanner.advance(name->size() + 2);
+    if (!scanner.take(':'))
+        return false;
     scanner.skipSpace();
     const qsizetype start = scanner.position();
     switch (tag) {
     case Tag::String: {
         if (scanner.atEnd() || scanner.peek() != '"')
             return false;
-        const char *const first = text.data() + start + 1;
-        const char *const last = text.data() + text.size();
-        const auto *quote = static_cast<const char *>(std::memchr(first, '"', size_t(last - first)));
-        if (quote && std::memchr(first, '\\', size_t(quote - first))) {
-            // An escape: the quote found may be an escaped one.
-            for (quote = first; quote < last && *quote != '"'; quote += *quote == '\\' ? 2 : 1) {
-            }
-        }
-        if (!quote || quote >= last)
+        const qsizetype end = stringEnd(text, start);
+        if (end < 0)
             return false;
-        const qsizetype end = quote - text.data();
         value = {StoredType::String, text.sliced(start, end + 1 - start)};
         scanner.advance(end + 1 - start);
         break;

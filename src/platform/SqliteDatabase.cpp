@@ -253,10 +253,11 @@ public:
 
     std::optional<DocumentFields> read(qsizetype position, const QString &id, QString *reason) const override
     {
-        if (position < 0 || size_t(position) >= m_where.size() || m_where[size_t(position)].first < 0)
+        size_t row = 0;
+        const RowBatch *batch = batchOf(position, &row);
+        if (!batch)
             return std::nullopt;
-        const auto [batch, row] = m_where[size_t(position)];
-        std::optional<DocumentFields> fields = m_batches[size_t(batch)]->readRow(row, m_collection, id, reason);
+        std::optional<DocumentFields> fields = batch->readRow(row, m_collection, id, reason);
         ++*m_decoded;
         if (!fields)
             *m_failed = true;
@@ -265,10 +266,11 @@ public:
 
     bool readInPlace(qsizetype position, const std::function<bool(QByteArrayView)> &reader) const override
     {
-        if (position < 0 || size_t(position) >= m_where.size() || m_where[size_t(position)].first < 0)
+        size_t row = 0;
+        const RowBatch *batch = batchOf(position, &row);
+        if (!batch)
             return false;
-        const auto [batch, row] = m_where[size_t(position)];
-        const QByteArrayView text = m_batches[size_t(batch)]->storedText(row);
+        const QByteArrayView text = batch->storedText(row);
         // What decodeStored() would check beyond the form is left to it.
         if (text.size() > DocumentLimits::maxDocumentBytes / 2 || !reader(text))
             return false;
@@ -283,6 +285,16 @@ public:
     }
 
 private:
+    // The batch keeping the text of the document at `position`, and its row there; null
+    // for a document not left unread.
+    const RowBatch *batchOf(qsizetype position, size_t *row) const
+    {
+        if (position < 0 || size_t(position) >= m_where.size() || m_where[size_t(position)].first < 0)
+            return nullptr;
+        *row = m_where[size_t(position)].second;
+        return m_batches[size_t(m_where[size_t(position)].first)].get();
+    }
+
     QString m_collection;
     std::shared_ptr<std::atomic<quint64>> m_decoded;
     std::shared_ptr<std::atomic<bool>> m_failed;

@@ -409,26 +409,28 @@ public:
                 break;
             case ReadUnread:
             case RebindUnread: {
+                // Made straight from its stored text where that reading takes it, else
+                // from the fields read from `unread`.
+                Document whole = document;
+                std::optional<Record> made;
                 if constexpr (!std::is_null_pointer_v<ReadInPlace>) {
-                    std::optional<Record> made;
-                    if (fates[size_t(i)] == ReadUnread && unread->readInPlace(i, [&](QByteArrayView text) {
+                    if (fates[size_t(i)] == ReadUnread) {
+                        unread->readInPlace(i, [&](QByteArrayView text) {
                             made = readInPlace(document, text);
                             return made.has_value();
-                        })) {
-                        record = std::move(*made);
-                        if (traces)
-                            traces[i] = m_trace(document);
-                        extra(i, index, std::as_const(record));
-                        return;
+                        });
                     }
                 }
-                std::optional<DocumentFields> fields = unread->read(i, document.id, nullptr);
-                if (!fields) {
-                    missing = true; // an unreadable document: delivered again, it is listed as one
-                    return;
+                if (!made) {
+                    std::optional<DocumentFields> fields = unread->read(i, document.id, nullptr);
+                    if (!fields) {
+                        missing = true; // an unreadable document: delivered again, it is listed as one
+                        return;
+                    }
+                    whole.fields = std::move(*fields);
+                    made = fates[size_t(i)] == RebindUnread ? rebind(m_records.at(index), whole) : read(whole);
                 }
-                const Document whole{document.id, std::move(*fields), document.revision};
-                record = fates[size_t(i)] == RebindUnread ? rebind(m_records.at(index), whole) : read(whole);
+                record = std::move(*made);
                 if (traces)
                     traces[i] = m_trace(whole);
                 extra(i, index, std::as_const(record));
