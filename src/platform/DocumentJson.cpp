@@ -679,16 +679,6 @@ bool storedValue(JsonScanner &scanner, QByteArrayView text, DocumentJson::Stored
     scanner.skipSpace();
     const qsizetype start = scanner.position();
     switch (tag) {
-    case Tag::String: {
-        if (scanner.atEnd() || scanner.peek() != '"')
-            return false;
-        const qsizetype end = stringEnd(text, start);
-        if (end < 0)
-            return false;
-        value = {StoredType::String, text.sliced(start, end + 1 - start)};
-        scanner.advance(end + 1 - start);
-        break;
-    }
     case Tag::Integer:
     case Tag::Double: {
         const auto number = scanner.quotedText();
@@ -707,14 +697,18 @@ bool storedValue(JsonScanner &scanner, QByteArrayView text, DocumentJson::Stored
             return false;
         value = {StoredType::Null, text.sliced(start, 4)};
         break;
+    case Tag::String:
     case Tag::Array:
     case Tag::Map: {
-        if (scanner.atEnd() || scanner.peek() != '[')
+        // Only where it ends is found here (one past its closing quote or bracket).
+        const bool isString = tag == Tag::String;
+        if (scanner.atEnd() || scanner.peek() != (isString ? '"' : '['))
             return false;
-        const qsizetype end = bracketedEnd(text, start);
-        if (end < 0)
+        const qsizetype end = isString ? stringEnd(text, start) + 1 : bracketedEnd(text, start);
+        if (end <= start)
             return false;
-        value = {tag == Tag::Array ? StoredType::Array : StoredType::Map, text.sliced(start, end - start)};
+        const StoredType type = isString ? StoredType::String : tag == Tag::Array ? StoredType::Array : StoredType::Map;
+        value = {type, text.sliced(start, end - start)};
         scanner.advance(end - start);
         break;
     }
